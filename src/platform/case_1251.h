@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace morvanix::platform {
+
+// The one letter-case table of the component, for Windows-1251: A-Z and a-z, А-Я and а-я, Ё and ё,
+// and the other Cyrillic capitals of the code page with their small forms. Every case-insensitive
+// comparison, the regular-expression engine and the collation use it.
+
+// 256 bytes: the lower-case form of every byte value.
+const uint8_t* LowerTable();
+// 256 bytes: the upper-case form of every byte value (the inverse of the lower-case pairs).
+const uint8_t* UpperTable();
+
+inline uint8_t LowerChar(uint8_t c) { return LowerTable()[c]; }
+inline uint8_t UpperChar(uint8_t c) { return UpperTable()[c]; }
+
+std::string LowerText(std::string_view text);
+std::string UpperText(std::string_view text);
+
+// True when the texts are equal after case folding.
+bool SameText(std::string_view a, std::string_view b);
+
+}  // namespace morvanix::platform

@@ -1,0 +1,112 @@
+#include "platform/text_1251.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/case_1251.h"
+#include "platform/collation.h"
+#include "platform/lenient_number.h"
+#include "platform/string_list.h"
+
+namespace morvanix::platform {
+namespace {
+
+using namespace morvanix::literals;
+
+TEST(Text1251, LiteralsBecomeWindows1251Bytes) {
+  std::string_view text = "Ёж ё №a"_1251;
+  ASSERT_EQ(text.size(), 7u);
+  EXPECT_EQ(static_cast<uint8_t>(text[0]), 0xA8);
+  EXPECT_EQ(static_cast<uint8_t>(text[1]), 0xE6);
+  EXPECT_EQ(static_cast<uint8_t>(text[3]), 0xB8);
+  EXPECT_EQ(static_cast<uint8_t>(text[5]), 0xB9);
+  EXPECT_EQ(text[6], 'a');
+  EXPECT_EQ(text.data()[text.size()], '\0');
+}
+
+TEST(CaseTable, FoldsLatinCyrillicAndTheOtherCapitals) {
+  EXPECT_EQ(LowerText("ABC xyz"), "abc xyz");
+  EXPECT_EQ(LowerText(std::string("НОВАЯКОЛОНКА"_1251)), std::string("новаяколонка"_1251));
+  EXPECT_EQ(LowerChar(0xA8), 0xB8);
+  EXPECT_EQ(LowerChar(0x81), 0x83);
+  EXPECT_EQ(UpperChar(0x83), 0x81);
+  EXPECT_EQ(UpperChar(0xFF), 0xDF);
+  EXPECT_EQ(LowerChar(0xB5), 0xB5);  // micro sign has no case
+  EXPECT_TRUE(SameText("НоваяКолонка"_1251, "НОВАЯКОЛОНКА"_1251));
+  EXPECT_FALSE(SameText("abc", "abd"));
+}
+
+TEST(Collation, OrdersSymbolsDigitsLatinCyrillic) {
+  EXPECT_LT(CompareTextNoCase("!", "0"), 0);
+  EXPECT_LT(CompareTextNoCase("9", "a"), 0);
+  EXPECT_LT(CompareTextNoCase("z", "а"_1251), 0);
+  EXPECT_LT(CompareTextNoCase("е"_1251, "ё"_1251), 0);
+  EXPECT_LT(CompareTextNoCase("ё"_1251, "ж"_1251), 0);
+  EXPECT_LT(CompareTextNoCase("я"_1251, "ђ"_1251), 0);
+  EXPECT_EQ(CompareTextNoCase("Сумма"_1251, "СУММА"_1251), 0);
+  EXPECT_LT(CompareTextNoCase("ab", "abc"), 0);
+}
+
+TEST(Collation, CaseSensitivePutsLowerCaseFirstAndIsZeroOnlyForEqualBytes) {
+  EXPECT_LT(CompareTextCase("apple", "Banana"), 0);
+  EXPECT_LT(CompareTextCase("Banana", "cherry"), 0);
+  EXPECT_LT(CompareTextCase("а"_1251, "Б"_1251), 0);
+  EXPECT_LT(CompareTextCase("Б"_1251, "в"_1251), 0);
+  EXPECT_LT(CompareTextCase("abc", "Abc"), 0);
+  EXPECT_GT(CompareTextCase("Abc", "abc"), 0);
+  EXPECT_EQ(CompareTextCase("Abc", "Abc"), 0);
+}
+
+TEST(StringList, SortedCaseInsensitiveFindAndOrder) {
+  TStringList<int> list;
+  int one = 1, two = 2, three = 3;
+  list.Add("Next", &one);
+  list.Add("Первая"_1251, &two);
+  list.Add("first", &three);
+  ASSERT_EQ(list.Count(), 3);
+  EXPECT_EQ(list.String(0), "first");
+  EXPECT_EQ(list.String(1), "Next");
+  EXPECT_EQ(list.IndexOf("ПЕРВАЯ"_1251), 2);
+  EXPECT_EQ(*list.Object(list.IndexOf("NEXT")), 1);
+  EXPECT_EQ(list.IndexOf("absent"), -1);
+  int32_t at = -1;
+  EXPECT_FALSE(list.Find("m", at));
+  EXPECT_EQ(at, 1);
+}
+
+TEST(StringList, UnsortedKeepsOrderOfAddition) {
+  TStringList<> list(false);
+  list.Add("b");
+  list.Add("a");
+  EXPECT_EQ(list.String(0), "b");
+  EXPECT_EQ(list.IndexOf("A"), 1);
+}
+
+TEST(LenientNumber, ReadsAsFarAsTheTextIsANumber) {
+  struct Case {
+    const char* text;
+    int32_t integer;
+    double number;
+  } cases[] = {
+      {"", 0, 0.0},         {"  42", 42, 42.0},          {"-7x", -7, -7.0},
+      {"+3.5", 3, 3.5},     {"3x", 3, 3.0},              {"abc", 0, 0.0},
+      {"1e3", 1, 1000.0},   {"1e", 1, 1.0},              {".5", 0, 0.5},
+      {"2147483647", 2147483647, 2147483647.0},          {"21474836470", 2147483647, 21474836470.0},
+      {"-2147483648", INT32_MIN, -2147483648.0},         {"-", 0, 0.0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ReadLenientInt(c.text), c.integer) << c.text;
+    EXPECT_DOUBLE_EQ(ReadLenientNumber(c.text), c.number) << c.text;
+  }
+}
+
+TEST(LenientNumber, ReadsTheCurrentDecimalSeparator) {
+  SetDecimalSeparator(',');
+  EXPECT_DOUBLE_EQ(ReadLenientNumber("1,25"), 1.25);
+  SetDecimalSeparator('.');
+  EXPECT_DOUBLE_EQ(ReadLenientNumber("1,25"), 1.0);
+}
+
+}  // namespace
+}  // namespace morvanix::platform
