@@ -1,0 +1,35 @@
+#pragma once
+
+// The one header that code above platform/ includes for COM, OLE Automation and Win32 types, and
+// the platform layer's helpers around them. The Windows build gets the real system headers; the
+// native build gets our own minimal definitions with the same names (platform/native/com_native.h).
+
+#if defined(_WIN32)
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#include <ole2.h>
+#include <oleauto.h>
+#else
+#include "platform/native/com_native.h"
+#endif
+
+// A class that implements COM interfaces is freed by its own Release, never deleted through an
+// interface pointer, and the interfaces have no virtual destructor by design. Put class definitions
+// that derive from them between these two lines to keep -Wnon-virtual-dtor quiet for them only.
+#define MORVANIX_COM_CLASSES_BEGIN \
+  _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Wnon-virtual-dtor\"")
+#define MORVANIX_COM_CLASSES_END _Pragma("GCC diagnostic pop")
+
+// The helpers each include this header for the types; the types above are complete by now.
+#include "platform/dispatch_call.h"
+#include "platform/fpu_guard.h"
+#include "platform/message_box.h"
+#include "platform/module_path.h"
+#include "platform/registry.h"
+#include "platform/variant_value.h"
+#include "platform/wide_text.h"

@@ -1,0 +1,20 @@
+#pragma once
+
+// Native-build-only hooks of the platform layer, for tests and the substitute host. Nothing here
+// exists in the Windows build.
+
+#include <string>
+
+namespace morvanix::platform {
+
+// Makes ModuleFileName answer path for every module name (empty: back to the executable's path).
+void SetNativeModulePath(std::string path);
+
+// Adds an export to the process-wide table of named modules, creating the module entry when it is
+// new; FindModule and FindExport then find it. A second registration of a name replaces the address.
+void RegisterNativeExport(const char* module, const char* name, void* address);
+
+// Forgets every key of the in-memory registry.
+void RegistryClearAll();
+
+}  // namespace morvanix::platform

@@ -1,0 +1,83 @@
+#pragma once
+
+// Owners of a BSTR and of a VARIANT, so that strings and references are freed exactly once.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/com.h"
+
+namespace morvanix::platform {
+
+// Owns one BSTR (or null) and frees it with SysFreeString.
+class TBstr {
+ public:
+  TBstr() = default;
+  explicit TBstr(BSTR owned) : Value(owned) {}
+  explicit TBstr(std::string_view text);  // a new BSTR of the 1251 text
+  TBstr(const TBstr&) = delete;
+  TBstr& operator=(const TBstr&) = delete;
+  TBstr(TBstr&& other) noexcept : Value(other.Release()) {}
+  TBstr& operator=(TBstr&& other) noexcept;
+  ~TBstr() { Reset(); }
+
+  BSTR Get() const { return Value; }
+  // Gives up ownership: the caller now frees the answer.
+  BSTR Release() {
+    BSTR value = Value;
+    Value = nullptr;
+    return value;
+  }
+  // Frees the current string and owns the given one.
+  void Reset(BSTR owned = nullptr);
+  // Frees the current string and answers the slot for an out-parameter that hands back a BSTR.
+  BSTR* Out() {
+    Reset();
+    return &Value;
+  }
+  // The 1251 text of the string (empty for null).
+  std::string Text() const;
+
+ private:
+  BSTR Value = nullptr;
+};
+
+// Owns one VARIANT; the destructor clears it (freeing its string, reference or array).
+class TVariant {
+ public:
+  TVariant() { VariantInit(&Value); }
+  TVariant(int32_t value);           // VT_I4
+  TVariant(double value);            // VT_R8
+  TVariant(std::string_view text);   // VT_BSTR holding the 1251 text
+  TVariant(const char* text) : TVariant(std::string_view(text)) {}
+  TVariant(IDispatch* object);       // VT_DISPATCH, adds a reference (null stays null)
+  // A copy of any variant (VariantCopy). Throws EError when the variant cannot be copied.
+  explicit TVariant(const VARIANT& value);
+  TVariant(const TVariant& other);
+  TVariant& operator=(const TVariant& other);
+  TVariant(TVariant&& other) noexcept;
+  TVariant& operator=(TVariant&& other) noexcept;
+  ~TVariant() { VariantClear(&Value); }
+
+  // Takes over a variant the caller owned (no copy); the caller must not clear it.
+  static TVariant Adopt(const VARIANT& owned);
+
+  VARTYPE Type() const { return Value.vt; }
+  const VARIANT& Get() const { return Value; }
+  // The variant itself, for passing in; the owner keeps it.
+  VARIANT* Ptr() { return &Value; }
+  // Clears the variant and answers it for an out-parameter that writes a new value.
+  VARIANT* Out() {
+    Clear();
+    return &Value;
+  }
+  // Hands the variant to the caller, who now clears it; this one becomes empty.
+  VARIANT Detach();
+  void Clear() { VariantClear(&Value); }
+
+ private:
+  VARIANT Value;
+};
+
+}  // namespace morvanix::platform
