@@ -1,0 +1,88 @@
+#include "platform/variant_value.h"
+
+#include <new>
+#include <utility>
+
+#include "platform/error.h"
+#include "platform/text_1251.h"
+
+namespace morvanix::platform {
+
+using namespace morvanix::literals;
+
+TBstr::TBstr(std::string_view text) : Value(TextToBstr(text)) {}
+
+TBstr& TBstr::operator=(TBstr&& other) noexcept {
+  if (this != &other) Reset(other.Release());
+  return *this;
+}
+
+void TBstr::Reset(BSTR owned) {
+  if (owned == Value) return;
+  SysFreeString(Value);
+  Value = owned;
+}
+
+std::string TBstr::Text() const { return BstrToText(Value); }
+
+TVariant::TVariant(int32_t value) : TVariant() {
+  Value.vt = VT_I4;
+  Value.lVal = value;
+}
+
+TVariant::TVariant(double value) : TVariant() {
+  Value.vt = VT_R8;
+  Value.dblVal = value;
+}
+
+TVariant::TVariant(std::string_view text) : TVariant() {
+  Value.bstrVal = TextToBstr(text);
+  Value.vt = VT_BSTR;
+}
+
+TVariant::TVariant(IDispatch* object) : TVariant() {
+  if (object != nullptr) object->AddRef();
+  Value.pdispVal = object;
+  Value.vt = VT_DISPATCH;
+}
+
+TVariant::TVariant(const VARIANT& value) : TVariant() {
+  HRESULT hr = VariantCopy(&Value, const_cast<VARIANT*>(&value));
+  if (hr == E_OUTOFMEMORY) throw std::bad_alloc();
+  if (FAILED(hr)) throw EError("Значение этого типа нельзя скопировать"_1251);
+}
+
+TVariant::TVariant(const TVariant& other) : TVariant(other.Value) {}
+
+TVariant& TVariant::operator=(const TVariant& other) {
+  if (this != &other) {
+    TVariant copy(other);
+    std::swap(Value, copy.Value);
+  }
+  return *this;
+}
+
+TVariant::TVariant(TVariant&& other) noexcept : Value(other.Value) { VariantInit(&other.Value); }
+
+TVariant& TVariant::operator=(TVariant&& other) noexcept {
+  if (this != &other) {
+    VariantClear(&Value);
+    Value = other.Value;
+    VariantInit(&other.Value);
+  }
+  return *this;
+}
+
+TVariant TVariant::Adopt(const VARIANT& owned) {
+  TVariant result;
+  result.Value = owned;
+  return result;
+}
+
+VARIANT TVariant::Detach() {
+  VARIANT result = Value;
+  VariantInit(&Value);
+  return result;
+}
+
+}  // namespace morvanix::platform

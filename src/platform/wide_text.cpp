@@ -1,0 +1,76 @@
+#include "platform/wide_text.h"
+
+#include <array>
+#include <new>
+
+#include "platform/text_1251.h"
+
+namespace morvanix::platform {
+namespace {
+
+// The unassigned byte 0x98 travels as U+0098, as the system code page conversion does.
+constexpr char16_t kHoleByte = 0x98;
+
+constexpr char16_t UnitOfByte(unsigned char byte) {
+  if (byte < 0x80) return byte;
+  char16_t unit = text1251_detail::kHighHalf[byte - 0x80];
+  return unit != 0 ? unit : static_cast<char16_t>(byte);
+}
+
+// The highest code point of the code page is U+2122; everything above maps to '?'.
+constexpr size_t kReverseSize = 0x2200;
+
+constexpr std::array<unsigned char, kReverseSize> BuildReverse() {
+  std::array<unsigned char, kReverseSize> table{};  // 0: no byte (U+0000 is handled directly)
+  for (int byte = 0x80; byte < 0x100; ++byte) table[UnitOfByte(static_cast<unsigned char>(byte))] =
+      static_cast<unsigned char>(byte);
+  return table;
+}
+
+constexpr std::array<unsigned char, kReverseSize> kReverse = BuildReverse();
+static_assert(kReverse[kHoleByte] == 0x98);
+
+bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+}  // namespace
+
+std::string WideToText(const OLECHAR* text, size_t length) {
+  std::string out;
+  out.reserve(length);
+  for (size_t i = 0; i < length; ++i) {
+    char16_t unit = static_cast<char16_t>(text[i]);
+    if (unit < 0x80) {
+      out.push_back(static_cast<char>(unit));
+      continue;
+    }
+    if (IsHighSurrogate(unit) && i + 1 < length && IsLowSurrogate(static_cast<char16_t>(text[i + 1])))
+      ++i;  // one character outside the code page, one '?'
+    unsigned char byte = unit < kReverseSize ? kReverse[unit] : 0;
+    out.push_back(byte != 0 ? static_cast<char>(byte) : '?');
+  }
+  return out;
+}
+
+std::string BstrToText(BSTR text) {
+  if (text == nullptr) return std::string();
+  return WideToText(text, SysStringLen(text));
+}
+
+std::basic_string<OLECHAR> TextToWide(std::string_view text) {
+  std::basic_string<OLECHAR> out;
+  out.reserve(text.size());
+  for (char c : text) out.push_back(static_cast<OLECHAR>(UnitOfByte(static_cast<unsigned char>(c))));
+  return out;
+}
+
+BSTR TextToBstr(std::string_view text) {
+  if (text.size() > 0x3FFFFFF0u) throw std::bad_alloc();
+  BSTR result = SysAllocStringLen(nullptr, static_cast<UINT>(text.size()));
+  if (result == nullptr) throw std::bad_alloc();
+  for (size_t i = 0; i < text.size(); ++i)
+    result[i] = static_cast<OLECHAR>(UnitOfByte(static_cast<unsigned char>(text[i])));
+  return result;
+}
+
+}  // namespace morvanix::platform
