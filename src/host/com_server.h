@@ -1,0 +1,61 @@
+#pragma once
+
+// The in-process COM server of Morvanix.dll: one creatable class under the ProgID
+// "AddIn.Morvanix", its class factory, its registry entries and the library-wide state that goes
+// with them. The DLL's entry points forward here; natively the substitute host calls these itself.
+// All of it runs on the host's one thread, without locks.
+
+#include <string>
+#include <string_view>
+
+#include "platform/com.h"
+
+namespace morvanix {
+
+// The class identifier of the one creatable class, fixed for good:
+// {AAAFCDFD-BC87-44B2-AD8C-27DE29A9E1B4}. The host finds the class through the ProgID.
+inline const CLSID CLSID_Morvanix = {
+    0xAAAFCDFD, 0xBC87, 0x44B2, {0xAD, 0x8C, 0x27, 0xDE, 0x29, 0xA9, 0xE1, 0xB4}};
+inline constexpr std::string_view kClassIdText = "{AAAFCDFD-BC87-44B2-AD8C-27DE29A9E1B4}";
+
+inline constexpr std::string_view kServerName = "AddIn";
+inline constexpr std::string_view kClassName = "Morvanix";
+inline constexpr std::string_view kProgId = "AddIn.Morvanix";
+// The one version string of the process; the Version member answers it.
+inline constexpr std::string_view kVersion = "2.0.9.1";
+inline constexpr std::string_view kDescription = "Morvanix 2.0.9.1";
+// The file the library is loaded from; its directory is ModuleDirectory.
+inline constexpr const char* kModuleFileName = "Morvanix.dll";
+
+// Library start: computes ModuleDirectory. Called once per load (by DllMain, or natively by the
+// substitute host or a test). Never throws.
+void LibraryStart();
+
+// Library stop (FreeLibrary): forgets the library-wide state. It calls nothing in the host and
+// frees no host object; objects still alive keep working on what they own.
+void LibraryStop();
+
+// The directory of the loaded library with a trailing "\", as LibraryStart computed it (empty
+// before the first start).
+const std::string& ModuleDirectory();
+
+// The directory part of path (everything before its last "\" or "/") with one trailing "\".
+std::string DirectoryOfPath(std::string_view path);
+
+// DllGetClassObject: the class factory of CLSID_Morvanix for IUnknown or IClassFactory.
+// CLASS_E_CLASSNOTAVAILABLE for another class, E_NOINTERFACE for another interface, E_POINTER for
+// a null out-pointer (*object is null on every failure).
+HRESULT ServerGetClassObject(REFCLSID classId, REFIID interfaceId, void** object);
+
+// DllCanUnloadNow: S_OK when no object of the library lives and no LockServer lock is held,
+// S_FALSE otherwise.
+HRESULT ServerCanUnloadNow();
+
+// DllRegisterServer: writes the class and ProgID keys under HKEY_CLASSES_ROOT, and on Windows
+// registers the type library embedded in the module. SELFREG_E_CLASS when the registry refuses.
+HRESULT ServerRegister();
+
+// DllUnregisterServer: removes exactly the keys ServerRegister wrote (and the type library).
+HRESULT ServerUnregister();
+
+}  // namespace morvanix
