@@ -95,7 +95,8 @@ void TBaseList::Delete(uint32_t index) {
 }
 
 void TBaseList::Fill(const void* source, int32_t start, int32_t n) {
-  for (int32_t k = 0; k < n; ++k) SetItem(static_cast<uint32_t>(start) + static_cast<uint32_t>(k), source);
+  for (int32_t k = 0; k < n; ++k)
+    SetItem(static_cast<uint32_t>(start) + static_cast<uint32_t>(k), source);
 }
 
 void TBaseList::Exchange(int32_t i, int32_t j) {
@@ -175,11 +176,11 @@ void TBaseList::QuickSort(int32_t l, int32_t r, TCompare compare, void* context)
   SortRange(l, r, compare, context);
 }
 
-// The partition is the classic one whose pivot is tracked by index as elements move. The part that
-// is sorted first and the part that is looped on only change which is smaller, never the partitions,
-// so the order of equal elements is the same as sorting the left part first; the recursion into the
-// smaller part keeps the stack logarithmic. The scans stop at l and r so that an inconsistent compare
-// cannot take an index out of the range.
+// The partition is the classic one whose pivot is tracked by index as elements move. Which part is
+// sorted by recursion and which by the loop depends only on their sizes and never changes the
+// partitions, so equal elements end as if the left part were always sorted first; recursing into
+// the smaller part keeps the stack logarithmic. The scans stop at l and r so that an inconsistent
+// compare cannot take an index out of the range.
 void TBaseList::SortRange(int32_t l, int32_t r, TCompare compare, void* context) {
   while (l < r) {
     int32_t i = l;

@@ -5,8 +5,8 @@
 
 namespace morvanix {
 
-// Bytes of one pointer element. Lists of pointers (objects, nodes, chain entries) are made with this
-// element size: 4 in the 32-bit build, 8 in the 64-bit native build.
+// Bytes of one pointer element. Lists of pointers (objects, nodes, chain entries) are made with
+// this element size: 4 in the 32-bit build, 8 in the 64-bit native build.
 inline constexpr int32_t kPointerSize = static_cast<int32_t>(sizeof(void*));
 
 // Growable array of fixed-size elements in one contiguous block. Elements are copied in and out by
@@ -14,14 +14,16 @@ inline constexpr int32_t kPointerSize = static_cast<int32_t>(sizeof(void*));
 // 32-bit numbers, so a negative index is simply too large. Every error is the plain EError:
 //   "Неправильный индекс списка"                     an index outside the list;
 //   "Новое значение Capacity меньше значения Count"  SetCapacity below Count;
-//   "Недостаточно памяти для списка"                 a block whose byte size would not fit in a signed
-//                                                    32-bit number, or a failed allocation;
+//   "Недостаточно памяти для списка"                 a block whose byte size would not fit in a
+//                                                    signed 32-bit number, or a failed allocation;
 //   "Неправильный размер списка"                     SetCount with a negative count;
-//   "Неверный размер элемента списка"                a typed accessor on elements too small for its type;
+//   "Неверный размер элемента списка"                an element size below 1, or a typed accessor
+//                                                    on elements too small for its type;
 // and the messages of AddList and the sums given there.
 class TBaseList {
  public:
-  // Compares the elements at a and b: negative, zero or positive as a sorts before, with or after b.
+  // Compares the elements at a and b: negative, zero or positive as a sorts before, with or
+  // after b.
   using TCompare = int (*)(void* context, const void* a, const void* b);
 
   explicit TBaseList(int32_t elementSize = 4);
@@ -38,8 +40,8 @@ class TBaseList {
 
   // Becomes a copy of source, element size included. Returns this list.
   TBaseList& Assign(const TBaseList& source);
-  // Appends source whole, or (with positions, a list of 4-byte positions into source) the elements of
-  // source at those positions in their order. source may be this list. Raises
+  // Appends source whole, or (with positions, a list of 4-byte positions into source) the elements
+  // of source at those positions in their order. source may be this list. Raises
   // "Не соответствует размер складываемых списков" when the element sizes differ, "Не правильный
   // список позиций" when positions' elements are not 4 bytes, "Неправильный индекс списка" for a
   // position outside source; all before anything changes. Returns this list.

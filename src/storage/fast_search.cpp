@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "platform/case_1251.h"
 #include "platform/error.h"
@@ -199,8 +200,9 @@ TSearchString* TFastSearchString::FindString(std::string_view s, bool addIfMissi
   int32_t side = Locate(digest, node);
   if (side == 0) return static_cast<TSearchString*>(node);
   if (!addIfMissing) return nullptr;
+  std::string text(s);  // copied first, so that a failed copy hangs no node without its text
   auto* added = static_cast<TSearchString*>(NewNode(digest, node, side));
-  added->Text.assign(s.data(), s.size());
+  added->Text = std::move(text);
   return added;
 }
 

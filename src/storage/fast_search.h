@@ -62,8 +62,8 @@ class TBaseFastSearch {
   int32_t GetCount() const { return Count; }
   TSearchItem* GetRoot() const { return Root; }
 
-  // -2 and node null for an empty tree; 0 and the node holding key; else -1 or +1 and the node under
-  // whose Left (-1) or Right (+1) a node with key belongs.
+  // -2 and node null for an empty tree; 0 and the node holding key; else -1 or +1 and the node
+  // under whose Left (-1) or Right (+1) a node with key belongs.
   int32_t Locate(const void* key, TSearchItem*& node) const;
   // Makes a node with key and hangs it at Root (parent null), else at parent's Left when side < 0,
   // at its Right otherwise. The caller has found the place with Locate.
@@ -111,8 +111,8 @@ constexpr TStringNodeFactory StringNodeFactory() {
   return {&MakeNode<TNode>};
 }
 
-// A tree of strings keyed by the 16-byte MD5 of the string, or of its lower-case form (the 1251 case
-// table) when not case-sensitive.
+// A tree of strings keyed by the 16-byte MD5 of the string, or of its lower-case form (the 1251
+// case table) when not case-sensitive.
 class TFastSearchString : public TBaseFastSearch {
  public:
   explicit TFastSearchString(bool caseSensitive,

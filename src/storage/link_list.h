@@ -2,8 +2,8 @@
 
 namespace morvanix {
 
-// One element of a two-link chain. In the system new elements are linked after the newest element of
-// a chain, and a chain is walked from its newest element through Prev. Whoever keeps a pointer to a
+// One element of a two-link chain. New elements are linked after the newest element of a chain,
+// and a chain is walked from its newest element through Prev. Whoever keeps a pointer to a
 // chain's newest element updates it when that element is unlinked.
 class TLinkList {
  public:
