@@ -197,6 +197,24 @@ TEST(BaseList, SizesBeyondA32BitBlockAreRefusedBeforeAnythingChanges) {
   EXPECT_EQ(list.GetDouble(2), 2.5);
 }
 
+// A block just under the size limit: the 32-bit build cannot get it and must say so; a 64-bit
+// build may get it. Either way the list stays consistent.
+TEST(BaseList, AFailedAllocationRaisesAClearMessage) {
+  TBaseList list(1);
+  uint8_t byte = 7;
+  list.Add(&byte);
+  try {
+    list.SetCapacity(std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(list.GetCapacity(), std::numeric_limits<int32_t>::max());
+  } catch (const EError& e) {
+    EXPECT_EQ(e.Message(), kOutOfMemory);
+    EXPECT_EQ(list.GetCapacity(), 4);
+  }
+  EXPECT_EQ(list.GetCount(), 1u);
+  list.GetItem(0, &byte);
+  EXPECT_EQ(byte, 7);
+}
+
 TEST(BaseList, FillWritesEachCheckedIndex) {
   TBaseList list;
   AddInts(list, {0, 0, 0, 0});
