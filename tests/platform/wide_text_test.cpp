@@ -1,0 +1,74 @@
+#include "platform/wide_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/text_1251.h"
+#include "platform/variant_value.h"
+
+namespace morvanix::platform {
+namespace {
+
+using namespace morvanix::literals;
+
+TEST(WideText, EveryByteSurvivesTheRoundTrip) {
+  std::string all;
+  for (int byte = 0; byte < 256; ++byte) all.push_back(static_cast<char>(byte));
+  TBstr wide(TextToBstr(all));
+  ASSERT_EQ(SysStringLen(wide.Get()), 256u);
+  EXPECT_EQ(BstrToText(wide.Get()), all);
+  EXPECT_EQ(TextToWide(all).size(), 256u);
+}
+
+TEST(WideText, BytesBecomeTheirCodePoints) {
+  struct Case {
+    unsigned char Byte;
+    char16_t Unit;
+  };
+  const Case cases[] = {{'A', u'A'},     {0x00, 0x0000},    {0x7F, 0x007F}, {0xC0, u'А'},
+                        {0xFF, u'я'},    {0xA8, u'Ё'},      {0xB8, u'ё'},   {0xB9, u'№'},
+                        {0x88, u'€'},    {0x80, u'Ђ'},      {0xA0, 0x00A0}, {0x98, 0x0098}};
+  for (const Case& c : cases) {
+    std::string text(1, static_cast<char>(c.Byte));
+    std::basic_string<OLECHAR> wide = TextToWide(text);
+    ASSERT_EQ(wide.size(), 1u);
+    EXPECT_EQ(static_cast<char16_t>(wide[0]), c.Unit) << int(c.Byte);
+    OLECHAR unit = static_cast<OLECHAR>(c.Unit);
+    EXPECT_EQ(WideToText(&unit, 1), text) << int(c.Byte);
+  }
+}
+
+TEST(WideText, CharactersOutsideTheCodePageBecomeOneQuestionMarkEach) {
+  struct Case {
+    std::u16string Wide;
+    std::string Text;
+  };
+  const Case cases[] = {
+      {u"中a", "?a"},
+      {u"\U0001F600b", "?b"},                         // a surrogate pair is one character
+      {std::u16string(1, char16_t(0xD800)) + u"c", "?c"},  // a lone high surrogate
+      {u"d" + std::u16string(1, char16_t(0xDC00)), "d?"},  // a lone low surrogate
+      {std::u16string(1, char16_t(0xD83D)), "?"},          // a high surrogate at the end
+      {u"Ω€", std::string("?") + std::string("€"_1251)},
+  };
+  for (const Case& c : cases) {
+    std::basic_string<OLECHAR> wide(c.Wide.begin(), c.Wide.end());
+    EXPECT_EQ(WideToText(wide.data(), wide.size()), c.Text);
+  }
+}
+
+TEST(WideText, NullAndEmptyAreEmptyAndZerosAreKept) {
+  EXPECT_EQ(BstrToText(nullptr), "");
+  EXPECT_EQ(WideToText(nullptr, 0), "");
+  TBstr empty(TextToBstr(""));
+  ASSERT_NE(empty.Get(), nullptr);
+  EXPECT_EQ(SysStringLen(empty.Get()), 0u);
+  std::string withZero("a\0b", 3);
+  TBstr wide(TextToBstr(withZero));
+  EXPECT_EQ(SysStringLen(wide.Get()), 3u);
+  EXPECT_EQ(BstrToText(wide.Get()), withZero);
+}
+
+}  // namespace
+}  // namespace morvanix::platform
