@@ -1,0 +1,169 @@
+#include "columns/column_list.h"
+
+#include <memory>
+
+#include "platform/case_1251.h"
+#include "platform/error.h"
+#include "platform/text_1251.h"
+#include "regex/manager_re.h"
+
+namespace morvanix {
+
+using namespace morvanix::literals;
+
+namespace {
+
+constexpr size_t kMessageRestLimit = 1000000;
+
+// An entry: "*" (group 1), or a column (group 2: identifier or number) with an optional type part
+// (group 3) and alias part (group 4); then an optional comma (group 5).
+std::string EntryPattern() {
+  const std::string identifier(R"([_a-zа-яё][_a-zа-яё0-9]*)"_1251);
+  std::string pattern(R"(\s*(??(\*)|()"_1251);
+  pattern += identifier;
+  pattern += R"(|[0-9]+)(??\s*:\s*()"_1251;
+  pattern += identifier;
+  pattern += R"())?(??\s+(??как|as)\s+()"_1251;
+  pattern += identifier;
+  pattern += R"())?)\s*(,)?)"_1251;
+  return pattern;
+}
+
+std::string Rest(std::string_view text, size_t from) {
+  return std::string(text.substr(from < text.size() ? from : text.size(), kMessageRestLimit));
+}
+
+[[noreturn]] void Fail(std::string_view message, std::string_view subject) {
+  throw EError(std::string(message) + std::string(subject));
+}
+
+int32_t IndexOfName(const std::vector<std::string>& names, std::string_view name) {
+  for (size_t i = 0; i < names.size(); ++i)
+    if (platform::SameText(names[i], name)) return static_cast<int32_t>(i);
+  return -1;
+}
+
+// A run of decimal digits that fits 32 bits, or -1.
+int64_t ColumnNumber(std::string_view name) {
+  if (name.empty()) return -1;
+  int64_t value = 0;
+  for (char c : name) {
+    if (c < '0' || c > '9') return -1;
+    value = value * 10 + (c - '0');
+    if (value > INT32_MAX) return -1;
+  }
+  return value;
+}
+
+}  // namespace
+
+// --- TColumnList ---
+
+TColumnList::~TColumnList() { Clear(); }
+
+TStrCol& TColumnList::AddEntry(std::string_view name, uint8_t columnType, std::string_view alias) {
+  auto entry = std::make_unique<TStrCol>();
+  entry->Name = name;
+  entry->ColumnType = columnType;
+  entry->Alias = alias;
+  NameList.Add(name, entry.get());
+  return *entry.release();  // owned through NameList from here on
+}
+
+void TColumnList::AddAlias(TStrCol& entry) { AliasList.Add(entry.Alias, &entry); }
+
+void TColumnList::RenameEntry(int32_t index, std::string_view name) {
+  NameList.SetString(index, name);
+  NameList.Object(index)->Name = name;
+}
+
+void TColumnList::DeleteEntry(int32_t index) {
+  TStrCol* entry = NameList.Object(index);
+  for (int32_t i = AliasList.Count() - 1; i >= 0; --i)
+    if (AliasList.Object(i) == entry) AliasList.Delete(i);
+  NameList.Delete(index);
+  delete entry;
+}
+
+void TColumnList::Clear() {
+  AliasList.Clear();
+  for (int32_t i = 0; i < NameList.Count(); ++i) delete NameList.Object(i);
+  NameList.Clear();
+}
+
+// --- parsing and resolution ---
+
+void ParseColumnList(std::string_view text, TColumnList& list) {
+  if (text.empty()) return;
+  TManagerRE re;
+  TProgRE* space = re.Compile(R"(\s*)"_1251);
+  TProgRE* entry = re.Compile(EntryPattern());
+  const auto length = static_cast<int32_t>(text.size() > INT32_MAX ? INT32_MAX : text.size());
+  re.SetInput(text.data(), length);
+  re.Match(*space);
+
+  while (re.Position() < re.InputLength()) {
+    if (!re.Match(*entry))
+      Fail("Неверный синтаксис колонки: "_1251, Rest(text, static_cast<size_t>(re.Position())));
+    std::string name;
+    std::string alias;
+    uint8_t columnType = kNoColumnType;
+    if (entry->GroupMatched(1)) {
+      if (entry->GroupMatched(5))
+        Fail("Неверный синтаксис колонки: "_1251,
+             Rest(text, static_cast<size_t>(entry->GroupStart(5) - text.data())));
+      name = alias = "*";
+    } else {
+      name = entry->GroupText(2);
+      alias = entry->GroupMatched(4) ? entry->GroupText(4) : name;
+      if (entry->GroupMatched(3)) columnType = ColumnTypeCode(entry->GroupText(3));
+    }
+    if (list.Names().Contains(name)) Fail("Дублирование имени: "_1251, name);
+    if (list.Aliases().Contains(alias)) Fail("Дублирование алиаса: "_1251, alias);
+
+    TStrCol& column = list.AddEntry(name, columnType, alias);
+    if (name == "*") break;
+    list.AddAlias(column);
+    if (!entry->GroupMatched(5)) break;
+  }
+  if (re.Position() < re.InputLength())
+    Fail("Неверный синтаксис: "_1251, Rest(text, static_cast<size_t>(re.Position())));
+}
+
+void ResolveColumnList(std::string_view text, const std::vector<std::string>& existing,
+                       TColumnList& list) {
+  ParseColumnList(text, list);
+
+  for (int32_t i = 0; i < list.Count(); ++i) {
+    const std::string name = list.Names().String(i);
+    if (name == "*" || IndexOfName(existing, name) >= 0) continue;
+    const int64_t number = ColumnNumber(name);
+    if (number < 0) {
+      std::string known;
+      for (size_t k = 0; k < existing.size(); ++k) {
+        if (k > 0) known += ',';
+        known += existing[k];
+      }
+      Fail("Колонка не найдена: "_1251,
+           name + std::string(" (существующие="_1251) + known + ")");
+    }
+    if (number < 1 || number > static_cast<int64_t>(existing.size()))
+      Fail("Неверный номер колонки: "_1251, name);
+    list.RenameEntry(i, existing[static_cast<size_t>(number - 1)]);
+  }
+
+  const int32_t last = list.Count() - 1;
+  if (last >= 0 && list.Names().String(last) == "*") {
+    list.DeleteEntry(last);
+    for (const std::string& name : existing) {
+      if (list.Names().Contains(name)) continue;
+      if (list.Aliases().Contains(name)) Fail("Дублирование алиасов: "_1251, name);
+      list.AddAlias(list.AddEntry(name, kNoColumnType, name));
+    }
+  }
+
+  for (int32_t i = 0; i < list.Count(); ++i)
+    list.Entry(i).ExistingIndex = IndexOfName(existing, list.Entry(i).Name);
+}
+
+}  // namespace morvanix
