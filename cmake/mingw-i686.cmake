@@ -8,4 +8,6 @@ set(CMAKE_FIND_ROOT_PATH /usr/i686-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+# Run Windows programs (tests, test discovery) in the build's own Wine prefix, not ~/.wine.
+get_filename_component(MORVANIX_WINE_RUN_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run ABSOLUTE)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${MORVANIX_WINE_RUN_SCRIPT} --prefix ${CMAKE_BINARY_DIR}/wineprefix)

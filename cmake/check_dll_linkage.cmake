@@ -1,0 +1,60 @@
+# cmake -DOBJDUMP=<objdump> -DDLL=<Morvanix.dll> -P check_dll_linkage.cmake
+# Fails unless the DLL exports exactly the four in-process server entry points, undecorated, and
+# imports nothing but system DLLs (a mingw runtime DLL would not be on the user's machine).
+
+set(expected_exports DllCanUnloadNow DllGetClassObject DllRegisterServer DllUnregisterServer)
+set(system_dlls advapi32.dll comctl32.dll comdlg32.dll gdi32.dll kernel32.dll msvcrt.dll ntdll.dll
+    ole32.dll oleaut32.dll rpcrt4.dll shell32.dll shlwapi.dll user32.dll version.dll ws2_32.dll)
+
+execute_process(COMMAND ${OBJDUMP} -p ${DLL} OUTPUT_VARIABLE dump RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "${OBJDUMP} -p ${DLL} failed (${rc})")
+endif()
+
+# Exports: the lines after "[Ordinal/Name Pointer] Table" look like "\t[   0] DllCanUnloadNow".
+set(exports)
+string(FIND "${dump}" "[Ordinal/Name Pointer] Table" at)
+if(at GREATER_EQUAL 0)
+  string(SUBSTRING "${dump}" ${at} -1 table)
+  string(FIND "${table}" "\n\n" end)
+  if(end GREATER 0)
+    string(SUBSTRING "${table}" 0 ${end} table)
+  endif()
+  string(REGEX MATCHALL "\n\t\\[ *[0-9]+\\] [^\n]+" rows "${table}")
+  foreach(row IN LISTS rows)
+    string(REGEX REPLACE "^\n\t\\[ *[0-9]+\\] " "" name "${row}")
+    string(STRIP "${name}" name)
+    list(APPEND exports "${name}")
+  endforeach()
+endif()
+list(SORT exports)
+set(problems)
+if(NOT exports STREQUAL expected_exports)
+  list(APPEND problems "exports are [${exports}], expected exactly [${expected_exports}]")
+endif()
+
+# Imports: one "DLL Name: x.dll" line per imported DLL.
+string(REGEX MATCHALL "DLL Name: [^\n]+" import_lines "${dump}")
+if(NOT import_lines)
+  list(APPEND problems "no import table found")
+endif()
+set(foreign)
+foreach(line IN LISTS import_lines)
+  string(REGEX REPLACE "^DLL Name: " "" dll "${line}")
+  string(STRIP "${dll}" dll)
+  string(TOLOWER "${dll}" dll)
+  list(FIND system_dlls "${dll}" known)
+  if(known LESS 0)
+    list(APPEND foreign "${dll}")
+  endif()
+endforeach()
+if(foreign)
+  list(APPEND problems "imports DLLs that are not system DLLs: [${foreign}]")
+endif()
+
+string(REPLACE "DLL Name: " "" imports "${import_lines}")
+message(STATUS "${DLL}: exports [${exports}], imports [${imports}]")
+if(problems)
+  list(JOIN problems "\n" text)
+  message(FATAL_ERROR "${text}")
+endif()
