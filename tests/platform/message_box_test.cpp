@@ -20,7 +20,7 @@ void Record(std::string_view text, std::string_view caption) {
 
 void Ignore(std::string_view, std::string_view) {}
 
-TEST(MessageBox, AnObserverSeesEveryBoxInsteadOfTheUser) {
+TEST(PlatformMessageBox, AnObserverSeesEveryBoxInsteadOfTheUser) {
   Shown.clear();
   SetMessageBoxObserver(Record);
   ShowMessageBox("Нет файла отчёта"_1251, "Morvanix");
