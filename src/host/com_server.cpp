@@ -1,0 +1,128 @@
+#include "host/com_server.h"
+
+#include "host/add_in_object.h"
+#include "platform/text_1251.h"
+#include "platform/type_library.h"
+
+namespace morvanix {
+
+using namespace morvanix::literals;
+
+namespace {
+
+// Library-wide state, on the host's one thread. LibraryStart computes the directory; LibraryStop
+// forgets it. Locks counts LockServer(TRUE) calls not yet undone.
+std::string LibraryDirectory;
+int32_t Locks = 0;
+
+// SELFREG_E_CLASS: the class could not be registered.
+constexpr HRESULT kRegistrationFailed = static_cast<HRESULT>(0x80040201u);
+
+MORVANIX_COM_CLASSES_BEGIN
+
+// The one class factory, a process-wide object that is never freed: references do not matter.
+class TClassFactory final : public IClassFactory {
+ public:
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID interfaceId, void** object) override {
+    if (object == nullptr) return E_POINTER;
+    *object = nullptr;
+    if (!IsEqualIID(interfaceId, IID_IUnknown) && !IsEqualIID(interfaceId, IID_IClassFactory))
+      return E_NOINTERFACE;
+    *object = static_cast<IClassFactory*>(this);
+    return S_OK;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+  ULONG STDMETHODCALLTYPE Release() override { return 1; }
+
+  // A new object for every request; aggregation is refused.
+  HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID interfaceId,
+                                           void** object) override {
+    platform::TFpuGuard fpu;
+    if (object == nullptr) return E_POINTER;
+    *object = nullptr;
+    if (outer != nullptr) return CLASS_E_NOAGGREGATION;
+    try {
+      TAddInObject* created = CreateExtensionObject();
+      HRESULT hr = created->QueryInterface(interfaceId, object);
+      created->Release();
+      return hr;
+    } catch (...) {
+      return E_OUTOFMEMORY;
+    }
+  }
+
+  HRESULT STDMETHODCALLTYPE LockServer(BOOL lock) override {
+    if (lock)
+      ++Locks;
+    else if (Locks > 0)
+      --Locks;
+    return S_OK;
+  }
+};
+
+MORVANIX_COM_CLASSES_END
+
+TClassFactory Factory;
+
+std::string ClassKey() { return "CLSID\\"_1251.data() + std::string(kClassIdText); }
+
+}  // namespace
+
+std::string DirectoryOfPath(std::string_view path) {
+  size_t last = path.find_last_of("\\/");
+  if (last == std::string_view::npos) return std::string();  // no directory: the current one
+  std::string directory(path.substr(0, last));
+  if (directory.empty() || (directory.back() != '\\' && directory.back() != '/'))
+    directory += path[last];  // the path's own separator: "\" on Windows
+  return directory;
+}
+
+void LibraryStart() {
+  try {
+    LibraryDirectory = DirectoryOfPath(platform::ModuleFileName(kModuleFileName));
+  } catch (...) {
+    LibraryDirectory.clear();
+  }
+}
+
+void LibraryStop() { LibraryDirectory.clear(); }
+
+const std::string& ModuleDirectory() { return LibraryDirectory; }
+
+HRESULT ServerGetClassObject(REFCLSID classId, REFIID interfaceId, void** object) {
+  if (object == nullptr) return E_POINTER;
+  *object = nullptr;
+  if (!IsEqualCLSID(classId, CLSID_Morvanix)) return CLASS_E_CLASSNOTAVAILABLE;
+  return Factory.QueryInterface(interfaceId, object);
+}
+
+HRESULT ServerCanUnloadNow() {
+  return TAddInObject::LiveObjects() == 0 && Locks == 0 ? S_OK : S_FALSE;
+}
+
+HRESULT ServerRegister() {
+  std::string serverPath = platform::ModuleFileName(kModuleFileName);
+  std::string classKey = ClassKey();
+  std::string progIdKey(kProgId);
+  // No ThreadingModel value: COM then loads the class into the single main apartment, which is
+  // what a single-threaded in-process class asks for.
+  bool written = platform::RegistrySetString(classKey, "", kDescription) &&
+                 platform::RegistrySetString(classKey + "\\InprocServer32", "", serverPath) &&
+                 platform::RegistrySetString(classKey + "\\ProgID", "", kProgId) &&
+                 platform::RegistrySetString(progIdKey, "", kDescription) &&
+                 platform::RegistrySetString(progIdKey + "\\CLSID", "", kClassIdText);
+  if (!written) return kRegistrationFailed;
+  HRESULT hr = platform::RegisterModuleTypeLibrary(serverPath);
+  return FAILED(hr) ? hr : S_OK;
+}
+
+HRESULT ServerUnregister() {
+  std::string serverPath = platform::ModuleFileName(kModuleFileName);
+  bool removed = platform::RegistryDeleteTree(ClassKey());
+  removed = platform::RegistryDeleteTree(kProgId) && removed;
+  // A type library that was never registered is no reason to fail.
+  platform::UnregisterModuleTypeLibrary(serverPath);
+  return removed ? S_OK : kRegistrationFailed;
+}
+
+}  // namespace morvanix

@@ -1,0 +1,25 @@
+#pragma once
+
+// Classification of host values into the host's type codes and names, and the one-name look-up
+// of a dispatch identifier that raises the component's error.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/com.h"
+
+namespace morvanix {
+
+// The host type code of value (1 number, 2 string, 3 date, 10..17 host object kinds, 100 any other
+// object, 0 anything else: empty, null, boolean, error, a null object, ...), and its host type name
+// into *name when name is not null. A dispatch object is classified by the first of a fixed list of
+// member names it knows; a failed probe counts as a name it does not know. Never throws for lack of
+// a member.
+int32_t HostTypeOf(const VARIANT& value, std::string* name = nullptr);
+
+// The dispatch identifier of name on dispatch (GetIDsOfNames, IID_NULL, locale 0). Throws
+// "Ошибка запроса dispid для " + name on any failure, a null dispatch included.
+DISPID GetDispatchId(IDispatch* dispatch, std::string_view name);
+
+}  // namespace morvanix

@@ -1,0 +1,62 @@
+#include "host/member_registry.h"
+
+#include <algorithm>
+
+#include "platform/error.h"
+#include "platform/text_1251.h"
+
+namespace morvanix {
+
+using namespace morvanix::literals;
+
+const TRegistryMessages& MethodRegistryMessages() {
+  static const TRegistryMessages messages{"Не указано название метода"_1251,
+                                          "Метод уже существует: "_1251,
+                                          "Метод не найден: "_1251};
+  return messages;
+}
+
+const TRegistryMessages& PropertyRegistryMessages() {
+  static const TRegistryMessages messages{"Не указано название свойства"_1251,
+                                          "Свойство уже существует: "_1251,
+                                          "Свойство не найдено: "_1251};
+  return messages;
+}
+
+template <typename TRecord>
+void TMemberRegistry<TRecord>::Add(std::unique_ptr<TRecord> record) {
+  const std::string& russian = record->RussianName;
+  const std::string& english = record->EnglishName;
+  if (russian.empty() && english.empty()) throw EError(Messages.NoName);
+  if (!russian.empty() && Entries.Contains(russian))
+    throw EError(std::string(Messages.Duplicate) + russian);
+  if (!english.empty() && Entries.Contains(english))
+    throw EError(std::string(Messages.Duplicate) + english);
+  // Make room first, so that a failed allocation leaves the registry as it was.
+  Records.reserve(Records.size() + 1);
+  TRecord* entered = record.get();
+  if (!russian.empty()) Entries.Add(russian, entered);
+  // The two names of one member may be the same text; that member then has one entry.
+  if (!english.empty() && !Entries.Contains(english)) Entries.Add(english, entered);
+  Records.push_back(std::move(record));
+}
+
+template <typename TRecord>
+void TMemberRegistry<TRecord>::Remove(std::string_view name) {
+  int32_t index = Entries.IndexOf(name);
+  if (index < 0) throw EError(std::string(Messages.NotFound) + std::string(name));
+  TRecord* record = Entries.Object(index);
+  for (const std::string* own : {&record->EnglishName, &record->RussianName}) {
+    if (own->empty()) continue;
+    int32_t at = Entries.IndexOf(*own);
+    if (at >= 0 && Entries.Object(at) == record) Entries.Delete(at);
+  }
+  auto owned = std::find_if(Records.begin(), Records.end(),
+                            [record](const std::unique_ptr<TRecord>& r) { return r.get() == record; });
+  if (owned != Records.end()) Records.erase(owned);
+}
+
+template class TMemberRegistry<TMeth>;
+template class TMemberRegistry<TProp>;
+
+}  // namespace morvanix
