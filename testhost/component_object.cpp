@@ -1,0 +1,257 @@
+#include "component_object.h"
+
+#include <string>
+
+#include "application_context.h"
+#include "export_object.h"
+#include "host_members.h"
+#include "message_window.h"
+#include "platform/case_1251.h"
+#include "platform/text_1251.h"
+
+namespace morvanix::testhost {
+namespace {
+
+using namespace morvanix::literals;
+
+// Identifiers the host gives component members: method i and property i of the registries. The
+// component's indexes move when it adds or removes members, so an identifier is only good until
+// the next such change, as in the host.
+constexpr DISPID kMethodBase = 1;
+constexpr DISPID kPropertyBase = 0x40000000;
+
+void HostError(std::string text) { MessageWindow().AddLine(std::move(text), std::string("!!!"_1251)); }
+
+// Owns the parameter array of one call.
+class TParameterArray {
+ public:
+  explicit TParameterArray(long count)
+      : Array(SafeArrayCreateVector(VT_VARIANT, 0, static_cast<ULONG>(count))) {}
+  TParameterArray(const TParameterArray&) = delete;
+  TParameterArray& operator=(const TParameterArray&) = delete;
+  ~TParameterArray() {
+    if (Array != nullptr) SafeArrayDestroy(Array);
+  }
+  SAFEARRAY** Ptr() { return &Array; }
+  SAFEARRAY* Get() const { return Array; }
+
+ private:
+  SAFEARRAY* Array;
+};
+
+// The host's side of one component object: member look-ups and calls by the host's rules.
+class TComponentContext final : public THostContext {
+ public:
+  // Takes over one reference on each interface of the attached object.
+  TComponentContext(IComponentInit* init, IScriptExtension* extension)
+      : Init(init), Extension(extension) {}
+
+  ~TComponentContext() override {
+    Init->Detach();
+    Extension->Release();
+    Init->Release();
+  }
+
+  HRESULT FindMember(std::string_view name, DISPID& id) override {
+    platform::TBstr wide(name);
+    long index = -1;
+    if (Extension->LookupMethod(wide.Get(), &index) == S_OK && index >= 0) {
+      id = kMethodBase + static_cast<DISPID>(index);
+      return S_OK;
+    }
+    index = -1;
+    if (Extension->LookupProperty(wide.Get(), &index) == S_OK && index >= 0) {
+      id = kPropertyBase + static_cast<DISPID>(index);
+      return S_OK;
+    }
+    id = DISPID_UNKNOWN;
+    return DISP_E_UNKNOWNNAME;
+  }
+
+  HRESULT Invoke(DISPID id, WORD flags, const DISPPARAMS& params, VARIANT* result) override {
+    if (id >= kPropertyBase) return AccessProperty(id - kPropertyBase, flags, params, result);
+    if (id >= kMethodBase) return CallMethod(id - kMethodBase, flags, params, result);
+    return DISP_E_MEMBERNOTFOUND;
+  }
+
+ private:
+  std::string MethodName(long index) {
+    platform::TBstr name;
+    if (Extension->MethodNameAt(index, 1, name.Out()) != S_OK || name.Text().empty())
+      Extension->MethodNameAt(index, 0, name.Out());
+    return name.Text();
+  }
+
+  std::string PropertyName(long index) {
+    platform::TBstr name;
+    Extension->PropertyNameAt(index, 0, name.Out());
+    return name.Text();
+  }
+
+  // Every parameter by position: a passed argument as given; an omitted one by its stored
+  // default, a null default arriving as an empty value; without a default the host refuses the
+  // call before the component sees it.
+  HRESULT CallMethod(long index, WORD flags, const DISPPARAMS& params, VARIANT* result) {
+    if ((flags & DISPATCH_METHOD) == 0) return DISP_E_MEMBERNOTFOUND;
+    if (params.cNamedArgs != 0) return DISP_E_NONAMEDARGS;
+    long count = 0;
+    if (Extension->ParamCount(index, &count) != S_OK || count < 0) return E_FAIL;
+    TInvokeArguments arguments(params);
+    if (arguments.Count() > static_cast<UINT>(count)) {
+      HostError(std::string("Слишком много параметров при вызове метода "_1251) + MethodName(index));
+      return DISP_E_BADPARAMCOUNT;
+    }
+    TParameterArray array(count);
+    if (array.Get() == nullptr) return E_OUTOFMEMORY;
+    for (long p = 0; p < count; ++p) {
+      platform::TVariant value;
+      if (const VARIANT* given = arguments.At(static_cast<UINT>(p))) {
+        value = platform::TVariant(*given);
+      } else {
+        Extension->ParamDefault(index, p, value.Out());
+        if (value.Type() == VT_EMPTY) {
+          HostError(std::string("Не задан обязательный параметр № "_1251) + std::to_string(p + 1) +
+                    std::string(" при вызове метода "_1251) + MethodName(index));
+          return DISP_E_PARAMNOTFOUND;
+        }
+        if (value.Type() == VT_NULL) value.Clear();
+      }
+      LONG position = static_cast<LONG>(p);
+      HRESULT put = SafeArrayPutElement(array.Get(), &position, value.Ptr());
+      if (put != S_OK) return put;
+    }
+    BOOL returnsValue = FALSE;
+    Extension->ReturnsValue(index, &returnsValue);
+    if (returnsValue == FALSE && result == nullptr) return Extension->CallProcedure(index, array.Ptr());
+    platform::TVariant answer;
+    HRESULT called = Extension->CallFunction(index, answer.Out(), array.Ptr());
+    if (called == S_OK && result != nullptr) {
+      VariantClear(result);
+      *result = answer.Detach();
+    }
+    return called;
+  }
+
+  HRESULT AccessProperty(long index, WORD flags, const DISPPARAMS& params, VARIANT* result) {
+    if ((flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) != 0) {
+      if (params.cArgs != 1 || params.cNamedArgs != 1 ||
+          params.rgdispidNamedArgs[0] != DISPID_PROPERTYPUT)
+        return DISP_E_BADPARAMCOUNT;
+      BOOL writable = FALSE;
+      if (Extension->CanWriteProperty(index, &writable) != S_OK || writable == FALSE) {
+        HostError(std::string("Свойство недоступно для записи: "_1251) + PropertyName(index));
+        return E_ACCESSDENIED;
+      }
+      platform::TVariant value(params.rgvarg[0]);
+      return Extension->WriteProperty(index, value.Ptr());
+    }
+    if ((flags & DISPATCH_PROPERTYGET) == 0) return DISP_E_MEMBERNOTFOUND;
+    if (params.cArgs != 0) return DISP_E_BADPARAMCOUNT;
+    BOOL readable = FALSE;
+    if (Extension->CanReadProperty(index, &readable) != S_OK || readable == FALSE) {
+      HostError(std::string("Свойство недоступно для чтения: "_1251) + PropertyName(index));
+      return E_ACCESSDENIED;
+    }
+    platform::TVariant value;
+    HRESULT read = Extension->ReadProperty(index, value.Out());
+    if (read == S_OK && result != nullptr) {
+      VariantClear(result);
+      *result = value.Detach();
+    }
+    return read;
+  }
+
+  IComponentInit* Init;
+  IScriptExtension* Extension;
+};
+
+// The registration instance's answers, learnt once; reachable from here for the whole process.
+TComponentInfo* LoadedComponent = nullptr;
+
+TComponentInfo Load() {
+  TComponentInfo info;
+  IComponentInit* init = nullptr;
+  info.Code = CreateComponentInstance(init);
+  if (info.Code != S_OK) return info;
+  IDispatch* connection = MakeConnection();
+  info.Code = init->Attach(connection);
+  connection->Release();
+  if (info.Code == S_OK) {
+    SAFEARRAY* answers = SafeArrayCreateVector(VT_VARIANT, 0, 1);
+    HRESULT asked = init->QueryInfo(&answers);
+    if (asked == S_OK && answers != nullptr) {
+      LONG first = 0;
+      platform::TVariant element;
+      if (SafeArrayGetElement(answers, &first, element.Out()) == S_OK) {
+        info.InfoType = element.Type();
+        if (element.Type() == VT_BSTR) info.Info = platform::BstrToText(element.Get().bstrVal);
+      }
+    }
+    if (answers != nullptr) SafeArrayDestroy(answers);
+    if (asked != S_OK) info.Code = asked;
+    IScriptExtension* extension = nullptr;
+    HRESULT queried = init->QueryInterface(IID_IScriptExtension, reinterpret_cast<void**>(&extension));
+    if (queried == S_OK) {
+      platform::TBstr name;
+      if (extension->ExtensionName(name.Out()) != S_OK) info.Code = E_FAIL;
+      info.ExtensionName = name.Text();
+      extension->MethodCount(&info.MethodCount);
+      extension->PropertyCount(&info.PropertyCount);
+      extension->Release();
+    } else {
+      info.Code = queried;
+    }
+    init->Detach();
+  }
+  init->Release();
+  return info;
+}
+
+}  // namespace
+
+const TComponentInfo& LoadComponent() {
+  if (LoadedComponent == nullptr) LoadedComponent = new TComponentInfo(Load());
+  return *LoadedComponent;
+}
+
+bool IsComponentTypeName(std::string_view typeName) {
+  std::string_view prefix = "AddIn."_1251;
+  return typeName.size() > prefix.size() && platform::SameText(typeName.substr(0, prefix.size()), prefix);
+}
+
+HRESULT CreateComponentObject(std::string_view typeName, IDispatch*& object) {
+  object = nullptr;
+  const TComponentInfo& info = LoadComponent();
+  std::string_view prefix = "AddIn."_1251;
+  if (info.Code != S_OK || !IsComponentTypeName(typeName) ||
+      !platform::SameText(typeName.substr(prefix.size()), info.ExtensionName)) {
+    HostError(std::string("Неизвестный тип объекта: "_1251) + std::string(typeName));
+    return E_INVALIDARG;
+  }
+  IComponentInit* init = nullptr;
+  HRESULT created = CreateComponentInstance(init);
+  if (created != S_OK) {
+    HostError(std::string("Не удалось создать объект "_1251) + std::string(typeName));
+    return created;
+  }
+  return WrapComponentObject(init, object);
+}
+
+HRESULT WrapComponentObject(IComponentInit* component, IDispatch*& object) {
+  object = nullptr;
+  IDispatch* connection = MakeConnection();
+  HRESULT attached = component->Attach(connection);
+  connection->Release();
+  IScriptExtension* extension = nullptr;
+  if (attached == S_OK)
+    attached = component->QueryInterface(IID_IScriptExtension, reinterpret_cast<void**>(&extension));
+  if (attached != S_OK) {
+    component->Detach();
+    component->Release();
+    return attached;
+  }
+  object = THostExportObject::Make(new TComponentContext(component, extension));
+  return S_OK;
+}
+
+}  // namespace morvanix::testhost

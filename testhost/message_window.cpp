@@ -1,0 +1,31 @@
+#include "message_window.h"
+
+#include <utility>
+
+namespace morvanix::testhost {
+
+std::string TMessageLine::Shown() const { return Marker.empty() ? Text : Marker + " " + Text; }
+
+void TMessageWindow::AddLine(std::string text, std::string marker) {
+  MessageLines.push_back(TMessageLine{std::move(text), std::move(marker)});
+}
+
+void TMessageWindow::AddMessageBox(std::string text, std::string caption) {
+  Boxes.push_back(TMessageBoxRecord{std::move(text), std::move(caption)});
+}
+
+void TMessageWindow::AddForm(TFormRecord form) { OpenedForms.push_back(std::move(form)); }
+
+void TMessageWindow::Clear() {
+  MessageLines.clear();
+  Boxes.clear();
+  OpenedForms.clear();
+}
+
+TMessageWindow& MessageWindow() {
+  // Reachable from this static for the whole process, so the leak checker accepts it.
+  static TMessageWindow* window = new TMessageWindow;
+  return *window;
+}
+
+}  // namespace morvanix::testhost

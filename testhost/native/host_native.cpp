@@ -1,0 +1,46 @@
+// The native build's host: the component's library is linked in, so objects come from its class
+// factory, and the platform's message boxes are handed straight to the message window.
+
+#include <cstdlib>
+#include <string>
+
+#include "component_object.h"
+#include "host/com_server.h"
+#include "host_platform.h"
+#include "message_window.h"
+
+namespace morvanix::testhost {
+namespace {
+
+void RecordMessageBox(std::string_view text, std::string_view caption) {
+  MessageWindow().AddMessageBox(std::string(text), std::string(caption));
+}
+
+// The library is "loaded" once per process, as the DLL would be, and stopped at exit.
+void StartLibrary() {
+  static const bool started = [] {
+    morvanix::LibraryStart();
+    std::atexit(morvanix::LibraryStop);
+    return true;
+  }();
+  (void)started;
+}
+
+}  // namespace
+
+void StartHostPlatform() { platform::SetMessageBoxObserver(RecordMessageBox); }
+
+HRESULT CreateComponentInstance(IComponentInit*& component) {
+  component = nullptr;
+  StartHostPlatform();
+  StartLibrary();
+  IClassFactory* factory = nullptr;
+  HRESULT hr = morvanix::ServerGetClassObject(morvanix::CLSID_Morvanix, IID_IClassFactory,
+                                              reinterpret_cast<void**>(&factory));
+  if (hr != S_OK) return hr;
+  hr = factory->CreateInstance(nullptr, IID_IComponentInit, reinterpret_cast<void**>(&component));
+  factory->Release();
+  return hr;
+}
+
+}  // namespace morvanix::testhost

@@ -1,0 +1,64 @@
+// The Windows build's host: single-threaded COM on the main thread, component objects created by
+// ProgID through COM from the registered Morvanix.dll, and a CBT hook that records and closes every
+// message box shown on the thread, so that no run ever waits for a user.
+
+#include <string>
+
+#include "component_object.h"
+#include "host/com_server.h"
+#include "host_platform.h"
+#include "message_window.h"
+
+namespace morvanix::testhost {
+namespace {
+
+// The hook of the main thread; installed once and kept for the whole process.
+HHOOK MessageBoxHook = nullptr;
+
+std::string WindowText(HWND window) {
+  int length = GetWindowTextLengthW(window);
+  if (length <= 0) return {};
+  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+  int copied = GetWindowTextW(window, text.data(), length + 1);
+  return platform::WideToText(text.data(), static_cast<size_t>(copied < 0 ? 0 : copied));
+}
+
+// A message box is a dialog of the system class "#32770"; its text is the static control 0xFFFF.
+LRESULT CALLBACK WatchMessageBoxes(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_ACTIVATE) {
+    HWND window = reinterpret_cast<HWND>(wParam);
+    wchar_t className[16] = {};
+    GetClassNameW(window, className, 16);
+    if (std::wstring(className) == L"#32770") {
+      HWND textItem = GetDlgItem(window, 0xFFFF);
+      MessageWindow().AddMessageBox(textItem != nullptr ? WindowText(textItem) : std::string(),
+                                    WindowText(window));
+      PostMessageW(window, WM_CLOSE, 0, 0);
+    }
+  }
+  return CallNextHookEx(MessageBoxHook, code, wParam, lParam);
+}
+
+}  // namespace
+
+void StartHostPlatform() {
+  static const bool started = [] {
+    OleInitialize(nullptr);
+    MessageBoxHook = SetWindowsHookExW(WH_CBT, WatchMessageBoxes, nullptr, GetCurrentThreadId());
+    return true;
+  }();
+  (void)started;
+}
+
+HRESULT CreateComponentInstance(IComponentInit*& component) {
+  component = nullptr;
+  StartHostPlatform();
+  CLSID classId{};
+  std::basic_string<OLECHAR> progId = platform::TextToWide(morvanix::kProgId);
+  HRESULT hr = CLSIDFromProgID(progId.c_str(), &classId);
+  if (hr != S_OK) return hr;
+  return CoCreateInstance(classId, nullptr, CLSCTX_INPROC_SERVER, IID_IComponentInit,
+                          reinterpret_cast<void**>(&component));
+}
+
+}  // namespace morvanix::testhost
