@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/com.h"
 
@@ -48,6 +49,12 @@ class TVariant {
  public:
   TVariant() { VariantInit(&Value); }
   TVariant(int32_t value);           // VT_I4
+  // Other signed integers of 32 bits (LONG is long on Windows): VT_I4 too. Wider or unsigned
+  // 32-bit integers have no implicit choice; convert them first.
+  template <typename T>
+    requires(std::is_integral_v<T> && std::is_signed_v<T> && sizeof(T) == sizeof(int32_t) &&
+             !std::is_same_v<T, int32_t>)
+  TVariant(T value) : TVariant(static_cast<int32_t>(value)) {}
   TVariant(double value);            // VT_R8
   TVariant(std::string_view text);   // VT_BSTR holding the 1251 text
   TVariant(const char* text) : TVariant(std::string_view(text)) {}

@@ -19,6 +19,9 @@ TEST(TVariant, ConstructorsMakeTheirTypes) {
   TVariant integer(int32_t{-5});
   EXPECT_EQ(integer.Type(), VT_I4);
   EXPECT_EQ(integer.Get().lVal, -5);
+  TVariant windowsLong(LONG{7});  // long on Windows, int32_t natively
+  EXPECT_EQ(windowsLong.Type(), VT_I4);
+  EXPECT_EQ(windowsLong.Get().lVal, 7);
   TVariant number(2.25);
   EXPECT_EQ(number.Type(), VT_R8);
   EXPECT_EQ(number.Get().dblVal, 2.25);
