@@ -14,6 +14,9 @@
 #include <windows.h>
 #include <ole2.h>
 #include <oleauto.h>
+// <wingdi.h> renames GetObject to GetObjectA; the component's lists have a member of that name and
+// never call the GDI function.
+#undef GetObject
 #else
 #include "platform/native/com_native.h"
 #endif
