@@ -1,9 +1,7 @@
 # Morvanix.dll, the in-process COM server that the host loads: the entry points of host/dll_entry.cpp
 # over morvanix_core, the export table of host/morvanix.def and the resources of host/morvanix.rc
 # (the type library compiled from host/morvanix.idl and the version block). Windows build only.
-if(WIN32 AND NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/host/com_server.h)
-  message(STATUS "Morvanix.dll: host/com_server.h is not there yet; the DLL is not built")
-elseif(WIN32)
+if(WIN32)
   enable_language(RC)
   find_program(MORVANIX_WIDL NAMES i686-w64-mingw32-widl widl REQUIRED)
   find_program(MORVANIX_OBJDUMP NAMES i686-w64-mingw32-objdump REQUIRED)
