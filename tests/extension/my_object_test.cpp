@@ -1,0 +1,89 @@
+#include "extension/my_object.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../host/fake_host.h"
+#include "host/com_server.h"
+#include "platform/text_1251.h"
+
+namespace morvanix {
+namespace {
+
+using namespace morvanix::literals;
+
+// An object made through the class factory, as the host makes it, attached to a fake host.
+struct TCreated {
+  IComponentInit* Init = nullptr;
+  IScriptExtension* Extension = nullptr;
+
+  explicit TCreated(IDispatch* connection) {
+    void* factory = nullptr;
+    EXPECT_EQ(ServerGetClassObject(CLSID_Morvanix, IID_IClassFactory, &factory), S_OK);
+    void* init = nullptr;
+    EXPECT_EQ(static_cast<IClassFactory*>(factory)->CreateInstance(nullptr, IID_IComponentInit,
+                                                                   &init),
+              S_OK);
+    static_cast<IClassFactory*>(factory)->Release();
+    Init = static_cast<IComponentInit*>(init);
+    void* extension = nullptr;
+    EXPECT_EQ(Init->QueryInterface(IID_IScriptExtension, &extension), S_OK);
+    Extension = static_cast<IScriptExtension*>(extension);
+    EXPECT_EQ(Init->Attach(connection), S_OK);
+  }
+  ~TCreated() {
+    Init->Detach();
+    Extension->Release();
+    Init->Release();
+  }
+  std::string Name() {
+    platform::TBstr name;
+    EXPECT_EQ(Extension->ExtensionName(name.Out()), S_OK);
+    return name.Text();
+  }
+  long Methods() {
+    long count = -1;
+    EXPECT_EQ(Extension->MethodCount(&count), S_OK);
+    return count;
+  }
+};
+
+TEST(MyObject, TheRegistrationInstanceAnswersTheNameAndHasNoMembersLaterObjectsHaveThem) {
+  testing::TFakeHost host;
+  TAddInObject::SetNextInstanceNumber(0);
+  TCreated registration(&host.Connection);
+  TCreated table(&host.Connection);
+  EXPECT_EQ(registration.Name(), "Morvanix");
+  EXPECT_EQ(registration.Methods(), 0);
+  EXPECT_EQ(table.Name(), "Morvanix");
+  EXPECT_GT(table.Methods(), 0);
+}
+
+TEST(MyObject, VersionAnswersTheVersionStringUnderBothNames) {
+  testing::TFakeHost host;
+  TAddInObject::SetNextInstanceNumber(1);
+  TCreated table(&host.Connection);
+  for (std::string_view name : {"Version"_1251, "вЕРСИЯ"_1251}) {
+    long index = -1;
+    platform::TBstr bstr(name);
+    ASSERT_EQ(table.Extension->LookupMethod(bstr.Get(), &index), S_OK);
+    ASSERT_GE(index, 0) << name;
+    BOOL returns = FALSE;
+    long params = -1;
+    ASSERT_EQ(table.Extension->ReturnsValue(index, &returns), S_OK);
+    ASSERT_EQ(table.Extension->ParamCount(index, &params), S_OK);
+    EXPECT_EQ(returns, TRUE);
+    EXPECT_EQ(params, 0);
+    platform::TVariant result;
+    ASSERT_EQ(table.Extension->CallFunction(index, result.Out(), nullptr), S_OK);
+    ASSERT_EQ(result.Type(), VT_BSTR);
+    EXPECT_EQ(platform::BstrToText(result.Get().bstrVal), "2.0.9.1");
+  }
+  // The description of the class is "Morvanix " and the same version.
+  EXPECT_EQ(std::string(kDescription), "Morvanix " + std::string(kVersion));
+  EXPECT_TRUE(host.Messages.empty());
+}
+
+}  // namespace
+}  // namespace morvanix

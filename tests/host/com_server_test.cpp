@@ -1,0 +1,121 @@
+#include "host/com_server.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host/add_in_object.h"
+#include "platform/native/native_platform.h"
+#include "platform/text_1251.h"
+
+namespace morvanix {
+namespace {
+
+using namespace morvanix::literals;
+
+TEST(DirectoryOfPath, KeepsTheDirectoryWithOneTrailingSeparator) {
+  struct Case {
+    std::string_view Path;
+    std::string_view Directory;
+  };
+  const Case cases[] = {
+      {"C:\\1C\\Bin\\Morvanix.dll", "C:\\1C\\Bin\\"},
+      {"C:\\1C\\Bin\\\\Morvanix.dll", "C:\\1C\\Bin\\"},  // already ends with "\": no second one
+      {"C:\\Morvanix.dll", "C:\\"},
+      {"/opt/morvanix/bin/unit_host", "/opt/morvanix/bin/"},
+      {"Morvanix.dll", ""},  // no directory at all: the current one
+  };
+  for (const Case& c : cases) EXPECT_EQ(DirectoryOfPath(c.Path), c.Directory) << c.Path;
+}
+
+TEST(LibraryStart, ComputesTheModuleDirectoryFromTheLibrarysPath) {
+  platform::SetNativeModulePath("D:\\Программы\\1Cv77\\BIN\\Morvanix.dll"_1251.data());
+  LibraryStart();
+  EXPECT_EQ(ModuleDirectory(), "D:\\Программы\\1Cv77\\BIN\\"_1251);
+  LibraryStop();
+  EXPECT_EQ(ModuleDirectory(), "");
+  platform::SetNativeModulePath("");
+}
+
+TEST(ServerRegistration, WritesTheClassAndProgIdKeysAndRemovesExactlyThose) {
+  platform::RegistryClearAll();
+  platform::RegistrySetString("CLSID\\{00000000-1111-2222-3333-444444444444}", "", "other");
+  platform::SetNativeModulePath("C:\\1C\\Bin\\Morvanix.dll");
+  ASSERT_EQ(ServerRegister(), S_OK);
+
+  const std::string classKey = "CLSID\\" + std::string(kClassIdText);
+  struct Case {
+    std::string Key;
+    std::string Value;
+  };
+  const Case cases[] = {
+      {classKey, "Morvanix 2.0.9.1"},
+      {classKey + "\\InprocServer32", "C:\\1C\\Bin\\Morvanix.dll"},
+      {classKey + "\\ProgID", "AddIn.Morvanix"},
+      {"AddIn.Morvanix", "Morvanix 2.0.9.1"},
+      {"AddIn.Morvanix\\CLSID", std::string(kClassIdText)},
+  };
+  for (const Case& c : cases) {
+    std::string value;
+    ASSERT_TRUE(platform::RegistryGetString(c.Key, "", value)) << c.Key;
+    EXPECT_EQ(value, c.Value) << c.Key;
+  }
+  std::string threading;
+  EXPECT_FALSE(platform::RegistryGetString(classKey + "\\InprocServer32", "ThreadingModel", threading));
+
+  ASSERT_EQ(ServerUnregister(), S_OK);
+  EXPECT_FALSE(platform::RegistryKeyExists(classKey));
+  EXPECT_FALSE(platform::RegistryKeyExists("AddIn.Morvanix"));
+  EXPECT_TRUE(platform::RegistryKeyExists("CLSID\\{00000000-1111-2222-3333-444444444444}"));
+  // Unregistering what is not registered succeeds.
+  EXPECT_EQ(ServerUnregister(), S_OK);
+  platform::RegistryClearAll();
+  platform::SetNativeModulePath("");
+}
+
+TEST(ServerClassObject, AnswersTheFactoryOfTheOneClassOnly) {
+  void* object = reinterpret_cast<void*>(1);
+  EXPECT_EQ(ServerGetClassObject(IID_IDispatch, IID_IClassFactory, &object),
+            CLASS_E_CLASSNOTAVAILABLE);
+  EXPECT_EQ(object, nullptr);
+  EXPECT_EQ(ServerGetClassObject(CLSID_Morvanix, IID_IDispatch, &object), E_NOINTERFACE);
+  EXPECT_EQ(ServerGetClassObject(CLSID_Morvanix, IID_IClassFactory, nullptr), E_POINTER);
+  ASSERT_EQ(ServerGetClassObject(CLSID_Morvanix, IID_IUnknown, &object), S_OK);
+  static_cast<IUnknown*>(object)->Release();
+}
+
+TEST(ServerClassObject, MakesANewObjectPerRequestAndRefusesAggregation) {
+  void* factoryPointer = nullptr;
+  ASSERT_EQ(ServerGetClassObject(CLSID_Morvanix, IID_IClassFactory, &factoryPointer), S_OK);
+  auto* factory = static_cast<IClassFactory*>(factoryPointer);
+  ASSERT_EQ(ServerCanUnloadNow(), S_OK);
+
+  void* first = nullptr;
+  void* second = nullptr;
+  ASSERT_EQ(factory->CreateInstance(nullptr, IID_IScriptExtension, &first), S_OK);
+  ASSERT_EQ(factory->CreateInstance(nullptr, IID_IComponentInit, &second), S_OK);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(TAddInObject::LiveObjects(), 2);
+  EXPECT_EQ(ServerCanUnloadNow(), S_FALSE);
+
+  void* refused = reinterpret_cast<void*>(1);
+  EXPECT_EQ(factory->CreateInstance(static_cast<IUnknown*>(second), IID_IUnknown, &refused),
+            CLASS_E_NOAGGREGATION);
+  EXPECT_EQ(refused, nullptr);
+  EXPECT_EQ(factory->CreateInstance(nullptr, IID_IDispatch, &refused), E_NOINTERFACE);
+  EXPECT_EQ(TAddInObject::LiveObjects(), 2);  // the refused one is gone again
+
+  static_cast<IScriptExtension*>(first)->Release();
+  static_cast<IComponentInit*>(second)->Release();
+  EXPECT_EQ(ServerCanUnloadNow(), S_OK);
+
+  // A lock keeps the library loaded without any object.
+  factory->LockServer(TRUE);
+  EXPECT_EQ(ServerCanUnloadNow(), S_FALSE);
+  factory->LockServer(FALSE);
+  EXPECT_EQ(ServerCanUnloadNow(), S_OK);
+  factory->Release();
+}
+
+}  // namespace
+}  // namespace morvanix
