@@ -88,6 +88,12 @@ constexpr Converted<N> Convert(const Utf8Literal<N>& source) {
 template <Utf8Literal S>
 struct Holder {
   static constexpr Converted<sizeof(S.Bytes)> Value = Convert(S);
+  static constexpr std::string_view View{Value.Bytes, Value.Length};
+};
+
+template <char... Cs>
+struct CharPack {
+  static constexpr char Text[sizeof...(Cs) + 1] = {Cs..., '\0'};
 };
 
 }  // namespace text1251_detail
@@ -95,11 +101,24 @@ struct Holder {
 namespace literals {
 
 // "текст"_1251: the Windows-1251 bytes of a UTF-8 literal, NUL-terminated, in static storage.
+#if defined(__clang__)
+// clang 14 crashes whenever it prints a literal of the class-type form below (it does so in notes
+// on constant evaluation, e.g. for `std::string s("..."_1251)`), so clang gets the character-pack
+// form, an extension it supports, with the same result.
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wgnu-string-literal-operator-template"
+template <typename C, C... Cs>
+constexpr std::string_view operator""_1251() {
+  return text1251_detail::Holder<text1251_detail::Utf8Literal<sizeof...(Cs) + 1>(
+      text1251_detail::CharPack<Cs...>::Text)>::View;
+}
+#pragma clang diagnostic pop
+#else
 template <text1251_detail::Utf8Literal S>
 constexpr std::string_view operator""_1251() {
-  return std::string_view(text1251_detail::Holder<S>::Value.Bytes,
-                          text1251_detail::Holder<S>::Value.Length);
+  return text1251_detail::Holder<S>::View;
 }
+#endif
 
 }  // namespace literals
 
