@@ -5,8 +5,10 @@
 #include <string>
 
 #include "host/add_in_object.h"
-#include "platform/native/native_platform.h"
 #include "platform/text_1251.h"
+#if !defined(_WIN32)
+#include "platform/native/native_platform.h"
+#endif
 
 namespace morvanix {
 namespace {
@@ -27,6 +29,18 @@ TEST(DirectoryOfPath, KeepsTheDirectoryWithOneTrailingSeparator) {
   };
   for (const Case& c : cases) EXPECT_EQ(DirectoryOfPath(c.Path), c.Directory) << c.Path;
 }
+
+TEST(LibraryStart, TheModuleDirectoryIsTheDirectoryOfTheLoadedLibrary) {
+  LibraryStart();
+  EXPECT_EQ(ModuleDirectory(), DirectoryOfPath(platform::ModuleFileName(kModuleFileName)));
+  ASSERT_FALSE(ModuleDirectory().empty());
+  const char last = ModuleDirectory().back();
+  EXPECT_TRUE(last == '\\' || last == '/');
+  LibraryStop();
+}
+
+// The rest needs the native build's settable module path and in-memory registry.
+#if !defined(_WIN32)
 
 TEST(LibraryStart, ComputesTheModuleDirectoryFromTheLibrarysPath) {
   platform::SetNativeModulePath("D:\\Программы\\1Cv77\\BIN\\Morvanix.dll"_1251.data());
@@ -72,6 +86,8 @@ TEST(ServerRegistration, WritesTheClassAndProgIdKeysAndRemovesExactlyThose) {
   platform::RegistryClearAll();
   platform::SetNativeModulePath("");
 }
+
+#endif  // !defined(_WIN32)
 
 TEST(ServerClassObject, AnswersTheFactoryOfTheOneClassOnly) {
   void* object = reinterpret_cast<void*>(1);
