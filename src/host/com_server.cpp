@@ -24,6 +24,7 @@ MORVANIX_COM_CLASSES_BEGIN
 class TClassFactory final : public IClassFactory {
  public:
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID interfaceId, void** object) override {
+    platform::TFpuGuard fpu;
     if (object == nullptr) return E_POINTER;
     *object = nullptr;
     if (!IsEqualIID(interfaceId, IID_IUnknown) && !IsEqualIID(interfaceId, IID_IClassFactory))
@@ -52,6 +53,7 @@ class TClassFactory final : public IClassFactory {
   }
 
   HRESULT STDMETHODCALLTYPE LockServer(BOOL lock) override {
+    platform::TFpuGuard fpu;
     if (lock)
       ++Locks;
     else if (Locks > 0)
