@@ -1,4 +1,5 @@
-// The Windows message box: MessageBoxA with 1251 text, owned by no window.
+// The Windows message box, owned by no window. The 1251 text is widened by our own table and shown
+// with MessageBoxW, so that it reads right whatever the process's ANSI code page is.
 
 #include <string>
 
@@ -17,9 +18,9 @@ void ShowMessageBox(std::string_view text, std::string_view caption) {
     Observer(text, caption);
     return;
   }
-  std::string zeroText(text);
-  std::string zeroCaption(caption);
-  MessageBoxA(nullptr, zeroText.c_str(), zeroCaption.c_str(), MB_OK);
+  std::basic_string<OLECHAR> wideText = TextToWide(text);
+  std::basic_string<OLECHAR> wideCaption = TextToWide(caption);
+  MessageBoxW(nullptr, wideText.c_str(), wideCaption.c_str(), MB_OK);
 }
 
 void SetMessageBoxObserver(TMessageBoxObserver observer) { Observer = observer; }
