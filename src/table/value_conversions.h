@@ -1,0 +1,27 @@
+#pragma once
+
+// The three number and date conversions that every part of the table engine applies to values
+// entering or leaving cells.
+
+#include <cstdint>
+
+namespace morvanix {
+
+// The day number of the date 30.12.1899 + 1 (date-time 1.0) minus one: day numbers are the host's
+// Julian day numbers, date-times count days from 30.12.1899.
+inline constexpr int32_t kDayNumberOffset = 2415019;
+
+// x rounded to 13 decimals: x * 10^13 rounded to the nearest integer (ties to even), divided by
+// 10^13, in extended precision. A zero result is always +0.0 (so that equal numbers have equal
+// bytes); NaN and infinities pass unchanged. 0.1 + 0.2 and 0.3 give the same double.
+double RoundNumber(double x);
+
+// The day number of a date-time: its whole days (truncated toward zero); 0 stays 0 (the empty
+// date, so every date-time strictly between -1 and 1 gives 0), else + kDayNumberOffset. Raises
+// "Дата вне допустимого диапазона" for a NaN, an infinity or a result outside int32.
+int32_t DateToDayNumber(double dateTime);
+
+// The date-time of a day number: 0.0 for 0, else dayNumber - kDayNumberOffset.
+double DayNumberToDate(int32_t dayNumber);
+
+}  // namespace morvanix
