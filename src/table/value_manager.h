@@ -56,7 +56,7 @@ class TSearchObject : public TSearchItem {
 
   bool IsLive() const { return DataLen != 0; }
   // The kind byte, kValueEmpty for a released node.
-  uint8_t Kind() const { return DataLen != 0 ? Data[0] : kValueEmpty; }
+  uint8_t Kind() const { return DataLen != 0 ? Data[0] : uint8_t{kValueEmpty}; }
 };
 
 class TManagerVal {
@@ -70,7 +70,8 @@ class TManagerVal {
   // The node of the len value bytes at bytes, made or refilled when absent or released (a refilled
   // node starts with no caches). Takes one reference on a kind-5 value. Raises
   // "Внутренняя ошибка № 1 (длина значения =1 при типе <>0)" for one byte of a kind other than 0,
-  // and for len < 1.
+  // and "Неверная длина значения" for len < 1, a fixed-length kind of another length, or a kind-2
+  // or kind-4 value without its closing NUL.
   TSearchObject* Intern(const void* bytes, int32_t len);
 
   // A kind-5 value gains or loses one reference; other values and null are left alone. The first
@@ -136,9 +137,12 @@ class TManagerVal {
   int32_t NodeCount() const { return Tree.GetCount(); }
 
  private:
-  TSearchObject* FromContext(CBLContext* context);
-  TSearchObject* FromText(uint8_t kind, std::string_view text);
+  TSearchObject* FromNumber(double number);
+  TSearchObject* FromDayNumber(int32_t dayNumber);
+  TSearchObject* FromText(uint8_t kind, std::string_view text);  // kinds 2 and 4
+  TSearchObject* FromContext(CBLContext* context);  // a null context is the empty value
   TSearchObject* FindLiveContext(std::string_view digits) const;
+  int Rank(TSearchObject* handle);  // the order class of Compare
 
   TFastSearch Tree;
   TSearchObject* Empty = nullptr;       // the cached kind-0 node, or none

@@ -1,0 +1,142 @@
+#include "platform/variant_convert.h"
+
+#include <charconv>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/error.h"
+#include "platform/lenient_number.h"
+#include "platform/text_1251.h"
+
+namespace morvanix::platform {
+namespace {
+
+using namespace morvanix::literals;
+
+// A variant's value reduced to one of the forms the conversions tell apart.
+struct TScalar {
+  enum EForm { kEmpty, kSigned, kUnsigned, kReal, kCurrency, kDate, kText } Form = kEmpty;
+  int64_t Signed = 0;
+  uint64_t Unsigned = 0;
+  double Real = 0.0;  // kReal, kCurrency (already divided by 10000) and kDate
+  std::string Text;
+};
+
+[[noreturn]] void FailType() { throw EError("Ошибка преобразования значения типа Variant"_1251); }
+
+TScalar ReadScalar(const VARIANT& value) {
+  TScalar s;
+  switch (value.vt) {
+    case VT_EMPTY: break;
+    case VT_I1: s.Form = TScalar::kSigned; s.Signed = value.cVal; break;
+    case VT_I2: s.Form = TScalar::kSigned; s.Signed = value.iVal; break;
+    case VT_I4: s.Form = TScalar::kSigned; s.Signed = value.lVal; break;
+    case VT_INT: s.Form = TScalar::kSigned; s.Signed = value.intVal; break;
+    case VT_I8: s.Form = TScalar::kSigned; s.Signed = value.llVal; break;
+    case VT_BOOL: s.Form = TScalar::kSigned; s.Signed = value.boolVal ? -1 : 0; break;
+    case VT_UI1: s.Form = TScalar::kUnsigned; s.Unsigned = value.bVal; break;
+    case VT_UI2: s.Form = TScalar::kUnsigned; s.Unsigned = value.uiVal; break;
+    case VT_UI4: s.Form = TScalar::kUnsigned; s.Unsigned = value.ulVal; break;
+    case VT_UINT: s.Form = TScalar::kUnsigned; s.Unsigned = value.uintVal; break;
+    case VT_UI8: s.Form = TScalar::kUnsigned; s.Unsigned = value.ullVal; break;
+    case VT_R4: s.Form = TScalar::kReal; s.Real = value.fltVal; break;
+    case VT_R8: s.Form = TScalar::kReal; s.Real = value.dblVal; break;
+    case VT_CY:
+      s.Form = TScalar::kCurrency;
+      s.Real = static_cast<double>(value.cyVal.int64) / 10000.0;
+      break;
+    case VT_DATE: s.Form = TScalar::kDate; s.Real = value.date; break;
+    case VT_BSTR: s.Form = TScalar::kText; s.Text = BstrToText(value.bstrVal); break;
+    default: FailType();  // null, error, decimal, objects, arrays, by-reference
+  }
+  return s;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+// The whole text as a number: blanks, a sign, digits with "." or the decimal separator, an
+// optional exponent, blanks; anything else raises.
+double StrictNumber(const std::string& text) {
+  auto fail = [&]() -> double { throw EError(std::string("Неверное число: "_1251) + text); };
+  size_t i = 0;
+  size_t end = text.size();
+  while (i < end && IsBlank(text[i])) ++i;
+  while (end > i && IsBlank(text[end - 1])) --end;
+  std::string normal;
+  if (i < end && (text[i] == '+' || text[i] == '-')) {
+    if (text[i] == '-') normal += '-';
+    ++i;
+  }
+  size_t digits = 0;
+  for (; i < end && IsDigit(text[i]); ++i, ++digits) normal += text[i];
+  if (i < end && (text[i] == '.' || text[i] == DecimalSeparator())) {
+    normal += '.';
+    for (++i; i < end && IsDigit(text[i]); ++i, ++digits) normal += text[i];
+  }
+  if (digits == 0) return fail();
+  if (i < end && (text[i] == 'e' || text[i] == 'E')) {
+    normal += 'e';
+    ++i;
+    if (i < end && (text[i] == '+' || text[i] == '-')) normal += text[i++];
+    size_t exponentDigits = 0;
+    for (; i < end && IsDigit(text[i]); ++i, ++exponentDigits) normal += text[i];
+    if (exponentDigits == 0) return fail();
+  }
+  if (i != end) return fail();
+  double value = 0.0;
+  auto [ptr, ec] = std::from_chars(normal.data(), normal.data() + normal.size(), value);
+  if (ec != std::errc() || ptr != normal.data() + normal.size()) return fail();
+  return value;
+}
+
+int32_t CheckedInt32(int64_t value) {
+  if (value < INT32_MIN || value > INT32_MAX)
+    throw EError(std::string("Число вне диапазона целых чисел: "_1251) + std::to_string(value));
+  return static_cast<int32_t>(value);
+}
+
+}  // namespace
+
+int32_t VariantToInt(const VARIANT& value) {
+  TScalar s = ReadScalar(value);
+  switch (s.Form) {
+    case TScalar::kEmpty: return 0;
+    case TScalar::kSigned: return CheckedInt32(s.Signed);
+    case TScalar::kUnsigned:
+      return CheckedInt32(s.Unsigned > INT32_MAX ? INT64_MAX : static_cast<int64_t>(s.Unsigned));
+    case TScalar::kText: return RoundToInt32(StrictNumber(s.Text));
+    default: return RoundToInt32(s.Real);
+  }
+}
+
+double VariantToDouble(const VARIANT& value) {
+  TScalar s = ReadScalar(value);
+  switch (s.Form) {
+    case TScalar::kEmpty: return 0.0;
+    case TScalar::kSigned: return static_cast<double>(s.Signed);
+    case TScalar::kUnsigned: return static_cast<double>(s.Unsigned);
+    case TScalar::kText: return StrictNumber(s.Text);
+    default: return s.Real;
+  }
+}
+
+std::string VariantToText(const VARIANT& value) {
+  TScalar s = ReadScalar(value);
+  switch (s.Form) {
+    case TScalar::kEmpty: return std::string();
+    case TScalar::kSigned: return std::to_string(s.Signed);
+    case TScalar::kUnsigned: return std::to_string(s.Unsigned);
+    case TScalar::kDate: return FormatDateTime(s.Real);
+    case TScalar::kText: return s.Text;
+    default: return FormatGeneralNumber(s.Real);
+  }
+}
+
+double VariantToDateTime(const VARIANT& value) {
+  TScalar s = ReadScalar(value);
+  if (s.Form == TScalar::kText) return ParseDateTime(s.Text);
+  return VariantToDouble(value);
+}
+
+}  // namespace morvanix::platform
