@@ -1,0 +1,103 @@
+#include "platform/number_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+
+#include "platform/error.h"
+#include "platform/lenient_number.h"
+#include "platform/text_1251.h"
+
+namespace morvanix::platform {
+namespace {
+
+using namespace morvanix::literals;
+
+std::string MessageOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const EError& e) {
+    return e.Message();
+  }
+  return "(nothing)";
+}
+
+TEST(FormatGeneralNumber, ShortestFormOfFifteenSignificantDigits) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    double Value;
+    const char* Text;
+  } cases[] = {
+      {0.0, "0"},
+      {-0.0, "0"},
+      {1.0, "1"},
+      {-1.5, "-1.5"},
+      {100.0, "100"},
+      {0.1, "0.1"},
+      {0.1 + 0.2, "0.3"},
+      {1.0 / 3.0, "0.333333333333333"},
+      {2.0 / 3.0, "0.666666666666667"},
+      {123456789012345.0, "123456789012345"},
+      {999999999999999.0, "999999999999999"},
+      {1e15, "1E15"},
+      {999999999999999.9, "1E15"},  // rounding to 15 digits carries into the exponent
+      {1234567890123456.0, "1.23456789012346E15"},
+      {-2.5e20, "-2.5E20"},
+      {0.0001, "0.0001"},
+      {0.000123, "0.000123"},
+      {0.00001, "1E-5"},
+      {1.5e-7, "1.5E-7"},
+      {5e-324, "4.94065645841247E-324"},
+      {1.7976931348623157e308, "1.79769313486232E308"},
+      {std::nan(""), "NAN"},
+      {inf, "INF"},
+      {-inf, "-INF"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FormatGeneralNumber(c.Value), c.Text) << c.Text;
+}
+
+TEST(FormatGeneralNumber, UsesTheProcessDecimalSeparator) {
+  SetDecimalSeparator(',');
+  std::string fraction = FormatGeneralNumber(-1.25);
+  std::string exponent = FormatGeneralNumber(1.5e-7);
+  SetDecimalSeparator('.');
+  EXPECT_EQ(fraction, "-1,25");
+  EXPECT_EQ(exponent, "1,5E-7");
+}
+
+TEST(RoundToInt32, RoundsToNearestWithTiesToEven) {
+  struct Case {
+    double Value;
+    int32_t Result;
+  } cases[] = {
+      {2.5, 2},   {3.5, 4},   {-2.5, -2}, {-3.5, -4}, {0.5, 0},   {1.5, 2},
+      {2.4, 2},   {2.6, 3},   {-0.0, 0},  {0.49999999999999994, 0},
+      {2147483647.4, 2147483647},         {-2147483648.4, -2147483647 - 1},
+      {-2147483648.5, -2147483647 - 1},  // the tie goes to the even bound
+  };
+  for (const Case& c : cases) EXPECT_EQ(RoundToInt32(c.Value), c.Result) << c.Value;
+}
+
+TEST(RoundToInt32, RefusesWhatHasNoInt32) {
+  const double inf = std::numeric_limits<double>::infinity();
+  for (double value : {2147483647.5, -2147483649.0, 1e300, std::nan(""), inf, -inf})
+    EXPECT_NE(MessageOf([&] { RoundToInt32(value); }).find("Число вне диапазона целых чисел"_1251),
+              std::string::npos)
+        << value;
+  EXPECT_EQ(MessageOf([] { RoundToInt32(3e9); }), "Число вне диапазона целых чисел: 3000000000"_1251);
+}
+
+TEST(TruncateToInt32, CutsTowardZeroWithinInt32) {
+  EXPECT_EQ(TruncateToInt32(7.9), 7);
+  EXPECT_EQ(TruncateToInt32(-7.9), -7);
+  EXPECT_EQ(TruncateToInt32(2147483647.9), 2147483647);
+  EXPECT_EQ(TruncateToInt32(-2147483648.9), -2147483647 - 1);
+  EXPECT_NE(MessageOf([] { TruncateToInt32(2147483648.0); }), "(nothing)");
+  EXPECT_NE(MessageOf([] { TruncateToInt32(std::nan("")); }), "(nothing)");
+}
+
+}  // namespace
+}  // namespace morvanix::platform
