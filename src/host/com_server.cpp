@@ -1,5 +1,6 @@
 #include "host/com_server.h"
 
+#include "exchange/host_value_bridge.h"
 #include "host/add_in_object.h"
 #include "platform/text_1251.h"
 #include "platform/type_library.h"
@@ -85,9 +86,13 @@ void LibraryStart() {
   } catch (...) {
     LibraryDirectory.clear();
   }
+  BindHostLibrary();
 }
 
-void LibraryStop() { LibraryDirectory.clear(); }
+void LibraryStop() {
+  ReleaseHostLibrary();
+  LibraryDirectory.clear();
+}
 
 const std::string& ModuleDirectory() { return LibraryDirectory; }
 

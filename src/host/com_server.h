@@ -27,12 +27,15 @@ inline constexpr std::string_view kDescription = "Morvanix 2.0.9.1";
 // The file the library is loaded from; its directory is ModuleDirectory.
 inline constexpr const char* kModuleFileName = "Morvanix.dll";
 
-// Library start: computes ModuleDirectory. Called once per load (by DllMain, or natively by the
-// substitute host or a test). Never throws.
+// Library start: computes ModuleDirectory and binds the host's value library (which stays unbound
+// when the host has none). Called once per load (by DllMain, or natively by the substitute host or
+// a test). Never throws.
 void LibraryStart();
 
-// Library stop (FreeLibrary): forgets the library-wide state. It calls nothing in the host and
-// frees no host object; objects still alive keep working on what they own.
+// Library stop (FreeLibrary): forgets the library-wide state and frees the value bridge's scratch
+// host objects through the host's library, which the host keeps loaded (DllMain does not call it
+// at process exit, when the host's libraries may be gone). Objects still alive keep working on
+// what they own.
 void LibraryStop();
 
 // The directory of the loaded library with a trailing "\", as LibraryStart computed it (empty
