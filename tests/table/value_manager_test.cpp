@@ -1,0 +1,360 @@
+#include "table/value_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host_value_bridge_fake.h"
+#include "platform/error.h"
+#include "platform/text_1251.h"
+#include "platform/variant_value.h"
+
+namespace morvanix {
+namespace {
+
+using namespace morvanix::literals;
+using platform::TVariant;
+
+std::string MessageOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const EError& e) {
+    return e.Message();
+  }
+  return "(nothing)";
+}
+
+void FailOnMessageBox(std::string_view text, std::string_view) {
+  ADD_FAILURE() << "unexpected message box: " << text;
+}
+
+TVariant Date(double dateTime) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_DATE;
+  v.date = dateTime;
+  return TVariant::Adopt(v);
+}
+
+TVariant Raw(VARTYPE type) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = type;
+  v.llVal = 0;
+  return TVariant::Adopt(v);
+}
+
+// Each test gets a manager of its own; a message box fails the test unless it expects one.
+class ValueManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::SetMessageBoxObserver(FailOnMessageBox);
+    fake_bridge::Clear();
+    Manager = std::make_unique<TManagerVal>();
+  }
+  void TearDown() override {
+    Manager.reset();
+    platform::SetMessageBoxObserver(nullptr);
+  }
+
+  TSearchObject* Of(const TVariant& v) { return Manager->FromVariant(v.Get()); }
+  TSearchObject* Of(std::string_view text) { return Of(TVariant(text)); }
+  TSearchObject* Of(const char* text) { return Of(std::string_view(text)); }
+  TSearchObject* Of(double number) { return Of(TVariant(number)); }
+
+  std::unique_ptr<TManagerVal> Manager;
+};
+
+TEST_F(ValueManagerTest, EqualValuesShareOneHandle) {
+  EXPECT_EQ(Of(TVariant(int32_t{1})), Of(1.0));
+  EXPECT_EQ(Of(0.1 + 0.2), Of(0.3));
+  EXPECT_EQ(Of(-0.0), Of(TVariant(int32_t{0})));  // no signed zero among the values
+  EXPECT_EQ(Of("abc"), Of("abc"));
+  EXPECT_NE(Of("abc"), Of("ABC"));  // strings keep their case
+  EXPECT_NE(Of(TVariant(int32_t{2451545})), Of(Date(36526.0)));  // a date is not its day number
+  EXPECT_EQ(Of(TVariant()), Manager->EmptyValue());
+  EXPECT_EQ(Manager->EmptyValue(), Manager->EmptyValue());
+  EXPECT_NE(Of(""), Manager->EmptyValue());  // the empty string is a string
+}
+
+TEST_F(ValueManagerTest, DatesWithinADayOfTheEpochAreTheEmptyDate) {
+  TSearchObject* empty = Of(Date(0.0));
+  for (double t : {0.5, -0.5, 0.999, -0.999}) EXPECT_EQ(Of(Date(t)), empty) << t;
+  TVariant back;
+  Manager->ToVariant(empty, back.Out());
+  ASSERT_EQ(back.Type(), VT_DATE);
+  EXPECT_EQ(back.Get().date, 0.0);
+  EXPECT_EQ(Manager->AsNumber(empty), 0.0L);
+}
+
+TEST_F(ValueManagerTest, VariantsComeBackAsTheyWent) {
+  struct Case {
+    TVariant In;
+    VARTYPE Type;
+  } cases[] = {{TVariant(), VT_EMPTY},
+               {TVariant(2.5), VT_R8},
+               {TVariant("Привет, мир"_1251), VT_BSTR},
+               {TVariant(""), VT_BSTR},
+               {Date(38051.0), VT_DATE}};
+  for (const Case& c : cases) {
+    TVariant out("previous contents are freed");
+    Manager->ToVariant(Manager->FromVariant(c.In.Get()), out.Out());
+    ASSERT_EQ(out.Type(), c.Type);
+    EXPECT_EQ(Manager->FromVariant(out.Get()), Manager->FromVariant(c.In.Get()));
+  }
+  TVariant integer;
+  Manager->ToVariant(Of(TVariant(int32_t{-7})), integer.Out());
+  ASSERT_EQ(integer.Type(), VT_R8);  // numbers come back as doubles
+  EXPECT_EQ(integer.Get().dblVal, -7.0);
+  TVariant none("x");
+  Manager->ToVariant(nullptr, none.Out());
+  EXPECT_EQ(none.Type(), VT_EMPTY);
+}
+
+TEST_F(ValueManagerTest, RefusesVariantTypesItDoesNotKeep) {
+  int32_t nodes = Manager->NodeCount();
+  for (VARTYPE type : {VT_BOOL, VT_I2, VT_I1, VT_UI4, VT_I8, VT_R4, VT_CY, VT_NULL, VT_ERROR,
+                       VT_UNKNOWN, VT_DECIMAL})
+    EXPECT_EQ(MessageOf([&] { Of(Raw(type)); }), "Неверный тип Variant"_1251) << type;
+  VARIANT byReference;
+  VariantInit(&byReference);
+  byReference.vt = VT_BYREF | VT_I4;
+  byReference.byref = nullptr;
+  EXPECT_EQ(MessageOf([&] { Manager->FromVariant(byReference); }), "Неверный тип Variant"_1251);
+  VARIANT array = byReference;
+  array.vt = VT_ARRAY | VT_VARIANT;
+  EXPECT_EQ(MessageOf([&] { Manager->FromVariant(array); }), "Неверный тип Variant"_1251);
+  EXPECT_EQ(MessageOf([&] { Of(Date(std::nan(""))); }), "Дата вне допустимого диапазона"_1251);
+  EXPECT_EQ(Manager->NodeCount(), nodes);
+}
+
+TEST_F(ValueManagerTest, InternRefusesMalformedBytes) {
+  const uint8_t number[9] = {kValueNumber};
+  const uint8_t text[3] = {kValueString, 'a', 'b'};  // no closing NUL
+  EXPECT_EQ(MessageOf([&] { Manager->Intern(number, 1); }),
+            "Внутренняя ошибка № 1 (длина значения =1 при типе <>0)"_1251);
+  EXPECT_EQ(MessageOf([&] { Manager->Intern(number, 0); }), "Неверная длина значения"_1251);
+  EXPECT_EQ(MessageOf([&] { Manager->Intern(number, 5); }), "Неверная длина значения"_1251);
+  EXPECT_EQ(MessageOf([&] { Manager->Intern(text, 3); }), "Неверная длина значения"_1251);
+  EXPECT_EQ(Manager->NodeCount(), 0);
+}
+
+TEST_F(ValueManagerTest, AsNumberPutsNumbersAndDatesOnOneScale) {
+  EXPECT_EQ(Manager->AsNumber(nullptr), 0.0L);
+  EXPECT_EQ(Manager->AsNumber(Manager->EmptyValue()), 0.0L);
+  EXPECT_EQ(Manager->AsNumber(Of(-2.25)), -2.25L);
+  EXPECT_EQ(Manager->AsNumber(Of(Date(36526.0))), 2451545.0L);
+  EXPECT_EQ(Manager->AsNumber(Of(" 12.5abc")), 12.5L);
+  EXPECT_EQ(Manager->AsNumber(Of("abc")), 0.0L);
+}
+
+TEST_F(ValueManagerTest, AnswersPresentationAndTypeOfPlainValuesWithoutTheHost) {
+  EXPECT_EQ(Manager->Presentation(Of("Текст"_1251)), "Текст"_1251);
+  EXPECT_EQ(Manager->Presentation(nullptr), "");
+  EXPECT_EQ(Manager->HostTypeCode(nullptr), 0);
+  EXPECT_EQ(Manager->HostTypeCode(Manager->EmptyValue()), 0);
+  EXPECT_EQ(Manager->HostTypeCode(Of(1.5)), 1);
+  EXPECT_EQ(Manager->HostTypeCode(Of("x")), 2);
+  EXPECT_EQ(Manager->HostTypeCode(Of(Date(1.0))), 3);
+  EXPECT_EQ(Manager->DocumentPosition(Of("x")), "");
+}
+
+TEST_F(ValueManagerTest, CompareOrdersEmptyNumbersAndDatesThenStrings) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double otherNaN = std::bit_cast<double>(std::bit_cast<uint64_t>(std::nan("")) | 1);
+  // In ascending order; neighbours joined by true compare equal.
+  struct Step {
+    TSearchObject* Value;
+    bool EqualToPrevious;
+  } order[] = {
+      {Manager->EmptyValue(), false},
+      {Of(-inf), false},
+      {Of(-1e300), false},
+      {Of(0.0), false},
+      {Of(Date(0.0)), true},  // the empty date is day number 0
+      {Of(100000.0), false},
+      {Of(Date(36526.0)), false},
+      {Of(2451545.0), true},
+      {Of(3000000.0), false},
+      {Of(inf), false},
+      {Of(std::nan("")), false},  // a NaN sits above every number and equals any NaN
+      {Of(otherNaN), true},
+      {Of(""), false},
+      {Of("1"), false},
+      {Of("apple"), false},
+      {Of("Banana"), false},
+      {Of("cherry"), false},
+      {Of("а"_1251), false},
+      {Of("Б"_1251), false},
+      {Of("в"_1251), false},
+  };
+  const size_t n = std::size(order);
+  for (size_t i = 0; i < n; ++i) {
+    int rankI = 0;
+    for (size_t k = 1; k <= i; ++k) rankI += order[k].EqualToPrevious ? 0 : 1;
+    for (size_t j = 0; j < n; ++j) {
+      int rankJ = 0;
+      for (size_t k = 1; k <= j; ++k) rankJ += order[k].EqualToPrevious ? 0 : 1;
+      int expected = (rankI > rankJ) - (rankI < rankJ);
+      EXPECT_EQ(Manager->Compare(order[i].Value, order[j].Value), expected) << i << " vs " << j;
+    }
+  }
+  EXPECT_EQ(Manager->Compare(nullptr, Manager->EmptyValue()), 0);
+  EXPECT_EQ(Manager->Compare(Of("abc"), Of("ABC")), -1);  // case-sensitive, lower case first
+}
+
+TEST_F(ValueManagerTest, TextFormsReadBackToTheSameHandle) {
+  EXPECT_EQ(Manager->FormatForm(Of(1.5)), "1:000000000000F83F");
+  struct Case {
+    TSearchObject* Value;
+    std::string Form;
+  } cases[] = {
+      {Manager->EmptyValue(), "0"},
+      {Of(1.5), "1:000000000000F83F"},
+      {Of("Привет"_1251), "2:" + std::string("Привет"_1251)},
+      {Of(""), "2:"},
+      {Of(Date(36526.0)), "3:2451545"},
+      {Of(Date(0.0)), "3:0"},
+      {Manager->ParseForm("4:{\"B\",\"1\"}"), "4:{\"B\",\"1\"}"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Manager->FormatForm(c.Value), c.Form);
+    EXPECT_EQ(Manager->ParseForm(c.Form), c.Value) << c.Form;
+  }
+  EXPECT_EQ(Manager->FormatForm(nullptr), "0");
+}
+
+TEST_F(ValueManagerTest, ParseFormReadsOnlyTheFirstCharacterAndThePayload) {
+  TSearchObject* empty = Manager->EmptyValue();
+  EXPECT_EQ(Manager->ParseForm(""), empty);
+  EXPECT_EQ(Manager->ParseForm("0"), empty);
+  EXPECT_EQ(Manager->ParseForm("0:whatever"), empty);
+  EXPECT_EQ(Manager->ParseForm("1;000000000000F83F"), Of(1.5));
+  EXPECT_EQ(Manager->ParseForm("1:0000000000000080"), Of(0.0));  // -0.0 from a file is zero
+  EXPECT_EQ(Manager->ParseForm("1"), Of(0.0));
+  EXPECT_EQ(Manager->ParseForm("3:12abc"), Manager->ParseForm("3:12"));
+  EXPECT_EQ(Manager->ParseForm("2"), Of(""));
+  for (const char* text : {"9", "9:1", "6:", "-", "x"})
+    EXPECT_EQ(MessageOf([&] { Manager->ParseForm(text); }), "Неверный формат строки объекта"_1251)
+        << text;
+}
+
+TEST_F(ValueManagerTest, ResetForgetsEveryValue) {
+  Of("a");
+  Of(1.0);
+  Manager->EmptyValue();
+  EXPECT_EQ(Manager->NodeCount(), 3);
+  Manager->Reset();
+  EXPECT_EQ(Manager->NodeCount(), 0);
+  TSearchObject* empty = Manager->EmptyValue();  // made anew, not the freed one
+  EXPECT_EQ(Manager->NodeCount(), 1);
+  EXPECT_EQ(Manager->Compare(empty, Of("a")), -1);
+}
+
+TEST(ValueManager, IsOneInstanceForTheProcess) { EXPECT_EQ(&ValueManager(), &ValueManager()); }
+
+// Context values (kind 5), with the stand-in bridge counting the host references.
+class ValueManagerContextTest : public ValueManagerTest {
+ protected:
+  TSearchObject* Context(const CBLContext* context) {
+    uint8_t bytes[kContextValueSize] = {kValueContext};
+    std::memcpy(bytes + 1, &context, sizeof context);
+    return Manager->Intern(bytes, kContextValueSize);
+  }
+  const CBLContext* First = reinterpret_cast<const CBLContext*>(&Storage[0]);
+  const CBLContext* Second = reinterpret_cast<const CBLContext*>(&Storage[1]);
+
+ private:
+  int Storage[2] = {};
+};
+
+TEST_F(ValueManagerContextTest, HoldsOneHostReferenceWhileAnyCellDoes) {
+  TSearchObject* value = Context(First);
+  EXPECT_EQ(Context(First), value);
+  EXPECT_EQ(value->RefCount, 2);
+  EXPECT_EQ(fake_bridge::ContextReferences[First], 1);
+  Manager->Release(value);
+  EXPECT_EQ(fake_bridge::ContextReferences[First], 1);
+  Manager->Release(value);
+  EXPECT_EQ(fake_bridge::ContextReferences[First], 0);
+  // The context handed back is the one the bytes held, read before they were freed.
+  EXPECT_EQ(fake_bridge::ContextsReleased, std::vector<const CBLContext*>{First});
+  EXPECT_FALSE(value->IsLive());
+  EXPECT_EQ(Manager->FormatForm(value), "0");
+  EXPECT_EQ(Manager->Compare(value, Manager->EmptyValue()), 0);
+  Manager->Release(value);  // a released value has nothing more to give back
+  EXPECT_EQ(fake_bridge::ContextReferences[First], 0);
+}
+
+TEST_F(ValueManagerContextTest, ARevivedNodeStartsWithNothingCached) {
+  TSearchObject* value = Context(First);
+  EXPECT_EQ(Manager->Presentation(value), "Context");
+  Manager->Release(value);
+  value->TextCache = "stale";  // whatever was known of the object the bytes stood for before
+  value->HostType = 12;
+  value->PositionCache = "stale";
+  EXPECT_EQ(Context(First), value);
+  EXPECT_EQ(value->RefCount, 1);
+  EXPECT_EQ(fake_bridge::ContextReferences[First], 1);
+  EXPECT_FALSE(value->TextCache);
+  EXPECT_EQ(value->HostType, -1);
+  EXPECT_FALSE(value->PositionCache);
+  Manager->Release(value);
+}
+
+TEST_F(ValueManagerContextTest, TextFormNamesOnlyLiveContextsByIdentity) {
+  TSearchObject* first = Context(First);
+  TSearchObject* second = Context(Second);
+  const std::string form = Manager->FormatForm(first);
+  EXPECT_EQ(form, "5:" + std::to_string(first->Id));
+  EXPECT_EQ(Manager->ParseForm(form), first);
+  EXPECT_EQ(first->RefCount, 1);  // reading a text form takes no reference
+  TSearchObject* empty = Manager->EmptyValue();
+  for (const char* text : {"5:", "5:0", "5:abc", "5:-1", "5:4294967297", "5:99999999999999999999",
+                           "5:999999"})
+    EXPECT_EQ(Manager->ParseForm(text), empty) << text;
+  EXPECT_EQ(Manager->ParseForm("5:" + std::to_string(Of("x")->Id)), empty);  // not a context
+  Manager->Release(first);
+  EXPECT_EQ(Manager->ParseForm(form), empty);  // released
+  Manager->Release(second);
+}
+
+TEST_F(ValueManagerContextTest, ContextsSortLastByAStableIdentity) {
+  TSearchObject* first = Context(First);
+  TSearchObject* second = Context(Second);
+  EXPECT_EQ(Manager->Compare(first, second), -1);
+  EXPECT_EQ(Manager->Compare(second, first), 1);
+  EXPECT_EQ(Manager->Compare(Of("яяя"_1251), first), -1);
+  EXPECT_EQ(Manager->Compare(first, Of(1e300)), 1);
+  Manager->Release(first);
+  Manager->Release(second);
+}
+
+std::vector<std::string> Boxes;
+void RecordBox(std::string_view text, std::string_view caption) {
+  Boxes.push_back(std::string(caption) + "|" + std::string(text));
+}
+
+TEST_F(ValueManagerContextTest, ResetWarnsOnceOfReferencesStillHeldAndGoesOn) {
+  TSearchObject* first = Context(First);
+  Context(Second);
+  const std::string form = Manager->FormatForm(first);
+  Boxes.clear();
+  platform::SetMessageBoxObserver(RecordBox);
+  Manager->Reset();
+  platform::SetMessageBoxObserver(FailOnMessageBox);
+  EXPECT_EQ(Boxes, std::vector<std::string>{"Morvanix|" +
+                   std::string("Morvanix: Внутренняя ошибка № 2 (распущены не все ссылки)"_1251)});
+  EXPECT_EQ(Manager->NodeCount(), 0);
+  EXPECT_EQ(Manager->ParseForm(form), Manager->EmptyValue());  // an Id from before names nothing
+}
+
+}  // namespace
+}  // namespace morvanix
