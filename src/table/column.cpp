@@ -1,0 +1,103 @@
+#include "table/column.h"
+
+#include <unordered_map>
+
+#include "columns/column_type.h"
+#include "platform/error.h"
+#include "platform/text_1251.h"
+#include "table/table_registry.h"
+#include "table/value_manager.h"
+
+namespace morvanix {
+
+using namespace morvanix::literals;
+
+namespace {
+
+// Id -> node of every value that has entered an object cell since the value manager was last
+// reset. Nodes stay in the manager's tree until its Reset, so the entries stay valid until then.
+std::unordered_map<uint32_t, TSearchObject*>& ObjectCells() {
+  static std::unordered_map<uint32_t, TSearchObject*> cells;
+  return cells;
+}
+
+}  // namespace
+
+TSearchObject* FindObjectCellValue(uint32_t cell) {
+  auto found = ObjectCells().find(cell);
+  return found == ObjectCells().end() ? nullptr : found->second;
+}
+
+uint32_t ObjectCellOf(TSearchObject* handle) {
+  ObjectCells().emplace(handle->Id, handle);
+  return handle->Id;
+}
+
+TSearchObject* ObjectCellValue(uint32_t cell) {
+  TSearchObject* handle = FindObjectCellValue(cell);
+  if (handle == nullptr) throw EError("Неправильный индекс списка"_1251);
+  return handle;
+}
+
+void ForgetObjectCells() { ObjectCells().clear(); }
+
+int32_t ElementSizeOf(uint8_t columnType) {
+  if (columnType > COLUMN_DATE) throw EError("Неверный тип колонки"_1251);
+  return columnType == COLUMN_NUMBER ? 8 : 4;
+}
+
+TColumn::TColumn(std::string_view name, uint8_t columnType)
+    : TBaseList(ElementSizeOf(columnType)), Name(name), ColumnType(columnType) {}
+
+TColumn::~TColumn() { ReleaseAllCells(); }
+
+void TColumn::SetInitial(uint32_t start, uint32_t count) {
+  if (count == 0) return;
+  switch (ColumnType) {
+    case COLUMN_NUMBER: {
+      const double zero = 0.0;
+      Fill(&zero, static_cast<int32_t>(start), static_cast<int32_t>(count));
+      return;
+    }
+    case COLUMN_STRING: {
+      const uint32_t empty = EmptyString();
+      Fill(&empty, static_cast<int32_t>(start), static_cast<int32_t>(count));
+      return;
+    }
+    case COLUMN_OBJECT: {
+      const uint32_t empty = ObjectCellOf(ValueManager().EmptyValue());
+      Fill(&empty, static_cast<int32_t>(start), static_cast<int32_t>(count));
+      return;
+    }
+    default: {
+      const int32_t zero = 0;
+      Fill(&zero, static_cast<int32_t>(start), static_cast<int32_t>(count));
+      return;
+    }
+  }
+}
+
+void TColumn::AppendInitial(uint32_t count) {
+  const uint32_t start = GetCount();
+  if (count == 1) {
+    AddSlot();  // one row at a time grows by the growth rule, not to the exact size
+  } else {
+    SetCount(static_cast<int32_t>(start + count));
+  }
+  SetInitial(start, count);
+}
+
+void TColumn::ReleaseCell(uint32_t row) {
+  if (ColumnType != COLUMN_OBJECT) return;
+  TSearchObject* old = FindObjectCellValue(static_cast<uint32_t>(GetInt(row)));
+  SetInitial(row, 1);
+  ValueManager().Release(old);
+}
+
+void TColumn::ReleaseAllCells() {
+  if (ColumnType != COLUMN_OBJECT) return;
+  for (uint32_t row = 0; row < GetCount(); ++row)
+    ValueManager().Release(FindObjectCellValue(static_cast<uint32_t>(GetInt(row))));
+}
+
+}  // namespace morvanix

@@ -1,0 +1,86 @@
+#pragma once
+
+// A table column: its cells in one flat typed array, one cell per storage row of the owner table,
+// and the column's optional value index.
+//
+// Cells by column type (columns/column_type.h):
+//   0 integer  int32                                   initial 0
+//   1 number   IEEE double (8 bytes)                   initial 0.0
+//   2 string   uint32 identity of a StringPool entry   initial EmptyString()
+//   3 object   uint32 Id of a value-manager node,      initial the empty value
+//              holding one reference on its value
+//   4 date     int32 day number, 0 = the empty date    initial 0
+// Two cells hold the same value exactly when their bytes are equal.
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "storage/base_list.h"
+#include "storage/fast_search.h"
+#include "storage/link_list.h"
+
+namespace morvanix {
+
+class TSearchObject;
+class TSearchIndex;
+
+// One storage row's entry in a column index. The entries of one value form a chain from older
+// (Prev) to newer (Next); the value's node points at the newest.
+class TLinkList_NumLine : public TLinkList {
+ public:
+  int32_t Row = 0;                 // the storage row
+  TSearchIndex* Value = nullptr;   // the node of the value whose chain holds this entry
+};
+
+// A node of a column index, keyed by the MD5 of a cell's bytes.
+class TSearchIndex : public TSearchItem {
+ public:
+  TLinkList_NumLine* Newest = nullptr;  // the most recently linked entry of the value, or none
+};
+
+// Storage row -> that row's index entry. Entries keep their addresses while rows are appended.
+using TIndexEntries = std::deque<TLinkList_NumLine>;
+
+// Bytes of one cell: 8 for a number column, 4 for the others. Raises "Неверный тип колонки" for a
+// type above 4.
+int32_t ElementSizeOf(uint8_t columnType);
+
+class TColumn : public TBaseList {
+ public:
+  // An empty column (no cells). Raises "Неверный тип колонки" for a type above 4.
+  TColumn(std::string_view name, uint8_t columnType);
+  // Gives back the value reference of every object cell; frees the index.
+  ~TColumn() override;
+
+  // Cells start .. start + count - 1 get the type's initial value; what they held is overwritten
+  // without releasing anything.
+  void SetInitial(uint32_t start, uint32_t count);
+  // Appends count cells holding the initial value.
+  void AppendInitial(uint32_t count);
+  // Object columns: gives back the value reference of cell row and puts the empty value there.
+  // Other columns: nothing.
+  void ReleaseCell(uint32_t row);
+  // Object columns: gives back the value reference of every cell (the cells keep stale Ids, so
+  // the caller empties or refills them next). Other columns: nothing.
+  void ReleaseAllCells();
+
+  std::string Name;
+  uint8_t ColumnType;
+  std::unique_ptr<TFastSearch> Index;          // the value index, or none
+  std::unique_ptr<TIndexEntries> IndexEntries;  // with Index: the entry of every indexed row
+};
+
+// Object cells refer to value-manager nodes by the node's 32-bit Id. These translate between the
+// two: ObjectCellOf enters a node the table engine has been given by the manager and answers its
+// Id; ObjectCellValue finds the node of a cell (raises "Неправильный индекс списка" for an Id no
+// cell can hold), FindObjectCellValue answers null for such an Id. ForgetObjectCells runs after
+// ValueManager().Reset(), when no cell is left.
+uint32_t ObjectCellOf(TSearchObject* handle);
+TSearchObject* ObjectCellValue(uint32_t cell);
+TSearchObject* FindObjectCellValue(uint32_t cell);
+void ForgetObjectCells();
+
+}  // namespace morvanix

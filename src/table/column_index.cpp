@@ -1,0 +1,198 @@
+#include "table/column_index.h"
+
+#include <cstring>
+
+#include "columns/column_type.h"
+#include "platform/error.h"
+#include "platform/text_1251.h"
+#include "table/cell_conversion.h"
+#include "table/column.h"
+#include "table/table_registry.h"
+#include "table/value_manager.h"
+#include "table/value_table.h"
+
+namespace morvanix {
+
+using namespace morvanix::literals;
+
+namespace {
+
+TSearchIndex* ValueNode(TColumn& column, uint32_t row, bool addIfMissing) {
+  return static_cast<TSearchIndex*>(
+      column.Index->GetItemMD5(column.ItemPtr(row), column.GetElementSize(), addIfMissing));
+}
+
+void LinkAsNewest(TLinkList_NumLine& entry, TSearchIndex* node) {
+  entry.Link(node->Newest);
+  entry.Value = node;
+  node->Newest = &entry;
+}
+
+void UnlinkEntry(TLinkList_NumLine& entry) {
+  TSearchIndex* node = entry.Value;
+  if (node != nullptr && node->Newest == &entry)
+    node->Newest = static_cast<TLinkList_NumLine*>(entry.Prev);
+  entry.Unlink();
+  entry.Value = nullptr;
+}
+
+bool SameCell(const uint8_t* cell, const void* probe, int32_t size) {
+  if (size == 8) {
+    double a;
+    double b;
+    std::memcpy(&a, cell, sizeof(a));
+    std::memcpy(&b, probe, sizeof(b));
+    return a == b;
+  }
+  return std::memcmp(cell, probe, 4) == 0;
+}
+
+// Records a match: first keeps the first, results gets them all. Answers whether to go on.
+bool Found(int32_t line, int32_t& first, TBaseList* results) {
+  if (first < 0) first = line;
+  if (results == nullptr) return false;
+  results->Add(&line);
+  return true;
+}
+
+// The value reference of an object probe, given back however the search ends.
+class TProbeValue {
+ public:
+  explicit TProbeValue(TSearchObject* handle) : Handle(handle) {}
+  TProbeValue(const TProbeValue&) = delete;
+  TProbeValue& operator=(const TProbeValue&) = delete;
+  ~TProbeValue() { ValueManager().Release(Handle); }
+
+  uint32_t Cell() const { return ObjectCellOf(Handle); }
+
+ private:
+  TSearchObject* Handle;
+};
+
+}  // namespace
+
+bool HasIndex(const TColumn& column) { return column.Index != nullptr; }
+
+void BuildIndex(TValueTable& table, TColumn& column) {
+  if (!table.IsOwner())
+    throw EError("Индексы могут быть созданы только для таблиц-владельцев данных"_1251);
+  if (!HasIndex(column)) {
+    column.Index = std::make_unique<TFastSearch>(NodeFactory<TSearchIndex>(), 16);
+    column.IndexEntries = std::make_unique<TIndexEntries>();
+  }
+  TIndexEntries& entries = *column.IndexEntries;
+  for (uint32_t row = static_cast<uint32_t>(entries.size()); row < column.GetCount(); ++row) {
+    TLinkList_NumLine& entry = entries.emplace_back();
+    entry.Row = static_cast<int32_t>(row);
+    LinkAsNewest(entry, ValueNode(column, row, true));
+  }
+}
+
+void DropIndex(TValueTable& /*table*/, TColumn& column) {
+  if (!HasIndex(column))
+    throw EError(std::string("Для колонки "_1251) + column.Name +
+                 std::string(" индекс не существует"_1251));
+  column.IndexEntries.reset();
+  column.Index.reset();
+}
+
+void ExtendIndexes(TValueTable& table) {
+  TValueTable& owner = *table.DataOwner;
+  for (auto& column : *owner.Columns) {
+    if (HasIndex(*column)) BuildIndex(owner, *column);
+  }
+}
+
+void RelinkIndexEntry(TValueTable& table, int32_t row, TColumn& column) {
+  if (!HasIndex(column)) return;
+  TIndexEntries& entries = *column.IndexEntries;
+  if (row < 0 || static_cast<size_t>(row) >= entries.size()) {
+    BuildIndex(*table.DataOwner, column);  // rows appended since the index was last extended
+    if (row < 0 || static_cast<size_t>(row) >= entries.size())
+      throw EError("Неправильный индекс списка"_1251);
+  }
+  TLinkList_NumLine& entry = entries[static_cast<size_t>(row)];
+  UnlinkEntry(entry);
+  LinkAsNewest(entry, ValueNode(column, static_cast<uint32_t>(row), true));
+}
+
+int32_t LineOfRow(const TValueTable& table, int32_t row) {
+  const TValueTable& owner = *table.DataOwner;
+  if (row < 0 || static_cast<uint32_t>(row) >= owner.RowLines.GetCount()) return -1;
+  const int32_t line = owner.RowLines.GetInt(static_cast<uint32_t>(row));
+  if (line < 0 || line >= owner.LineCount() || owner.RowOf(line) != row) return -1;
+  return line;
+}
+
+int32_t FindCell(const TValueTable& table, const TColumn& column, const void* probe,
+                 TBaseList* results, const TBaseList* candidates) {
+  const int32_t size = column.GetElementSize();
+  int32_t first = -1;
+
+  if (candidates != nullptr) {
+    if (size != 4 && size != 8)
+      throw EError("Непредусмотренная ситуация №2, сообщите в центр поддержки"_1251);
+    for (uint32_t i = 0; i < candidates->GetCount(); ++i) {
+      const int32_t line = candidates->GetInt(i);
+      const auto* cell = static_cast<const uint8_t*>(
+          column.ItemPtr(static_cast<uint32_t>(table.RowOf(line))));
+      if (SameCell(cell, probe, size) && !Found(line, first, results)) break;
+    }
+    return first;
+  }
+
+  if (table.IsOwner() && HasIndex(column)) {
+    auto* node = static_cast<TSearchIndex*>(column.Index->GetItemMD5(probe, size, false));
+    if (node == nullptr) return -1;
+    for (TLinkList* link = node->Newest; link != nullptr; link = link->Prev) {
+      const int32_t line = LineOfRow(table, static_cast<TLinkList_NumLine*>(link)->Row);
+      if (line >= 0 && !Found(line, first, results)) break;
+    }
+    return first;
+  }
+
+  if (size != 4 && size != 8)
+    throw EError("Непредусмотренная ситуация №4, сообщите в центр поддержки"_1251);
+  for (int32_t line = 0; line < table.LineCount(); ++line) {
+    const auto* cell = static_cast<const uint8_t*>(
+        column.ItemPtr(static_cast<uint32_t>(table.RowOf(line))));
+    if (SameCell(cell, probe, size) && !Found(line, first, results)) break;
+  }
+  return first;
+}
+
+int32_t FindByVariant(const TValueTable& table, const TColumn& column, const VARIANT& value,
+                      TBaseList* results, const TBaseList* candidates) {
+  if (column.ColumnType == COLUMN_STRING) {
+    uint32_t probe;
+    if (!StringPool().Find(StringCellText(value), probe)) return -1;
+    return FindCell(table, column, &probe, results, candidates);
+  }
+  if (column.ColumnType == COLUMN_OBJECT) {
+    TProbeValue probe(ValueManager().FromVariant(value));
+    const uint32_t cell = probe.Cell();
+    return FindCell(table, column, &cell, results, candidates);
+  }
+  uint8_t probe[8] = {};
+  CellFromVariant(probe, column.ColumnType, value);
+  return FindCell(table, column, probe, results, candidates);
+}
+
+int32_t FindByHostValue(const TValueTable& table, const TColumn& column, CValue* value,
+                        TBaseList* results, const TBaseList* candidates) {
+  if (column.ColumnType == COLUMN_STRING) {
+    uint32_t probe;
+    if (!StringPool().Find(StringCellText(value), probe)) return -1;
+    return FindCell(table, column, &probe, results, candidates);
+  }
+  if (column.ColumnType == COLUMN_OBJECT) {
+    TProbeValue probe(ValueManager().FromHostValue(value));
+    const uint32_t cell = probe.Cell();
+    return FindCell(table, column, &cell, results, candidates);
+  }
+  uint8_t probe[8] = {};
+  CellFromHostValue(probe, column.ColumnType, value);
+  return FindCell(table, column, probe, results, candidates);
+}
+
+}  // namespace morvanix

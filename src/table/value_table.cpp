@@ -1,0 +1,437 @@
+#include "table/value_table.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "columns/column_list.h"
+#include "columns/column_type.h"
+#include "platform/error.h"
+#include "platform/lenient_number.h"
+#include "platform/text_1251.h"
+#include "storage/string_utils.h"
+#include "table/cell_conversion.h"
+#include "table/column_index.h"
+#include "table/table_registry.h"
+#include "table/value_manager.h"
+
+namespace morvanix {
+
+using namespace morvanix::literals;
+
+namespace {
+
+[[noreturn]] void RaiseNumbered(std::string_view prefix, int32_t number, int32_t count) {
+  throw EError(std::string(prefix) + std::to_string(number) + " (Count = " +
+               std::to_string(count) + ")");
+}
+
+[[noreturn]] void RaiseBadLine(int32_t line, int32_t count) {
+  RaiseNumbered("Неправильный номер строки: "_1251, line, count);
+}
+
+[[noreturn]] void RaiseBadColumnNumber(int32_t column, int32_t count) {
+  RaiseNumbered("Неправильный номер колонки: "_1251, column, count);
+}
+
+bool IsBlank(char c) { return static_cast<uint8_t>(c) <= 32; }
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// A name as the string list's delimited text writes it: quoted, with quotes doubled, when it
+// holds a blank, a comma or a quote.
+std::string DelimitedItem(const std::string& name) {
+  bool quote = name.empty() ? false : std::any_of(name.begin(), name.end(), [](char c) {
+    return IsBlank(c) || c == ',' || c == '"';
+  });
+  if (!quote) return name;
+  std::string item = "\"";
+  for (char c : name) {
+    item += c;
+    if (c == '"') item += '"';
+  }
+  return item + "\"";
+}
+
+}  // namespace
+
+TValueTable::TValueTable() = default;
+TValueTable::~TValueTable() = default;
+
+TValueTable* TValueTable::Create() {
+  auto* table = new TValueTable();
+  table->OwnColumnNames = std::make_unique<TColumnNames>(true, false);
+  table->OwnColumns = std::make_unique<TColumnArray>();
+  table->ColumnNames = table->OwnColumnNames.get();
+  table->Columns = table->OwnColumns.get();
+  table->GroupRows = nullptr;
+  table->Root = table;
+  table->DataOwner = table;
+  table->Parent = nullptr;
+  table->TableId = TableRegistry().Add(table);
+  return table;
+}
+
+TValueTable* TValueTable::CreateTotalsTable(TValueTable* parent) {
+  TValueTable* table = Create();
+  table->OwnGroupRows = std::make_unique<TGroupRows>();
+  table->GroupRows = table->OwnGroupRows.get();
+  table->Root = parent->Root;
+  table->Parent = parent;
+  return table;
+}
+
+TValueTable* TValueTable::CreateSubset(TValueTable* source, bool rowsGiven, const TBaseList* list) {
+  auto* table = new TValueTable();
+  TValueTable* owner = source->DataOwner;
+  table->ColumnNames = owner->ColumnNames;
+  table->Columns = owner->Columns;
+  table->GroupRows = owner->GroupRows;
+  table->Root = source->Root;
+  table->DataOwner = owner;
+  table->Parent = owner->Parent;
+  if (list != nullptr) {
+    try {
+      table->SetSubsetLines(*list, rowsGiven, *source);
+    } catch (...) {
+      delete table;
+      throw;
+    }
+  }
+  table->TableId = TableRegistry().Add(table);
+  return table;
+}
+
+void TValueTable::SetSubsetLines(const TBaseList& list, bool rowsGiven, const TValueTable& source) {
+  TBaseList lines(4);
+  lines.SetCapacity(static_cast<int32_t>(list.GetCount()));
+  for (uint32_t i = 0; i < list.GetCount(); ++i) {
+    int32_t row = rowsGiven ? list.GetInt(i) : source.RowOf(list.GetInt(i));
+    lines.Add(&row);
+  }
+  Lines.Assign(lines);
+  for (int32_t line = 0; line < LineCount(); ++line) MapLine(line, RowOf(line));
+}
+
+void TValueTable::ChildTables(TBaseList& list) const {
+  if (list.GetElementSize() != 4) throw EError("Передан неправильный TBaseList"_1251);
+  list.Clear();
+  for (TValueTable* table : TableRegistry().AllTables()) {
+    if (table == this || (table->DataOwner != this && table->Parent != this)) continue;
+    list.Add(&table->TableId);
+  }
+}
+
+void TValueTable::Destroy() {
+  TBaseList children(4);
+  ChildTables(children);
+  if (children.GetCount() != 0)
+    throw EError(
+        "Нельзя удалять таблицу, прежде чем не удалить все ее дочерние таблицы"_1251);
+
+  TableRegistry().Remove(TableId);
+  // Columns own their indexes and give back their object cells' references as they go.
+  delete this;
+
+  if (TableRegistry().Count() == 0) {
+    StringPool().Clear();
+    ValueManager().Reset();
+    ForgetObjectCells();
+  }
+}
+
+void TValueTable::MapLine(int32_t line, int32_t row) {
+  if (RowOf(line) != row)
+    throw EError("Непредусмотренная ситуация №3, сообщите в центр поддержки"_1251);
+  if (!IsOwner()) return;
+  const int64_t mapped = RowLines.GetCount();
+  if (mapped == row) {
+    RowLines.Add(&line);
+  } else if (mapped > row) {
+    RowLines.SetInt(static_cast<uint32_t>(row), line);
+  } else {
+    throw EError("Непредусмотернная ситуация №4, сообщите в центр поддержки"_1251);
+  }
+}
+
+void TValueTable::MapLinesFrom(int32_t line) {
+  for (int32_t i = line; i < LineCount(); ++i) MapLine(i, RowOf(i));
+}
+
+void TValueTable::RenumberLines() {
+  for (int32_t i = 0; i < LineCount(); ++i) {
+    Lines.SetInt(static_cast<uint32_t>(i), i);
+    MapLine(i, i);
+  }
+}
+
+void TValueTable::ClearGroupRow(int32_t row) {
+  if (GroupRows == nullptr) return;
+  if (static_cast<int32_t>(GroupRows->size()) > row) {
+    (*GroupRows)[static_cast<size_t>(row)]->Clear();
+    return;
+  }
+  while (static_cast<int32_t>(GroupRows->size()) <= row)
+    GroupRows->push_back(std::make_unique<TBaseList>(4));
+}
+
+int32_t TValueTable::TakeRow() {
+  TColumnArray& columns = *Columns;
+  if (FreeRows.GetCount() != 0) {
+    const uint32_t last = FreeRows.GetCount() - 1;
+    const int32_t row = FreeRows.GetInt(last);
+    FreeRows.Delete(last);
+    ClearGroupRow(row);
+    for (auto& column : columns) {
+      column->ReleaseCell(static_cast<uint32_t>(row));
+      column->SetInitial(static_cast<uint32_t>(row), 1);
+    }
+    return row;
+  }
+  const int32_t row = static_cast<int32_t>(columns.front()->GetCount());
+  for (auto& column : columns) column->AppendInitial(1);
+  ClearGroupRow(row);
+  return row;
+}
+
+int32_t TValueTable::InsertLine(int32_t pos) {
+  if (!IsOwner())
+    throw EError(
+        "Таблица не является владельцем данных, добавлять строки невозможно (в основном "
+        "владельцем данных являются главная таблица или таблицы итогов)"_1251);
+  if (pos < 0 || pos > LineCount()) RaiseBadLine(pos, LineCount());
+
+  if (ColumnCount() == 0) {
+    // All lines of a table without columns are alike: the new one always goes last.
+    const int32_t row = LineCount();
+    Lines.Add(&row);
+    MapLine(row, row);
+    ClearGroupRow(row);
+    return pos;
+  }
+
+  const bool reused = FreeRows.GetCount() != 0;
+  const int32_t row = TakeRow();
+  Lines.Insert(static_cast<uint32_t>(pos), &row);
+  MapLinesFrom(pos);
+  if (reused) {
+    for (auto& column : *Columns) RelinkIndexEntry(*this, row, *column);
+  } else {
+    ExtendIndexes(*this);
+  }
+  return pos;
+}
+
+int32_t TValueTable::AddLineFrom(const TValueTable& source, int32_t line,
+                                 const TColumnList& map) {
+  const int32_t sourceRow = source.RowOf(line);
+  struct TPair {
+    TColumn* From;
+    TColumn* To;
+  };
+  std::vector<TPair> pairs;
+  for (int32_t i = 0; i < map.Count(); ++i) {
+    const TStrCol& entry = map.Entry(i);
+    pairs.push_back({&source.ColumnAt(entry.ExistingIndex), &ColumnAt(entry.TargetIndex)});
+  }
+
+  const int32_t newLine = AddLine();
+  const int32_t row = RowOf(newLine);
+  try {
+    for (const TPair& pair : pairs) {
+      void* cell = pair.To->ItemPtr(static_cast<uint32_t>(row));
+      const void* from = pair.From->ItemPtr(static_cast<uint32_t>(sourceRow));
+      if (pair.From->ColumnType == pair.To->ColumnType) {
+        if (pair.To->ColumnType == COLUMN_OBJECT) {
+          // The new cell holds a reference of its own; the initial empty value needs none back.
+          uint32_t id;
+          std::memcpy(&id, from, sizeof(id));
+          TSearchObject* value = ObjectCellValue(id);
+          ValueManager().AddRef(value);
+          pair.To->ReleaseCell(static_cast<uint32_t>(row));
+        }
+        std::memcpy(cell, from, static_cast<size_t>(pair.To->GetElementSize()));
+      } else {
+        platform::TVariant value;
+        CellToVariant(from, pair.From->ColumnType, value.Out());
+        CellFromVariant(cell, pair.To->ColumnType, value.Get());
+      }
+      RelinkIndexEntry(*this, row, *pair.To);
+    }
+  } catch (...) {
+    DeleteLine(newLine);
+    throw;
+  }
+  return newLine;
+}
+
+int32_t TValueTable::DeleteLine(int32_t line) {
+  if (line < 0 || line >= LineCount()) RaiseBadLine(line, LineCount());
+  if (LineCount() == 1) {
+    ClearLines();
+    return line;
+  }
+  const int32_t row = RowOf(line);
+  Lines.Delete(static_cast<uint32_t>(line));
+  if (!IsOwner()) return line;
+  if (ColumnCount() == 0) {
+    RenumberLines();
+    return line;
+  }
+  FreeRows.Add(&row);
+  MapLinesFrom(line);
+  return line;
+}
+
+void TValueTable::ClearLines() {
+  Lines.Clear();
+  if (!IsOwner()) return;
+  FreeRows.Clear();
+  RowLines.Clear();
+  for (auto& column : *Columns) {
+    column->ReleaseAllCells();
+    column->SetCount(0);
+    if (HasIndex(*column)) {
+      DropIndex(*this, *column);
+      BuildIndex(*this, *column);
+    }
+  }
+  if (GroupRows != nullptr) GroupRows->clear();
+}
+
+void TValueTable::Clear() {
+  ClearLines();
+  while (ColumnCount() > 0) DeleteColumn(*Columns->back());
+}
+
+int32_t TValueTable::InsertColumn(std::string_view name, int32_t pos, uint8_t columnType) {
+  if (!IsIdentifier(name))
+    throw EError(std::string("Неправильное имя для новой колонки: "_1251) + std::string(name));
+  if (pos < 0 || pos > ColumnCount()) RaiseBadColumnNumber(pos, ColumnCount());
+  if (ColumnNames->Contains(name)) RaiseNameTaken(name);
+
+  auto column = std::make_unique<TColumn>(name, columnType);
+  const int32_t rows = ColumnCount() > 0 ? static_cast<int32_t>(Columns->front()->GetCount())
+                                         : DataOwner->LineCount();
+  column->AppendInitial(static_cast<uint32_t>(rows));
+  TColumn* added = column.get();
+  Columns->insert(Columns->begin() + pos, std::move(column));
+  ColumnNames->Add(added->Name, added);
+  return pos;
+}
+
+int32_t TValueTable::DeleteColumn(TColumn& column) {
+  auto found = std::find_if(Columns->begin(), Columns->end(),
+                            [&](const std::unique_ptr<TColumn>& c) { return c.get() == &column; });
+  if (found == Columns->end())
+    throw EError(std::string("Ошибка компоненты - неверный указатель для колонки "_1251) +
+                 column.Name + std::string(" (существующие="_1251) + NamesText() + ")");
+  const int32_t pos = static_cast<int32_t>(found - Columns->begin());
+  for (int32_t i = 0; i < ColumnNames->Count(); ++i) {
+    if (ColumnNames->Object(i) == &column) {
+      ColumnNames->Delete(i);
+      break;
+    }
+  }
+  Columns->erase(found);
+
+  if (ColumnCount() == 0) {
+    // Without columns every line is alike: lines show rows 0, 1, ... and no row is free.
+    DataOwner->FreeRows.Clear();
+    DataOwner->RenumberLines();
+    if (!IsOwner()) RenumberLines();
+  }
+  return pos;
+}
+
+void TValueTable::RenameColumn(TColumn& column, std::string_view name) {
+  int32_t entry = -1;
+  for (int32_t i = 0; i < ColumnNames->Count() && entry < 0; ++i) {
+    if (ColumnNames->Object(i) == &column) entry = i;
+  }
+  if (entry < 0)
+    throw EError("Непредусмотренная ситуация №6, сообщите в центр поддержки"_1251);
+  if (!IsIdentifier(name))
+    throw EError(std::string("Неправильное имя для новой колонки: "_1251) + std::string(name));
+  if (ColumnNames->Contains(name)) RaiseNameTaken(name);
+  ColumnNames->Delete(entry);
+  column.Name = name;
+  ColumnNames->Add(column.Name, &column);
+}
+
+void TValueTable::RaiseNameTaken(std::string_view name) const {
+  throw EError(std::string("Колонка с указаным именем уже существует: "_1251) +
+               std::string(name) + std::string("(существующие="_1251) + NamesText() + ")");
+}
+
+std::string TValueTable::NamesText() const {
+  std::string text;
+  for (int32_t i = 0; i < ColumnNames->Count(); ++i) {
+    if (i > 0) text += ',';
+    text += DelimitedItem(ColumnNames->String(i));
+  }
+  return text;
+}
+
+int32_t TValueTable::FindColumn(std::string_view ref) const {
+  const std::string_view name = Trimmed(ref);
+  if (name.empty()) return -1;
+  if (name.front() >= '0' && name.front() <= '9') {
+    // Scripts count columns from 1.
+    const int32_t number = platform::ReadLenientInt(name);
+    return number >= 1 && number <= ColumnCount() ? number - 1 : -1;
+  }
+  const int32_t entry = ColumnNames->IndexOf(name);
+  if (entry < 0) return -1;
+  const TColumn* column = ColumnNames->Object(entry);
+  for (int32_t i = 0; i < ColumnCount(); ++i) {
+    if ((*Columns)[static_cast<size_t>(i)].get() == column) return i;
+  }
+  throw EError(std::string("Ошибка компоненты - неверный указатель для колонки "_1251) +
+               std::string(ref) + std::string(" (существующие="_1251) + NamesText() + ")");
+}
+
+int32_t TValueTable::ColumnIndex(std::string_view ref) const {
+  const int32_t position = FindColumn(ref);
+  if (position < 0)
+    throw EError(std::string("Неверное имя колонки: "_1251) + std::string(ref) +
+                 std::string(" (существующие="_1251) + NamesText() + ")");
+  return position;
+}
+
+TColumn& TValueTable::ColumnAt(int32_t i) const {
+  if (i < 0 || i >= ColumnCount()) RaiseBadColumnNumber(i, ColumnCount());
+  return *(*Columns)[static_cast<size_t>(i)];
+}
+
+void TValueTable::ColumnListIndexes(std::string_view text, TBaseList& list) const {
+  std::vector<std::string> items;
+  SplitText(text, items, ",", false);
+  TBaseList positions(4);
+  for (const std::string& item : items) {
+    const int32_t position = ColumnIndex(item);
+    positions.Add(&position);
+  }
+  list.Assign(positions);
+}
+
+void TValueTable::ColumnNamesOf(const TBaseList& positions,
+                                std::vector<std::string>& names) const {
+  for (uint32_t i = 0; i < positions.GetCount(); ++i)
+    names.push_back(ColumnAt(positions.GetInt(i)).Name);
+}
+
+void TValueTable::ColumnsAt(const TBaseList& positions, std::vector<TColumn*>& list) const {
+  for (uint32_t i = 0; i < positions.GetCount(); ++i)
+    list.push_back(&ColumnAt(positions.GetInt(i)));
+}
+
+void TValueTable::ColumnsByNames(const std::vector<std::string>& names,
+                                 std::vector<TColumn*>& list) const {
+  for (const std::string& name : names) list.push_back(&ColumnByRef(name));
+}
+
+}  // namespace morvanix

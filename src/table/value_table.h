@@ -1,0 +1,175 @@
+#pragma once
+
+// The in-memory table behind every table object. Cells are kept column by column (TColumn); the
+// table's visible lines are a list of storage rows, so several tables can show the same data in
+// different selections and orders without copying it.
+//
+// Three kinds of table:
+//   main table    owns its data; no Parent
+//   totals table  owns its data; Parent is the table it was computed from, GroupRows lists for
+//                 each of its storage rows the parent's rows summed into it
+//   subset        owns only its Lines (storage rows of its DataOwner); shares the owner's
+//                 Columns, ColumnNames and GroupRows
+// Owners (DataOwner == this) are the only tables that get new lines or indexes.
+//
+// Lines and columns are 0-based. Errors are EError with the messages given below, raised before
+// the table changes. A line or column outside the table passed to an operation that does not
+// check it raises the typed array's "Неправильный индекс списка".
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/string_list.h"
+#include "storage/base_list.h"
+#include "table/column.h"
+
+namespace morvanix {
+
+class TMyObject;
+class TColumnList;
+
+using TColumnArray = std::vector<std::unique_ptr<TColumn>>;
+using TColumnNames = platform::TStringList<TColumn>;  // sorted, without regard to case
+using TGroupRows = std::vector<std::unique_ptr<TBaseList>>;  // storage row -> int32 parent rows
+
+class TValueTable {
+ public:
+  TValueTable(const TValueTable&) = delete;
+  TValueTable& operator=(const TValueTable&) = delete;
+
+  // Construction. Every table enters TableRegistry() under a new identity.
+  //
+  // A main table without lines or columns.
+  static TValueTable* Create();
+  // An empty totals table computed from parent: Root = parent's Root, Parent = parent.
+  static TValueTable* CreateTotalsTable(TValueTable* parent);
+  // A subset of source's DataOwner (Root, DataOwner and Parent those of source). With list, its
+  // lines are set by SetSubsetLines(*list, rowsGiven, *source).
+  static TValueTable* CreateSubset(TValueTable* source, bool rowsGiven, const TBaseList* list);
+
+  // Lines := the int32 elements of list (rowsGiven: storage rows; else lines of source, each
+  // replaced by source.Lines of it), in the list's order. Raises "Неправильный индекс списка" for
+  // a line outside source, before anything changes.
+  void SetSubsetLines(const TBaseList& list, bool rowsGiven, const TValueTable& source);
+
+  // Takes the table out of the registry and frees it, an owner with its columns (object cells give
+  // back their references). When the registry is then empty, the string pool is emptied and the
+  // value manager reset. Raises "Нельзя удалять таблицу, прежде чем не удалить все ее дочерние
+  // таблицы" and keeps the table while ChildTables finds any.
+  void Destroy();
+  // list (4-byte elements, else raises "Передан неправильный TBaseList") := the identities of every
+  // other live table whose DataOwner or Parent is this one, in creation order.
+  void ChildTables(TBaseList& list) const;
+
+  // This table's identity in TableRegistry(); TableById gives the table back while it lives.
+  uint32_t Id() const { return TableId; }
+  bool IsOwner() const { return DataOwner == this; }
+  int32_t ColumnCount() const { return static_cast<int32_t>(Columns->size()); }
+  int32_t LineCount() const { return static_cast<int32_t>(Lines.GetCount()); }
+  // The storage row of a line (checked).
+  int32_t RowOf(int32_t line) const { return Lines.GetInt(static_cast<uint32_t>(line)); }
+
+  // Lines.
+  //
+  // A new line at pos (pos == LineCount appends) with every cell at its initial value, reusing the
+  // last freed storage row first; answers pos. A table without columns always appends. Raises
+  // "Таблица не является владельцем данных, добавлять строки невозможно (в основном владельцем
+  // данных являются главная таблица или таблицы итогов)" for a subset and
+  // "Неправильный номер строки: %d (Count = %d)" for pos outside 0..LineCount.
+  int32_t InsertLine(int32_t pos);
+  int32_t AddLine() { return InsertLine(LineCount()); }
+  // A new last line with, for each entry of map, the cell of source's line in column ExistingIndex
+  // copied into column TargetIndex (converted through a variant when the types differ). Checks the
+  // line and every column first; when a conversion raises, the new line is taken out again.
+  int32_t AddLineFrom(const TValueTable& source, int32_t line, const TColumnList& map);
+  // Takes line out (an owner keeps its storage row for reuse); deleting the only line is
+  // ClearLines. Raises "Неправильный номер строки: %d (Count = %d)" for line outside the table.
+  int32_t DeleteLine(int32_t line);
+  // No lines. An owner also forgets its free rows and every cell (object cells give back their
+  // references); indexes stay, emptied.
+  void ClearLines();
+  // No lines and no columns.
+  void Clear();
+  // Records that line shows row (RowLines of an owner). Raises "Непредусмотренная ситуация №3,
+  // сообщите в центр поддержки" unless Lines[line] == row, and "Непредусмотернная ситуация №4,
+  // сообщите в центр поддержки" when row lies beyond the rows the owner has mapped.
+  void MapLine(int32_t line, int32_t row);
+
+  // Columns (through a subset they act on the owner's shared columns).
+  //
+  // A new column at pos, every cell at the type's initial value; answers pos. Raises
+  // "Неправильное имя для новой колонки: " + name unless name is an identifier,
+  // "Неправильный номер колонки: %d (Count = %d)" for pos outside 0..ColumnCount,
+  // "Колонка с указаным именем уже существует: " + name + "(существующие=" + names + ")" for a
+  // name taken without regard to case, "Неверный тип колонки" for a type above 4.
+  int32_t InsertColumn(std::string_view name, int32_t pos, uint8_t columnType);
+  int32_t AddColumn(std::string_view name, uint8_t columnType) {
+    return InsertColumn(name, ColumnCount(), columnType);
+  }
+  // Destroys column and answers its former position. When no column is left, the owner forgets
+  // its free rows and its lines show rows 0, 1, ... again. Raises "Ошибка компоненты - неверный
+  // указатель для колонки " + name + " (существующие=" + names + ")" for a column of no table
+  // sharing these columns.
+  int32_t DeleteColumn(TColumn& column);
+  // Raises "Непредусмотренная ситуация №6, сообщите в центр поддержки" when column's name is not
+  // listed, the identifier error as InsertColumn, and the "already exists" error for a name taken
+  // without regard to case, the column's own included.
+  void RenameColumn(TColumn& column, std::string_view name);
+
+  // Column references. A reference is trimmed; one that begins with a digit is a column number
+  // counted from 1 (read leniently), any other is a name without regard to case.
+  //
+  // The position, or -1 when ref is empty, names no column or is a number outside
+  // 1..ColumnCount. Raises "Ошибка компоненты - неверный указатель для колонки " + ref +
+  // " (существующие=" + names + ")" for a listed name whose column is missing.
+  int32_t FindColumn(std::string_view ref) const;
+  // FindColumn, raising "Неверное имя колонки: " + ref + " (существующие=" + names + ")" for -1.
+  int32_t ColumnIndex(std::string_view ref) const;
+  TColumn& ColumnByRef(std::string_view ref) const { return ColumnAt(ColumnIndex(ref)); }
+  // Raises "Неправильный номер колонки: %d (Count = %d)" for i outside 0..ColumnCount - 1.
+  TColumn& ColumnAt(int32_t i) const;
+  // list (int32) := ColumnIndex of each comma-separated item of text (trimmed, empty items
+  // dropped), in order.
+  void ColumnListIndexes(std::string_view text, TBaseList& list) const;
+  // The name / column of each int32 position of positions, through ColumnAt.
+  void ColumnNamesOf(const TBaseList& positions, std::vector<std::string>& names) const;
+  void ColumnsAt(const TBaseList& positions, std::vector<TColumn*>& list) const;
+  // ColumnByRef of each name.
+  void ColumnsByNames(const std::vector<std::string>& names, std::vector<TColumn*>& list) const;
+  // The column names in ColumnNames order, comma-separated, quoted where needed (the
+  // "существующие=" part of the messages).
+  std::string NamesText() const;
+
+  // The table object that currently shows this table, or none; set and cleared by the object
+  // layer.
+  TMyObject* HostObject = nullptr;
+  TColumnNames* ColumnNames;  // the owner's
+  TColumnArray* Columns;      // the owner's, in column order
+  TBaseList Lines{4};         // line -> storage row
+  TBaseList FreeRows{4};      // owners: storage rows of deleted lines, last freed reused first
+  TBaseList RowLines{4};      // owners: storage row -> line (entries of free rows are stale)
+  TGroupRows* GroupRows;      // totals tables and their subsets: the owner's; else none
+  TValueTable* Root;          // main table of the family
+  TValueTable* DataOwner;     // the owner of the cells shown
+  TValueTable* Parent;        // the table a totals table was computed from, or none
+
+ private:
+  TValueTable();
+  ~TValueTable();
+
+  void RenumberLines();                    // Lines[i] := i, MapLine for each
+  void MapLinesFrom(int32_t line);         // MapLine for every line from line to the last
+  int32_t TakeRow();                       // a storage row for a new line, cells initial
+  void ClearGroupRow(int32_t row);         // totals tables: GroupRows[row] exists and is empty
+  [[noreturn]] void RaiseNameTaken(std::string_view name) const;
+
+  uint32_t TableId = 0;
+  std::unique_ptr<TColumnNames> OwnColumnNames;  // owners only
+  std::unique_ptr<TColumnArray> OwnColumns;      // owners only
+  std::unique_ptr<TGroupRows> OwnGroupRows;      // totals tables only
+};
+
+}  // namespace morvanix
