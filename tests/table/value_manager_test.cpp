@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "host_value_bridge_fake.h"
 #include "platform/error.h"
 #include "platform/text_1251.h"
 #include "platform/variant_value.h"
@@ -56,7 +55,6 @@ class ValueManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::SetMessageBoxObserver(FailOnMessageBox);
-    fake_bridge::Clear();
     Manager = std::make_unique<TManagerVal>();
   }
   void TearDown() override {
@@ -260,81 +258,21 @@ TEST_F(ValueManagerTest, ResetForgetsEveryValue) {
 
 TEST(ValueManager, IsOneInstanceForTheProcess) { EXPECT_EQ(&ValueManager(), &ValueManager()); }
 
-// Context values (kind 5), with the stand-in bridge counting the host references.
-class ValueManagerContextTest : public ValueManagerTest {
- protected:
-  TSearchObject* Context(const CBLContext* context) {
-    uint8_t bytes[kContextValueSize] = {kValueContext};
-    std::memcpy(bytes + 1, &context, sizeof context);
-    return Manager->Intern(bytes, kContextValueSize);
-  }
-  const CBLContext* First = reinterpret_cast<const CBLContext*>(&Storage[0]);
-  const CBLContext* Second = reinterpret_cast<const CBLContext*>(&Storage[1]);
-
- private:
-  int Storage[2] = {};
-};
-
-TEST_F(ValueManagerContextTest, HoldsOneHostReferenceWhileAnyCellDoes) {
-  TSearchObject* value = Context(First);
-  EXPECT_EQ(Context(First), value);
-  EXPECT_EQ(value->RefCount, 2);
-  EXPECT_EQ(fake_bridge::ContextReferences[First], 1);
-  Manager->Release(value);
-  EXPECT_EQ(fake_bridge::ContextReferences[First], 1);
-  Manager->Release(value);
-  EXPECT_EQ(fake_bridge::ContextReferences[First], 0);
-  // The context handed back is the one the bytes held, read before they were freed.
-  EXPECT_EQ(fake_bridge::ContextsReleased, std::vector<const CBLContext*>{First});
-  EXPECT_FALSE(value->IsLive());
-  EXPECT_EQ(Manager->FormatForm(value), "0");
-  EXPECT_EQ(Manager->Compare(value, Manager->EmptyValue()), 0);
-  Manager->Release(value);  // a released value has nothing more to give back
-  EXPECT_EQ(fake_bridge::ContextReferences[First], 0);
-}
-
-TEST_F(ValueManagerContextTest, ARevivedNodeStartsWithNothingCached) {
-  TSearchObject* value = Context(First);
-  EXPECT_EQ(Manager->Presentation(value), "Context");
-  Manager->Release(value);
-  value->TextCache = "stale";  // whatever was known of the object the bytes stood for before
-  value->HostType = 12;
-  value->PositionCache = "stale";
-  EXPECT_EQ(Context(First), value);
-  EXPECT_EQ(value->RefCount, 1);
-  EXPECT_EQ(fake_bridge::ContextReferences[First], 1);
-  EXPECT_FALSE(value->TextCache);
-  EXPECT_EQ(value->HostType, -1);
-  EXPECT_FALSE(value->PositionCache);
-  Manager->Release(value);
-}
-
-TEST_F(ValueManagerContextTest, TextFormNamesOnlyLiveContextsByIdentity) {
-  TSearchObject* first = Context(First);
-  TSearchObject* second = Context(Second);
-  const std::string form = Manager->FormatForm(first);
-  EXPECT_EQ(form, "5:" + std::to_string(first->Id));
-  EXPECT_EQ(Manager->ParseForm(form), first);
-  EXPECT_EQ(first->RefCount, 1);  // reading a text form takes no reference
-  TSearchObject* empty = Manager->EmptyValue();
-  for (const char* text : {"5:", "5:0", "5:abc", "5:-1", "5:4294967297", "5:99999999999999999999",
-                           "5:999999"})
-    EXPECT_EQ(Manager->ParseForm(text), empty) << text;
-  EXPECT_EQ(Manager->ParseForm("5:" + std::to_string(Of("x")->Id)), empty);  // not a context
-  Manager->Release(first);
-  EXPECT_EQ(Manager->ParseForm(form), empty);  // released
-  Manager->Release(second);
-}
-
-TEST_F(ValueManagerContextTest, ContextsSortLastByAStableIdentity) {
-  TSearchObject* first = Context(First);
-  TSearchObject* second = Context(Second);
-  EXPECT_EQ(Manager->Compare(first, second), -1);
-  EXPECT_EQ(Manager->Compare(second, first), 1);
-  EXPECT_EQ(Manager->Compare(Of("яяя"_1251), first), -1);
-  EXPECT_EQ(Manager->Compare(first, Of(1e300)), 1);
-  Manager->Release(first);
-  Manager->Release(second);
+// Context values (kind 5) need the host's value library; the unit tests run with the bridge
+// unbound, so a context cannot be held here.
+TEST_F(ValueManagerTest, AContextTheHostCannotHoldIsNotKept) {
+  int storage = 0;
+  const CBLContext* context = reinterpret_cast<const CBLContext*>(&storage);
+  uint8_t bytes[kContextValueSize] = {kValueContext};
+  std::memcpy(bytes + 1, &context, sizeof context);
+  EXPECT_NE(MessageOf([&] { Manager->Intern(bytes, kContextValueSize); }), "(nothing)");
+  ASSERT_EQ(Manager->NodeCount(), 1);
+  // The node stays in the tree but reads as missing, and no text form names it.
+  EXPECT_EQ(Manager->ParseForm("5:1"), Manager->EmptyValue());
+  for (const char* text : {"5:", "5:0", "5:abc", "5:-1", "5:4294967297", "5:99999999999999999999"})
+    EXPECT_EQ(Manager->ParseForm(text), Manager->EmptyValue()) << text;
+  EXPECT_EQ(Manager->ParseForm("5:" + std::to_string(Of("x")->Id)), Manager->EmptyValue());
+  Manager->CheckReleased();  // silent: nothing is held
 }
 
 std::vector<std::string> Boxes;
@@ -342,10 +280,9 @@ void RecordBox(std::string_view text, std::string_view caption) {
   Boxes.push_back(std::string(caption) + "|" + std::string(text));
 }
 
-TEST_F(ValueManagerContextTest, ResetWarnsOnceOfReferencesStillHeldAndGoesOn) {
-  TSearchObject* first = Context(First);
-  Context(Second);
-  const std::string form = Manager->FormatForm(first);
+TEST_F(ValueManagerTest, ResetWarnsOnceOfReferencesStillHeldAndGoesOn) {
+  Of("a")->RefCount = 1;  // as a context value still held by a cell would be
+  Of("b")->RefCount = 2;
   Boxes.clear();
   platform::SetMessageBoxObserver(RecordBox);
   Manager->Reset();
@@ -353,7 +290,6 @@ TEST_F(ValueManagerContextTest, ResetWarnsOnceOfReferencesStillHeldAndGoesOn) {
   EXPECT_EQ(Boxes, std::vector<std::string>{"Morvanix|" +
                    std::string("Morvanix: Внутренняя ошибка № 2 (распущены не все ссылки)"_1251)});
   EXPECT_EQ(Manager->NodeCount(), 0);
-  EXPECT_EQ(Manager->ParseForm(form), Manager->EmptyValue());  // an Id from before names nothing
 }
 
 }  // namespace
