@@ -183,7 +183,7 @@ TSearchObject* TManagerVal::FromDayNumber(int32_t dayNumber) {
 
 TSearchObject* TManagerVal::FromText(uint8_t kind, std::string_view text) {
   TValueBytes bytes(kind, text.size() + 1);
-  std::memcpy(bytes.Payload(), text.data(), text.size());
+  if (!text.empty()) std::memcpy(bytes.Payload(), text.data(), text.size());
   bytes.Payload()[text.size()] = 0;
   return Intern(bytes.Get(), bytes.Size());
 }
