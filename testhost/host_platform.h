@@ -7,7 +7,8 @@ namespace morvanix::testhost {
 
 // Idempotent. Windows: single-threaded COM on the calling (main) thread, and a CBT hook on it that
 // records every message box into the message window and closes it. Native: the platform's message
-// boxes are routed into the message window.
+// boxes are routed into the message window. Both builds load and bind the value library (value_library_binding.h)
+// before anything else, so that it is in the process before any component object is created.
 void StartHostPlatform();
 
 }  // namespace morvanix::testhost

@@ -8,6 +8,8 @@
 #include "host/com_server.h"
 #include "host_platform.h"
 #include "message_window.h"
+#include "value_library/library_exports.h"
+#include "value_library_binding.h"
 
 namespace morvanix::testhost {
 namespace {
@@ -28,7 +30,12 @@ void StartLibrary() {
 
 }  // namespace
 
-void StartHostPlatform() { platform::SetMessageBoxObserver(RecordMessageBox); }
+void LoadValueLibraryModules() { RegisterValueLibraryExports(); }
+
+void StartHostPlatform() {
+  platform::SetMessageBoxObserver(RecordMessageBox);
+  ValueLibrary();
+}
 
 HRESULT CreateComponentInstance(IComponentInit*& component) {
   component = nullptr;

@@ -8,6 +8,7 @@
 #include "host/com_server.h"
 #include "host_platform.h"
 #include "message_window.h"
+#include "value_library_binding.h"
 
 namespace morvanix::testhost {
 namespace {
@@ -41,9 +42,17 @@ LRESULT CALLBACK WatchMessageBoxes(int code, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
+// BkEnd.dll and Type32.dll lie beside the program; the component only looks for them among the
+// loaded modules, so they are loaded before any component object exists, and never unloaded.
+void LoadValueLibraryModules() {
+  LoadLibraryA("BkEnd.dll");
+  LoadLibraryA("Type32.dll");
+}
+
 void StartHostPlatform() {
   static const bool started = [] {
     OleInitialize(nullptr);
+    ValueLibrary();
     MessageBoxHook = SetWindowsHookExW(WH_CBT, WatchMessageBoxes, nullptr, GetCurrentThreadId());
     return true;
   }();

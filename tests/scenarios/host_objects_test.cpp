@@ -153,7 +153,7 @@ TEST(HostObjects, EveryAutomationObjectCarriesItsContextInTheThirdWord) {
     ASSERT_TRUE(object);
     THostContext* context = THostExportObject::ContextOf(object.Dispatch());
     ASSERT_NE(context, nullptr);
-    EXPECT_EQ(Word(object.Dispatch(), 2), static_cast<void*>(context));
+    EXPECT_EQ(Word(object.Dispatch(), 2), static_cast<void*>(context->AsContext()));
     EXPECT_EQ(Word(object.Dispatch(), 0), Word(objects[0].Dispatch(), 0));
   }
   EXPECT_NE(THostExportObject::ContextOf(objects[0].Dispatch()),
