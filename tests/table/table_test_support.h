@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "columns/column_type.h"
-#include "host_value_bridge_fake.h"
 #include "platform/com.h"
 #include "platform/error.h"
 #include "platform/text_1251.h"
@@ -85,21 +84,10 @@ inline std::vector<int32_t> Ints(const TBaseList& list) {
   return values;
 }
 
-// A kind-5 value around a made-up context address (the fake bridge only counts references on it),
-// holding one reference for the caller.
-inline TSearchObject* ContextValue(uintptr_t address) {
-  uint8_t bytes[kContextValueSize] = {kValueContext};
-  auto* context = reinterpret_cast<CBLContext*>(address);
-  std::memcpy(bytes + 1, &context, sizeof(context));
-  return ValueManager().Intern(bytes, kContextValueSize);
-}
-
-inline int ContextReferences(uintptr_t address) {
-  return fake_bridge::ContextReferences[reinterpret_cast<const CBLContext*>(address)];
-}
-
-// Puts value (with the reference the caller holds) into an object cell, giving back the old one.
-inline void PutObject(TColumn& column, int32_t row, TSearchObject* value) {
+// Puts the value of a variant into an object cell, giving back the old one (as a cell write would,
+// but without the conversions of the cell layer).
+inline void PutObject(TColumn& column, int32_t row, const platform::TVariant& variant) {
+  TSearchObject* value = ValueManager().FromVariant(variant.Get());
   TSearchObject* old = ObjectCellValue(static_cast<uint32_t>(column.GetInt(row)));
   column.SetInt(static_cast<uint32_t>(row), static_cast<int32_t>(ObjectCellOf(value)));
   ValueManager().Release(old);
@@ -108,7 +96,6 @@ inline void PutObject(TColumn& column, int32_t row, TSearchObject* value) {
 class TTableTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    fake_bridge::Clear();
     platform::SetMessageBoxObserver([](std::string_view text, std::string_view) {
       ADD_FAILURE() << "message box: " << text;
     });
@@ -120,8 +107,6 @@ class TTableTest : public ::testing::Test {
     std::vector<TValueTable*> tables = TableRegistry().AllTables();
     for (auto it = tables.rbegin(); it != tables.rend(); ++it) (*it)->Destroy();
     EXPECT_EQ(TableRegistry().Count(), 0);
-    for (const auto& [context, count] : fake_bridge::ContextReferences)
-      EXPECT_EQ(count, 0) << "references left on a context";
     platform::SetMessageBoxObserver(nullptr);
   }
 

@@ -1,0 +1,279 @@
+#include "table/value_table.h"
+
+#include "columns/column_list.h"
+#include "table/column_index.h"
+#include "table_test_support.h"
+
+namespace morvanix {
+namespace {
+
+using namespace morvanix::table_testing;
+
+class ValueTableTest : public TTableTest {};
+
+TEST_F(ValueTableTest, DeletedLinesRowIsReusedWithInitialCells) {
+  TValueTable* table = MakeTable({{"N", COLUMN_NUMBER}, {"S", COLUMN_STRING}}, 3);
+  for (int32_t line = 0; line < 3; ++line) {
+    Put(*table, line, 0, 1.5 + line);
+    Put(*table, line, 1, "x");
+  }
+  const int32_t freed = table->RowOf(0);
+  table->DeleteLine(0);
+  EXPECT_EQ(Ints(table->FreeRows), (std::vector<int32_t>{freed}));
+
+  EXPECT_EQ(table->AddLine(), 2);
+  EXPECT_EQ(table->RowOf(2), freed);
+  EXPECT_EQ(table->ColumnAt(0).GetCount(), 3u);  // no column grew
+  EXPECT_EQ(Read(*table, 2, 0).Get().dblVal, 0.0);
+  EXPECT_EQ(ReadText(*table, 2, 1), "");
+  EXPECT_EQ(table->FreeRows.GetCount(), 0u);
+  for (int32_t line = 0; line < 3; ++line) EXPECT_EQ(table->RowLines.GetInt(table->RowOf(line)), line);
+}
+
+TEST_F(ValueTableTest, ReusedObjectRowStartsEmpty) {
+  TValueTable* table = MakeTable({{"O", COLUMN_OBJECT}}, 2);
+  PutObject(table->ColumnAt(0), table->RowOf(0), "obj");
+  table->DeleteLine(0);
+  EXPECT_EQ(table->AddLine(), 1);
+  EXPECT_EQ(Read(*table, 1, 0).Type(), VT_EMPTY);
+}
+
+TEST_F(ValueTableTest, DeletingTheOnlyLineClearsTheTable) {
+  TValueTable* table = MakeTable({{"O", COLUMN_OBJECT}}, 2);
+  PutObject(table->ColumnAt(0), table->RowOf(1), "obj");
+  table->DeleteLine(1);
+  EXPECT_EQ(table->DeleteLine(0), 0);
+  EXPECT_EQ(table->LineCount(), 0);
+  EXPECT_EQ(table->FreeRows.GetCount(), 0u);
+  EXPECT_EQ(table->RowLines.GetCount(), 0u);
+  EXPECT_EQ(table->ColumnAt(0).GetCount(), 0u);
+}
+
+TEST_F(ValueTableTest, LineNumbersAreChecked) {
+  TValueTable* table = MakeTable({{"A", COLUMN_INT}}, 2);
+  EXPECT_EQ(MessageOf([&] { table->InsertLine(3); }),
+            T("Неправильный номер строки: 3 (Count = 2)"_1251));
+  EXPECT_EQ(MessageOf([&] { table->InsertLine(-1); }),
+            T("Неправильный номер строки: -1 (Count = 2)"_1251));
+  EXPECT_EQ(MessageOf([&] { table->DeleteLine(2); }),
+            T("Неправильный номер строки: 2 (Count = 2)"_1251));
+  EXPECT_EQ(table->LineCount(), 2);
+
+  Put(*table, 0, 0, 10);
+  Put(*table, 1, 0, 20);
+  EXPECT_EQ(table->InsertLine(2), 2);  // LineCount appends
+  EXPECT_EQ(table->InsertLine(0), 0);
+  std::vector<int32_t> values;
+  for (int32_t line = 0; line < 4; ++line) values.push_back(Read(*table, line, 0).Get().lVal);
+  EXPECT_EQ(values, (std::vector<int32_t>{0, 10, 20, 0}));
+}
+
+TEST_F(ValueTableTest, TableWithoutColumnsAlwaysAppendsAndRenumbers) {
+  TValueTable* table = MakeTable({}, 2);
+  EXPECT_EQ(table->InsertLine(0), 0);
+  EXPECT_EQ(Ints(table->Lines), (std::vector<int32_t>{0, 1, 2}));
+  table->DeleteLine(0);
+  EXPECT_EQ(Ints(table->Lines), (std::vector<int32_t>{0, 1}));
+  EXPECT_EQ(table->FreeRows.GetCount(), 0u);
+}
+
+TEST_F(ValueTableTest, ColumnsComeAndGoWithLines) {
+  TValueTable* table = MakeTable({{"A", COLUMN_INT}}, 3);
+  table->DeleteLine(1);  // row 1 becomes free
+  table->AddColumn("S", COLUMN_STRING);
+  table->AddColumn("O", COLUMN_OBJECT);
+  table->InsertColumn("D", 0, COLUMN_DATE);
+  EXPECT_EQ(table->ColumnAt(0).Name, "D");
+  for (int32_t c = 0; c < table->ColumnCount(); ++c)
+    EXPECT_EQ(table->ColumnAt(c).GetCount(), 3u) << c;  // every storage row, the free one too
+  EXPECT_EQ(ReadText(*table, 1, 2), "");
+  EXPECT_EQ(Read(*table, 1, 3).Type(), VT_EMPTY);
+  EXPECT_EQ(Read(*table, 0, 0).Get().date, 0.0);
+
+  PutObject(table->ColumnAt(3), 0, "obj");
+  EXPECT_EQ(table->DeleteColumn(table->ColumnAt(3)), 3);
+  while (table->ColumnCount() > 0) table->DeleteColumn(table->ColumnAt(0));
+  EXPECT_EQ(table->LineCount(), 2);
+  EXPECT_EQ(Ints(table->Lines), (std::vector<int32_t>{0, 1}));
+  EXPECT_EQ(table->FreeRows.GetCount(), 0u);
+
+  // New columns get one cell per line again.
+  table->AddColumn("B", COLUMN_NUMBER);
+  EXPECT_EQ(table->ColumnAt(0).GetCount(), 2u);
+  EXPECT_EQ(table->AddLine(), 2);
+  EXPECT_EQ(table->RowOf(2), 2);
+}
+
+TEST_F(ValueTableTest, ColumnNamesAreCheckedWithoutRegardToCase) {
+  TValueTable* table = MakeTable({{"Sum", COLUMN_NUMBER}, {"Qty", COLUMN_INT}});
+  EXPECT_EQ(MessageOf([&] { table->RenameColumn(table->ColumnAt(0), "SUM"); }),
+            T("Колонка с указаным именем уже существует: SUM(существующие=Qty,Sum)"_1251));
+  EXPECT_EQ(MessageOf([&] { table->AddColumn("qty", COLUMN_INT); }),
+            T("Колонка с указаным именем уже существует: qty(существующие=Qty,Sum)"_1251));
+
+  for (const std::string name : {"1abc", "", "a b", "Ёлка"_1251.data(), "x-y"}) {
+    const std::string expected = T("Неправильное имя для новой колонки: "_1251) + name;
+    EXPECT_EQ(MessageOf([&] { table->AddColumn(name, COLUMN_INT); }), expected);
+    EXPECT_EQ(MessageOf([&] { table->RenameColumn(table->ColumnAt(0), name); }), expected);
+  }
+  EXPECT_EQ(MessageOf([&] { table->InsertColumn("New", 3, COLUMN_INT); }),
+            T("Неправильный номер колонки: 3 (Count = 2)"_1251));
+  EXPECT_EQ(MessageOf([&] { table->AddColumn("New", 5); }), T("Неверный тип колонки"_1251));
+  EXPECT_EQ(table->ColumnCount(), 2);
+  EXPECT_EQ(table->FindColumn("New"), -1);
+
+  table->RenameColumn(table->ColumnAt(0), "Сумма"_1251);
+  EXPECT_EQ(table->FindColumn("СУММА"_1251), 0);
+  EXPECT_EQ(table->FindColumn("Sum"), -1);
+}
+
+TEST_F(ValueTableTest, ColumnReferencesByNameOrNumberFromOne) {
+  TValueTable* table = MakeTable({{"Alpha", COLUMN_INT}, {"Beta", COLUMN_STRING}});
+  struct Case {
+    const char* Ref;
+    int32_t Position;
+  };
+  const Case cases[] = {{"Alpha", 0}, {" beta\t", 1}, {"ALPHA", 0}, {"1", 0},  {"2", 1},
+                        {" 2 ", 1},   {"0", -1},      {"3", -1},    {"", -1},  {"  ", -1},
+                        {"Gamma", -1}, {"2x", 1}};
+  for (const Case& c : cases) EXPECT_EQ(table->FindColumn(c.Ref), c.Position) << c.Ref;
+
+  EXPECT_EQ(MessageOf([&] { table->ColumnIndex("Gamma"); }),
+            T("Неверное имя колонки: Gamma (существующие=Alpha,Beta)"_1251));
+  EXPECT_EQ(MessageOf([&] { table->ColumnIndex("3"); }),
+            T("Неверное имя колонки: 3 (существующие=Alpha,Beta)"_1251));
+  EXPECT_EQ(MessageOf([&] { table->ColumnAt(2); }),
+            T("Неправильный номер колонки: 2 (Count = 2)"_1251));
+  EXPECT_EQ(&table->ColumnByRef("beta"), &table->ColumnAt(1));
+
+  TBaseList positions(4);
+  table->ColumnListIndexes(" beta, ,1 ,Alpha", positions);
+  EXPECT_EQ(Ints(positions), (std::vector<int32_t>{1, 0, 0}));
+  EXPECT_EQ(MessageOf([&] { table->ColumnListIndexes("Alpha, Gamma", positions); }),
+            T("Неверное имя колонки: Gamma (существующие=Alpha,Beta)"_1251));
+  EXPECT_EQ(Ints(positions), (std::vector<int32_t>{1, 0, 0}));  // unchanged by the failure
+
+  std::vector<std::string> names;
+  table->ColumnNamesOf(positions, names);
+  EXPECT_EQ(names, (std::vector<std::string>{"Beta", "Alpha", "Alpha"}));
+  std::vector<TColumn*> columns;
+  table->ColumnsByNames({"2", "alpha"}, columns);
+  EXPECT_EQ(columns, (std::vector<TColumn*>{&table->ColumnAt(1), &table->ColumnAt(0)}));
+}
+
+TEST_F(ValueTableTest, TablesWithChildrenAreNotDestroyed) {
+  TValueTable* main = MakeTable({{"A", COLUMN_INT}}, 3);
+  TValueTable* subset = TValueTable::CreateSubset(main, true, nullptr);
+  TValueTable* totals = TValueTable::CreateTotalsTable(main);
+  TValueTable* nested = TValueTable::CreateSubset(subset, false, nullptr);
+  TValueTable* totalsOfSubset = TValueTable::CreateTotalsTable(subset);
+  TValueTable* subsetOfTotals = TValueTable::CreateSubset(totals, true, nullptr);
+
+  // A subset of a totals table shares its Parent, so it hangs on both.
+  TBaseList children(4);
+  main->ChildTables(children);
+  EXPECT_EQ(Ints(children), (std::vector<int32_t>{static_cast<int32_t>(subset->Id()),
+                                                  static_cast<int32_t>(totals->Id()),
+                                                  static_cast<int32_t>(nested->Id()),
+                                                  static_cast<int32_t>(subsetOfTotals->Id())}));
+  totals->ChildTables(children);
+  EXPECT_EQ(Ints(children), (std::vector<int32_t>{static_cast<int32_t>(subsetOfTotals->Id())}));
+  subset->ChildTables(children);
+  EXPECT_EQ(Ints(children), (std::vector<int32_t>{static_cast<int32_t>(totalsOfSubset->Id())}));
+  EXPECT_EQ(nested->DataOwner, main);
+  EXPECT_EQ(subsetOfTotals->Parent, main);
+  EXPECT_EQ(subsetOfTotals->GroupRows, totals->GroupRows);
+  EXPECT_EQ(totalsOfSubset->Root, main);
+
+  TBaseList wide(8);
+  EXPECT_EQ(MessageOf([&] { main->ChildTables(wide); }), T("Передан неправильный TBaseList"_1251));
+  const std::string refused =
+      T("Нельзя удалять таблицу, прежде чем не удалить все ее дочерние таблицы"_1251);
+  EXPECT_EQ(MessageOf([&] { main->Destroy(); }), refused);
+  EXPECT_EQ(MessageOf([&] { subset->Destroy(); }), refused);
+  EXPECT_EQ(TableById(main->Id()), main);
+  EXPECT_EQ(main->LineCount(), 3);
+}
+
+TEST_F(ValueTableTest, SubsetsShowOwnerRowsButCannotGrow) {
+  TValueTable* main = MakeTable({{"A", COLUMN_INT}}, 4);
+  for (int32_t line = 0; line < 4; ++line) Put(*main, line, 0, line * 10);
+  TBaseList lines(4);
+  FillInts(lines, {3, 1});
+  TValueTable* subset = TValueTable::CreateSubset(main, false, &lines);
+  EXPECT_EQ(Read(*subset, 0, 0).Get().lVal, 30);
+  EXPECT_EQ(Read(*subset, 1, 0).Get().lVal, 10);
+  EXPECT_EQ(MessageOf([&] { subset->AddLine(); }),
+            T("Таблица не является владельцем данных, добавлять строки невозможно (в основном "
+              "владельцем данных являются главная таблица или таблицы итогов)"_1251));
+
+  FillInts(lines, {0, 7});
+  EXPECT_EQ(MessageOf([&] { TValueTable::CreateSubset(main, false, &lines); }),
+            T("Неправильный индекс списка"_1251));
+  EXPECT_EQ(TableRegistry().Count(), 2);
+
+  // Deleting a subset's line leaves the owner alone.
+  subset->DeleteLine(0);
+  EXPECT_EQ(main->LineCount(), 4);
+  EXPECT_EQ(main->FreeRows.GetCount(), 0u);
+  EXPECT_EQ(Read(*subset, 0, 0).Get().lVal, 10);
+
+  // A column added through the subset is the owner's.
+  subset->AddColumn("B", COLUMN_STRING);
+  EXPECT_EQ(main->ColumnCount(), 2);
+  EXPECT_EQ(main->ColumnAt(1).GetCount(), 4u);
+}
+
+TEST_F(ValueTableTest, MapLineRefusesRowsThatDoNotMatch) {
+  TValueTable* table = MakeTable({{"A", COLUMN_INT}}, 2);
+  EXPECT_EQ(MessageOf([&] { table->MapLine(0, 1); }),
+            T("Непредусмотренная ситуация №3, сообщите в центр поддержки"_1251));
+  table->Lines.SetInt(0, 5);
+  EXPECT_EQ(MessageOf([&] { table->MapLine(0, 5); }),
+            T("Непредусмотернная ситуация №4, сообщите в центр поддержки"_1251));
+  table->Lines.SetInt(0, 0);
+}
+
+TEST_F(ValueTableTest, AddLineFromCopiesOrConvertsCellsAndKeepsIndexes) {
+  TValueTable* source = MakeTable({{"N", COLUMN_NUMBER}, {"O", COLUMN_OBJECT}, {"S", COLUMN_STRING}}, 1);
+  Put(*source, 0, 0, 2.5);
+  PutObject(source->ColumnAt(1), 0, 7.25);
+  Put(*source, 0, 2, "01.02.2003");
+  TValueTable* target = MakeTable({{"Text", COLUMN_STRING}, {"Obj", COLUMN_OBJECT}, {"D", COLUMN_DATE}});
+  BuildIndex(*target, target->ColumnAt(0));
+
+  TColumnList map;
+  ResolveColumnList("N, O, S", std::vector<std::string>{"N", "O", "S"}, map);
+  for (int32_t i = 0; i < map.Count(); ++i) map.Entry(i).TargetIndex = map.Entry(i).ExistingIndex;
+  EXPECT_EQ(target->AddLineFrom(*source, 0, map), 0);
+  EXPECT_EQ(ReadText(*target, 0, 0), "2.5");
+  EXPECT_EQ(Read(*target, 0, 1).Get().dblVal, 7.25);
+  EXPECT_EQ(target->ColumnAt(1).GetInt(0), source->ColumnAt(1).GetInt(0));  // the same value
+  EXPECT_EQ(Read(*target, 0, 2).Get().date, 37653.0);
+  EXPECT_EQ(FindByVariant(*target, target->ColumnAt(0), platform::TVariant("2.5").Get(), nullptr,
+                          nullptr),
+            0);
+
+  // A cell that cannot be converted takes the new line out again.
+  Put(*source, 0, 2, "not a date");
+  EXPECT_EQ(MessageOf([&] { target->AddLineFrom(*source, 0, map); }).rfind(
+                T("Неверный формат даты"_1251), 0),
+            0u);
+  EXPECT_EQ(target->LineCount(), 1);
+  EXPECT_EQ(MessageOf([&] { target->AddLineFrom(*source, 1, map); }),
+            T("Неправильный индекс списка"_1251));
+  EXPECT_EQ(target->LineCount(), 1);
+}
+
+TEST_F(ValueTableTest, ClearDropsLinesAndColumns) {
+  TValueTable* table = MakeTable({{"A", COLUMN_INT}, {"O", COLUMN_OBJECT}}, 2);
+  PutObject(table->ColumnAt(1), 1, "obj");
+  table->Clear();
+  EXPECT_EQ(table->ColumnCount(), 0);
+  EXPECT_EQ(table->LineCount(), 0);
+  EXPECT_EQ(table->ColumnNames->Count(), 0);
+  table->AddColumn("A", COLUMN_INT);  // the name is free again
+}
+
+}  // namespace
+}  // namespace morvanix
