@@ -139,7 +139,9 @@ void CellFromVariant(void* cell, uint8_t columnType, const VARIANT& value) {
     case COLUMN_INT: Store(cell, IntegerFromVariant(value, false)); return;
     case COLUMN_NUMBER: StoreNumber(cell, NumberFromVariant(value)); return;
     case COLUMN_STRING: Store(cell, StringPool().Intern(StringCellText(value))); return;
-    case COLUMN_OBJECT: StoreObject(cell, [&] { return ValueManager().FromVariant(value); }); return;
+    case COLUMN_OBJECT:
+      StoreObject(cell, [&] { return ValueManager().FromVariant(value); });
+      return;
     case COLUMN_DATE: Store(cell, IntegerFromVariant(value, true)); return;
     default: RaiseBadColumnType();
   }
@@ -180,7 +182,9 @@ void CellFromHostValue(void* cell, uint8_t columnType, CValue* value) {
     case COLUMN_INT: Store(cell, IntegerFromHostValue(value, false)); return;
     case COLUMN_NUMBER: StoreNumber(cell, NumberFromHostValue(value)); return;
     case COLUMN_STRING: Store(cell, StringPool().Intern(StringCellText(value))); return;
-    case COLUMN_OBJECT: StoreObject(cell, [&] { return ValueManager().FromHostValue(value); }); return;
+    case COLUMN_OBJECT:
+      StoreObject(cell, [&] { return ValueManager().FromHostValue(value); });
+      return;
     case COLUMN_DATE: Store(cell, IntegerFromHostValue(value, true)); return;
     default: RaiseBadColumnType();
   }

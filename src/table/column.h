@@ -31,8 +31,8 @@ class TSearchIndex;
 // (Prev) to newer (Next); the value's node points at the newest.
 class TLinkList_NumLine : public TLinkList {
  public:
-  int32_t Row = 0;                 // the storage row
-  TSearchIndex* Value = nullptr;   // the node of the value whose chain holds this entry
+  int32_t Row = 0;                // the storage row
+  TSearchIndex* Value = nullptr;  // the node of the value whose chain holds this entry
 };
 
 // A node of a column index, keyed by the MD5 of a cell's bytes.
@@ -69,7 +69,7 @@ class TColumn : public TBaseList {
 
   std::string Name;
   uint8_t ColumnType;
-  std::unique_ptr<TFastSearch> Index;          // the value index, or none
+  std::unique_ptr<TFastSearch> Index;           // the value index, or none
   std::unique_ptr<TIndexEntries> IndexEntries;  // with Index: the entry of every indexed row
 };
 

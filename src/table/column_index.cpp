@@ -134,8 +134,8 @@ int32_t FindCell(const TValueTable& table, const TColumn& column, const void* pr
       throw EError("Непредусмотренная ситуация №2, сообщите в центр поддержки"_1251);
     for (uint32_t i = 0; i < candidates->GetCount(); ++i) {
       const int32_t line = candidates->GetInt(i);
-      const auto* cell = static_cast<const uint8_t*>(
-          column.ItemPtr(static_cast<uint32_t>(table.RowOf(line))));
+      const auto* cell =
+          static_cast<const uint8_t*>(column.ItemPtr(static_cast<uint32_t>(table.RowOf(line))));
       if (SameCell(cell, probe, size) && !Found(line, first, results)) break;
     }
     return first;
@@ -154,8 +154,8 @@ int32_t FindCell(const TValueTable& table, const TColumn& column, const void* pr
   if (size != 4 && size != 8)
     throw EError("Непредусмотренная ситуация №4, сообщите в центр поддержки"_1251);
   for (int32_t line = 0; line < table.LineCount(); ++line) {
-    const auto* cell = static_cast<const uint8_t*>(
-        column.ItemPtr(static_cast<uint32_t>(table.RowOf(line))));
+    const auto* cell =
+        static_cast<const uint8_t*>(column.ItemPtr(static_cast<uint32_t>(table.RowOf(line))));
     if (SameCell(cell, probe, size) && !Found(line, first, results)) break;
   }
   return first;

@@ -38,9 +38,7 @@ class TStringPool::TPoolString : public TSearchString {
   uint32_t Id = 0;
 };
 
-TStringPool::TStringPool() : Tree(false, StringNodeFactory<TPoolString>()) {
-  EmptyId = Intern({});
-}
+TStringPool::TStringPool() : Tree(false, StringNodeFactory<TPoolString>()) { EmptyId = Intern({}); }
 
 TStringPool::~TStringPool() = default;
 

@@ -21,8 +21,8 @@ using namespace morvanix::literals;
 namespace {
 
 [[noreturn]] void RaiseNumbered(std::string_view prefix, int32_t number, int32_t count) {
-  throw EError(std::string(prefix) + std::to_string(number) + " (Count = " +
-               std::to_string(count) + ")");
+  throw EError(std::string(prefix) + std::to_string(number) + " (Count = " + std::to_string(count) +
+               ")");
 }
 
 [[noreturn]] void RaiseBadLine(int32_t line, int32_t count) {
@@ -129,8 +129,7 @@ void TValueTable::Destroy() {
   TBaseList children(4);
   ChildTables(children);
   if (children.GetCount() != 0)
-    throw EError(
-        "Нельзя удалять таблицу, прежде чем не удалить все ее дочерние таблицы"_1251);
+    throw EError("Нельзя удалять таблицу, прежде чем не удалить все ее дочерние таблицы"_1251);
 
   TableRegistry().Remove(TableId);
   // Columns own their indexes and give back their object cells' references as they go.
@@ -225,8 +224,7 @@ int32_t TValueTable::InsertLine(int32_t pos) {
   return pos;
 }
 
-int32_t TValueTable::AddLineFrom(const TValueTable& source, int32_t line,
-                                 const TColumnList& map) {
+int32_t TValueTable::AddLineFrom(const TValueTable& source, int32_t line, const TColumnList& map) {
   const int32_t sourceRow = source.RowOf(line);
   struct TPair {
     TColumn* From;
@@ -352,8 +350,7 @@ void TValueTable::RenameColumn(TColumn& column, std::string_view name) {
   for (int32_t i = 0; i < ColumnNames->Count() && entry < 0; ++i) {
     if (ColumnNames->Object(i) == &column) entry = i;
   }
-  if (entry < 0)
-    throw EError("Непредусмотренная ситуация №6, сообщите в центр поддержки"_1251);
+  if (entry < 0) throw EError("Непредусмотренная ситуация №6, сообщите в центр поддержки"_1251);
   if (!IsIdentifier(name))
     throw EError(std::string("Неправильное имя для новой колонки: "_1251) + std::string(name));
   if (ColumnNames->Contains(name)) RaiseNameTaken(name);
@@ -363,8 +360,8 @@ void TValueTable::RenameColumn(TColumn& column, std::string_view name) {
 }
 
 void TValueTable::RaiseNameTaken(std::string_view name) const {
-  throw EError(std::string("Колонка с указаным именем уже существует: "_1251) +
-               std::string(name) + std::string("(существующие="_1251) + NamesText() + ")");
+  throw EError(std::string("Колонка с указаным именем уже существует: "_1251) + std::string(name) +
+               std::string("(существующие="_1251) + NamesText() + ")");
 }
 
 std::string TValueTable::NamesText() const {
@@ -418,8 +415,7 @@ void TValueTable::ColumnListIndexes(std::string_view text, TBaseList& list) cons
   list.Assign(positions);
 }
 
-void TValueTable::ColumnNamesOf(const TBaseList& positions,
-                                std::vector<std::string>& names) const {
+void TValueTable::ColumnNamesOf(const TBaseList& positions, std::vector<std::string>& names) const {
   for (uint32_t i = 0; i < positions.GetCount(); ++i)
     names.push_back(ColumnAt(positions.GetInt(i)).Name);
 }

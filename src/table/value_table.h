@@ -32,7 +32,7 @@ class TMyObject;
 class TColumnList;
 
 using TColumnArray = std::vector<std::unique_ptr<TColumn>>;
-using TColumnNames = platform::TStringList<TColumn>;  // sorted, without regard to case
+using TColumnNames = platform::TStringList<TColumn>;         // sorted, without regard to case
 using TGroupRows = std::vector<std::unique_ptr<TBaseList>>;  // storage row -> int32 parent rows
 
 class TValueTable {
@@ -160,10 +160,10 @@ class TValueTable {
   TValueTable();
   ~TValueTable();
 
-  void RenumberLines();                    // Lines[i] := i, MapLine for each
-  void MapLinesFrom(int32_t line);         // MapLine for every line from line to the last
-  int32_t TakeRow();                       // a storage row for a new line, cells initial
-  void ClearGroupRow(int32_t row);         // totals tables: GroupRows[row] exists and is empty
+  void RenumberLines();             // Lines[i] := i, MapLine for each
+  void MapLinesFrom(int32_t line);  // MapLine for every line from line to the last
+  int32_t TakeRow();                // a storage row for a new line, cells initial
+  void ClearGroupRow(int32_t row);  // totals tables: GroupRows[row] exists and is empty
   [[noreturn]] void RaiseNameTaken(std::string_view name) const;
 
   uint32_t TableId = 0;

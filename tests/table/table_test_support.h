@@ -96,9 +96,8 @@ inline void PutObject(TColumn& column, int32_t row, const platform::TVariant& va
 class TTableTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::SetMessageBoxObserver([](std::string_view text, std::string_view) {
-      ADD_FAILURE() << "message box: " << text;
-    });
+    platform::SetMessageBoxObserver(
+        [](std::string_view text, std::string_view) { ADD_FAILURE() << "message box: " << text; });
   }
 
   // Destroys every live table, children before the tables they hang on (reverse creation

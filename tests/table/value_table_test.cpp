@@ -27,7 +27,8 @@ TEST_F(ValueTableTest, DeletedLinesRowIsReusedWithInitialCells) {
   EXPECT_EQ(Read(*table, 2, 0).Get().dblVal, 0.0);
   EXPECT_EQ(ReadText(*table, 2, 1), "");
   EXPECT_EQ(table->FreeRows.GetCount(), 0u);
-  for (int32_t line = 0; line < 3; ++line) EXPECT_EQ(table->RowLines.GetInt(table->RowOf(line)), line);
+  for (int32_t line = 0; line < 3; ++line)
+    EXPECT_EQ(table->RowLines.GetInt(table->RowOf(line)), line);
 }
 
 TEST_F(ValueTableTest, ReusedObjectRowStartsEmpty) {
@@ -133,9 +134,9 @@ TEST_F(ValueTableTest, ColumnReferencesByNameOrNumberFromOne) {
     const char* Ref;
     int32_t Position;
   };
-  const Case cases[] = {{"Alpha", 0}, {" beta\t", 1}, {"ALPHA", 0}, {"1", 0},  {"2", 1},
-                        {" 2 ", 1},   {"0", -1},      {"3", -1},    {"", -1},  {"  ", -1},
-                        {"Gamma", -1}, {"2x", 1}};
+  const Case cases[] = {{"Alpha", 0}, {" beta\t", 1}, {"ALPHA", 0},  {"1", 0},
+                        {"2", 1},     {" 2 ", 1},     {"0", -1},     {"3", -1},
+                        {"", -1},     {"  ", -1},     {"Gamma", -1}, {"2x", 1}};
   for (const Case& c : cases) EXPECT_EQ(table->FindColumn(c.Ref), c.Position) << c.Ref;
 
   EXPECT_EQ(MessageOf([&] { table->ColumnIndex("Gamma"); }),
@@ -172,10 +173,10 @@ TEST_F(ValueTableTest, TablesWithChildrenAreNotDestroyed) {
   // A subset of a totals table shares its Parent, so it hangs on both.
   TBaseList children(4);
   main->ChildTables(children);
-  EXPECT_EQ(Ints(children), (std::vector<int32_t>{static_cast<int32_t>(subset->Id()),
-                                                  static_cast<int32_t>(totals->Id()),
-                                                  static_cast<int32_t>(nested->Id()),
-                                                  static_cast<int32_t>(subsetOfTotals->Id())}));
+  EXPECT_EQ(Ints(children),
+            (std::vector<int32_t>{
+                static_cast<int32_t>(subset->Id()), static_cast<int32_t>(totals->Id()),
+                static_cast<int32_t>(nested->Id()), static_cast<int32_t>(subsetOfTotals->Id())}));
   totals->ChildTables(children);
   EXPECT_EQ(Ints(children), (std::vector<int32_t>{static_cast<int32_t>(subsetOfTotals->Id())}));
   subset->ChildTables(children);
@@ -235,11 +236,13 @@ TEST_F(ValueTableTest, MapLineRefusesRowsThatDoNotMatch) {
 }
 
 TEST_F(ValueTableTest, AddLineFromCopiesOrConvertsCellsAndKeepsIndexes) {
-  TValueTable* source = MakeTable({{"N", COLUMN_NUMBER}, {"O", COLUMN_OBJECT}, {"S", COLUMN_STRING}}, 1);
+  TValueTable* source =
+      MakeTable({{"N", COLUMN_NUMBER}, {"O", COLUMN_OBJECT}, {"S", COLUMN_STRING}}, 1);
   Put(*source, 0, 0, 2.5);
   PutObject(source->ColumnAt(1), 0, 7.25);
   Put(*source, 0, 2, "01.02.2003");
-  TValueTable* target = MakeTable({{"Text", COLUMN_STRING}, {"Obj", COLUMN_OBJECT}, {"D", COLUMN_DATE}});
+  TValueTable* target =
+      MakeTable({{"Text", COLUMN_STRING}, {"Obj", COLUMN_OBJECT}, {"D", COLUMN_DATE}});
   BuildIndex(*target, target->ColumnAt(0));
 
   TColumnList map;
@@ -256,8 +259,9 @@ TEST_F(ValueTableTest, AddLineFromCopiesOrConvertsCellsAndKeepsIndexes) {
 
   // A cell that cannot be converted takes the new line out again.
   Put(*source, 0, 2, "not a date");
-  EXPECT_EQ(MessageOf([&] { target->AddLineFrom(*source, 0, map); }).rfind(
-                T("Неверный формат даты"_1251), 0),
+  EXPECT_EQ(MessageOf([&] {
+              target->AddLineFrom(*source, 0, map);
+            }).rfind(T("Неверный формат даты"_1251), 0),
             0u);
   EXPECT_EQ(target->LineCount(), 1);
   EXPECT_EQ(MessageOf([&] { target->AddLineFrom(*source, 1, map); }),

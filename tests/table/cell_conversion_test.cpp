@@ -1,0 +1,152 @@
+#include "table/cell_conversion.h"
+
+#include "table/column_index.h"
+#include "table_test_support.h"
+
+namespace morvanix {
+namespace {
+
+using namespace morvanix::table_testing;
+
+class CellConversionTest : public TTableTest {};
+
+// What a variant becomes in a column, read back as a variant.
+struct Case {
+  uint8_t Column;
+  platform::TVariant Given;
+  VARTYPE ReadType;
+  double Number;     // VT_I4, VT_R8 and VT_DATE reads
+  std::string Text;  // VT_BSTR reads
+};
+
+std::string Describe(const Case& c) {
+  return "column " + std::to_string(c.Column) + ", variant type " + std::to_string(c.Given.Type());
+}
+
+TEST_F(CellConversionTest, VariantsBecomeCellsByColumnType) {
+  const double jan2000 = 36526.0;  // 01.01.2000
+  const double mar2004 = 38051.0;  // 05.03.2004
+  const Case cases[] = {
+      {COLUMN_INT, 2.5, VT_I4, 2, ""},
+      {COLUMN_INT, 3.5, VT_I4, 4, ""},
+      {COLUMN_INT, -2.5, VT_I4, -2, ""},
+      {COLUMN_INT, 41, VT_I4, 41, ""},
+      {COLUMN_INT, "12abc", VT_I4, 12, ""},
+      {COLUMN_INT, "abc", VT_I4, 0, ""},
+      {COLUMN_INT, DateVariant(jan2000 + 0.75), VT_I4, 2451545, ""},
+      {COLUMN_INT, BoolVariant(true), VT_I4, -1, ""},
+      {COLUMN_INT, platform::TVariant(), VT_I4, 0, ""},
+      {COLUMN_NUMBER, 1.23456789012345678, VT_R8, 1.2345678901235, ""},
+      {COLUMN_NUMBER, 0.1 + 0.2, VT_R8, 0.3, ""},
+      {COLUMN_NUMBER, 3, VT_R8, 3, ""},
+      {COLUMN_NUMBER, "2.5kg", VT_R8, 2.5, ""},
+      {COLUMN_NUMBER, DateVariant(jan2000), VT_R8, 2451545, ""},
+      {COLUMN_STRING, 42, VT_BSTR, 0, "42"},
+      {COLUMN_STRING, 0.1 + 0.2, VT_BSTR, 0, "0.3"},
+      {COLUMN_STRING, DateVariant(mar2004 + 0.5), VT_BSTR, 0, "05.03.2004"},
+      {COLUMN_STRING, "Текст"_1251, VT_BSTR, 0, T("Текст"_1251)},
+      {COLUMN_STRING, platform::TVariant(), VT_BSTR, 0, ""},
+      {COLUMN_DATE, DateVariant(jan2000 + 0.5), VT_DATE, jan2000, ""},
+      {COLUMN_DATE, DateVariant(0.5), VT_DATE, 0.0, ""},
+      {COLUMN_DATE, 2451545.4, VT_DATE, jan2000, ""},
+      {COLUMN_DATE, 2451545, VT_DATE, jan2000, ""},
+      {COLUMN_DATE, "01.01.2000", VT_DATE, jan2000, ""},
+      {COLUMN_DATE, " ", VT_DATE, 0.0, ""},
+      {COLUMN_OBJECT, 1, VT_R8, 1, ""},
+      {COLUMN_OBJECT, 0.1 + 0.2, VT_R8, 0.3, ""},
+      {COLUMN_OBJECT, "abc", VT_BSTR, 0, "abc"},
+      {COLUMN_OBJECT, DateVariant(jan2000 + 0.5), VT_DATE, jan2000, ""},
+      {COLUMN_OBJECT, platform::TVariant(), VT_EMPTY, 0, ""},
+  };
+  TValueTable* table = MakeTable({{"I", COLUMN_INT},
+                                  {"N", COLUMN_NUMBER},
+                                  {"S", COLUMN_STRING},
+                                  {"O", COLUMN_OBJECT},
+                                  {"D", COLUMN_DATE}},
+                                 1);
+  for (const Case& c : cases) {
+    Put(*table, 0, c.Column, c.Given);
+    platform::TVariant read = Read(*table, 0, c.Column);
+    ASSERT_EQ(read.Type(), c.ReadType) << Describe(c);
+    switch (read.Type()) {
+      case VT_I4: EXPECT_EQ(read.Get().lVal, c.Number) << Describe(c); break;
+      case VT_R8: EXPECT_EQ(read.Get().dblVal, c.Number) << Describe(c); break;
+      case VT_DATE: EXPECT_EQ(read.Get().date, c.Number) << Describe(c); break;
+      case VT_BSTR:
+        EXPECT_EQ(platform::BstrToText(read.Get().bstrVal), c.Text) << Describe(c);
+        break;
+      default: break;
+    }
+  }
+  // The date column holds the day number itself.
+  Put(*table, 0, 4, DateVariant(jan2000));
+  EXPECT_EQ(table->ColumnAt(4).GetInt(0), 2451545);
+}
+
+TEST_F(CellConversionTest, FailedConversionLeavesTheCell) {
+  TValueTable* table = MakeTable(
+      {{"I", COLUMN_INT}, {"N", COLUMN_NUMBER}, {"O", COLUMN_OBJECT}, {"D", COLUMN_DATE}}, 1);
+  Put(*table, 0, 0, 5);
+  Put(*table, 0, 1, 1.5);
+  Put(*table, 0, 2, "kept");
+  Put(*table, 0, 3, DateVariant(36526.0));
+  const uint32_t objectCell = static_cast<uint32_t>(table->ColumnAt(2).GetInt(0));
+
+  VARIANT null;
+  VariantInit(&null);
+  null.vt = VT_NULL;
+  struct Failure {
+    int32_t Column;
+    platform::TVariant Given;
+  };
+  const Failure failures[] = {{0, 1e20},
+                              {0, platform::TVariant::Adopt(null)},
+                              {1, platform::TVariant::Adopt(null)},
+                              {2, BoolVariant(false)},
+                              {3, "31.02.2000"},
+                              {3, DateVariant(1e300)}};
+  for (const Failure& f : failures)
+    EXPECT_NE(MessageOf([&] { Put(*table, 0, f.Column, f.Given); }), "(nothing)") << f.Column;
+
+  EXPECT_EQ(Read(*table, 0, 0).Get().lVal, 5);
+  EXPECT_EQ(Read(*table, 0, 1).Get().dblVal, 1.5);
+  EXPECT_EQ(static_cast<uint32_t>(table->ColumnAt(2).GetInt(0)), objectCell);
+  EXPECT_EQ(platform::BstrToText(Read(*table, 0, 2).Get().bstrVal), "kept");
+  EXPECT_EQ(Read(*table, 0, 3).Get().date, 36526.0);
+}
+
+TEST_F(CellConversionTest, UnknownColumnTypeAndLinesOutsideTheTableRaise) {
+  int32_t cell = 0;
+  platform::TVariant value(1);
+  EXPECT_EQ(MessageOf([&] { CellFromVariant(&cell, 5, value.Get()); }),
+            T("Неверный тип колонки"_1251));
+  EXPECT_EQ(MessageOf([&] { CellToVariant(&cell, 5, value.Out()); }),
+            T("Неверный тип колонки"_1251));
+  EXPECT_EQ(MessageOf([&] { CellFromHostValue(&cell, 5, nullptr); }),
+            T("Неверный тип колонки"_1251));
+
+  TValueTable* table = MakeTable({{"I", COLUMN_INT}}, 1);
+  EXPECT_EQ(MessageOf([&] { Put(*table, 1, 0, 1); }), T("Неправильный индекс списка"_1251));
+  EXPECT_EQ(MessageOf([&] { Read(*table, -1, 0); }), T("Неправильный индекс списка"_1251));
+}
+
+TEST_F(CellConversionTest, WritingThroughASubsetChangesWhatEveryTableOfTheOwnerShows) {
+  TValueTable* table = MakeTable({{"N", COLUMN_NUMBER}}, 3);
+  BuildIndex(*table, table->ColumnAt(0));
+  TBaseList lines(4);
+  FillInts(lines, {2, 0});
+  TValueTable* first = TValueTable::CreateSubset(table, false, &lines);
+  FillInts(lines, {1, 0});
+  TValueTable* nested = TValueTable::CreateSubset(first, false, &lines);  // rows 0, 2
+  EXPECT_EQ(nested->DataOwner, table);
+
+  Put(*nested, 0, 0, 9.5);  // row 0: the owner's line 0, first's line 1
+  EXPECT_EQ(Read(*table, 0, 0).Get().dblVal, 9.5);
+  EXPECT_EQ(Read(*first, 1, 0).Get().dblVal, 9.5);
+  EXPECT_EQ(
+      FindByVariant(*table, table->ColumnAt(0), platform::TVariant(9.5).Get(), nullptr, nullptr),
+      0);
+}
+
+}  // namespace
+}  // namespace morvanix

@@ -1,0 +1,215 @@
+#include "table/column_index.h"
+
+#include <algorithm>
+#include <random>
+
+#include "table_test_support.h"
+
+namespace morvanix {
+namespace {
+
+using namespace morvanix::table_testing;
+
+class ColumnIndexTest : public TTableTest {
+ protected:
+  // Lines found for value in column 0: every match, in the order reported.
+  static std::vector<int32_t> FindAll(const TValueTable& table, const platform::TVariant& value,
+                                      const TBaseList* candidates = nullptr) {
+    TBaseList results(4);
+    const int32_t first =
+        FindByVariant(table, table.ColumnAt(0), value.Get(), &results, candidates);
+    std::vector<int32_t> lines = Ints(results);
+    EXPECT_EQ(first, lines.empty() ? -1 : lines.front());
+    EXPECT_EQ(FindByVariant(table, table.ColumnAt(0), value.Get(), nullptr, candidates), first);
+    return lines;
+  }
+
+  // Six lines of an integer column, 7 in lines 1 and 4, others distinct.
+  static TValueTable* SixLines() {
+    TValueTable* table = MakeTable({{"A", COLUMN_INT}}, 6);
+    const int32_t values[] = {1, 7, 2, 3, 7, 4};
+    for (int32_t line = 0; line < 6; ++line) Put(*table, line, 0, values[line]);
+    return table;
+  }
+};
+
+TEST_F(ColumnIndexTest, IndexAnswersNewestRowFirstAndScanInLineOrder) {
+  TValueTable* table = SixLines();
+  EXPECT_EQ(FindAll(*table, 7), (std::vector<int32_t>{1, 4}));
+  BuildIndex(*table, table->ColumnAt(0));
+  EXPECT_EQ(FindAll(*table, 7), (std::vector<int32_t>{4, 1}));
+  EXPECT_EQ(FindAll(*table, 99), std::vector<int32_t>{});
+
+  // A subset never uses its owner's index.
+  TValueTable* subset = TValueTable::CreateSubset(table, true, &table->Lines);
+  EXPECT_EQ(FindAll(*subset, 7), (std::vector<int32_t>{1, 4}));
+}
+
+TEST_F(ColumnIndexTest, IndexFollowsCellWritesDeletionsAndReorderedLines) {
+  TValueTable* table = SixLines();
+  BuildIndex(*table, table->ColumnAt(0));
+
+  Put(*table, 4, 0, 8);
+  EXPECT_EQ(FindAll(*table, 7), (std::vector<int32_t>{1}));
+  EXPECT_EQ(FindAll(*table, 8), (std::vector<int32_t>{4}));
+
+  // Lines put in reverse order directly, as sorting does.
+  std::vector<int32_t> rows = Ints(table->Lines);
+  std::reverse(rows.begin(), rows.end());
+  for (int32_t line = 0; line < 6; ++line) {
+    table->Lines.SetInt(static_cast<uint32_t>(line), rows[static_cast<size_t>(line)]);
+    table->MapLine(line, rows[static_cast<size_t>(line)]);
+  }
+  EXPECT_EQ(FindAll(*table, 7), (std::vector<int32_t>{4}));
+  EXPECT_EQ(FindAll(*table, 8), (std::vector<int32_t>{1}));
+
+  // A deleted line's row is never reported, also when other lines move up over it.
+  table->DeleteLine(4);
+  EXPECT_EQ(FindAll(*table, 7), std::vector<int32_t>{});
+  EXPECT_EQ(FindAll(*table, 3), (std::vector<int32_t>{2}));
+  // Its row comes back for a new line with the initial value.
+  EXPECT_EQ(table->AddLine(), 5);
+  EXPECT_EQ(FindAll(*table, 0), (std::vector<int32_t>{5}));
+  EXPECT_EQ(FindAll(*table, 7), std::vector<int32_t>{});
+  Put(*table, 5, 0, 7);
+  EXPECT_EQ(FindAll(*table, 7), (std::vector<int32_t>{5}));
+}
+
+TEST_F(ColumnIndexTest, IndexSurvivesClearingAndGrowing) {
+  TValueTable* table = SixLines();
+  BuildIndex(*table, table->ColumnAt(0));
+  table->ClearLines();
+  EXPECT_TRUE(HasIndex(table->ColumnAt(0)));
+  EXPECT_EQ(FindAll(*table, 7), std::vector<int32_t>{});
+  for (int32_t i = 0; i < 3; ++i) Put(*table, table->AddLine(), 0, 7);
+  EXPECT_EQ(FindAll(*table, 7), (std::vector<int32_t>{2, 1, 0}));
+  // Building again adds nothing twice.
+  BuildIndex(*table, table->ColumnAt(0));
+  EXPECT_EQ(FindAll(*table, 7), (std::vector<int32_t>{2, 1, 0}));
+  DropIndex(*table, table->ColumnAt(0));
+  EXPECT_FALSE(HasIndex(table->ColumnAt(0)));
+  EXPECT_EQ(FindAll(*table, 7), (std::vector<int32_t>{0, 1, 2}));
+}
+
+TEST_F(ColumnIndexTest, IndexesBelongToOwners) {
+  TValueTable* table = MakeTable({{"Sum", COLUMN_NUMBER}}, 1);
+  TValueTable* subset = TValueTable::CreateSubset(table, true, nullptr);
+  EXPECT_EQ(MessageOf([&] { BuildIndex(*subset, subset->ColumnAt(0)); }),
+            T("Индексы могут быть созданы только для таблиц-владельцев данных"_1251));
+  EXPECT_EQ(MessageOf([&] { DropIndex(*table, table->ColumnAt(0)); }),
+            T("Для колонки Sum индекс не существует"_1251));
+}
+
+TEST_F(ColumnIndexTest, CandidatesAreTriedInTheirOrder) {
+  TValueTable* table = SixLines();
+  BuildIndex(*table, table->ColumnAt(0));
+  TBaseList candidates(4);
+  FillInts(candidates, {5, 4, 3, 2, 1});
+  EXPECT_EQ(FindAll(*table, 7, &candidates), (std::vector<int32_t>{4, 1}));
+  FillInts(candidates, {0, 9});
+  EXPECT_EQ(MessageOf([&] { FindAll(*table, 7, &candidates); }),
+            T("Неправильный индекс списка"_1251));
+}
+
+TEST_F(ColumnIndexTest, StringsMatchWithoutCaseObjectsWithCase) {
+  for (bool indexed : {false, true}) {
+    TValueTable* table = MakeTable({{"S", COLUMN_STRING}, {"O", COLUMN_OBJECT}}, 2);
+    if (indexed) BuildIndex(*table, table->ColumnAt(0));
+    if (indexed) BuildIndex(*table, table->ColumnAt(1));
+    Put(*table, 1, 0, "ABC");
+    Put(*table, 1, 1, "ABC");
+    EXPECT_EQ(FindByVariant(*table, table->ColumnAt(0), platform::TVariant("abc").Get(), nullptr,
+                            nullptr),
+              1);
+    EXPECT_EQ(FindByVariant(*table, table->ColumnAt(1), platform::TVariant("abc").Get(), nullptr,
+                            nullptr),
+              -1);
+    EXPECT_EQ(FindByVariant(*table, table->ColumnAt(1), platform::TVariant("ABC").Get(), nullptr,
+                            nullptr),
+              1);
+    table->Destroy();
+  }
+}
+
+TEST_F(ColumnIndexTest, SearchingStoresNoString) {
+  TValueTable* table = MakeTable({{"S", COLUMN_STRING}}, 1);
+  BuildIndex(*table, table->ColumnAt(0));
+  const int32_t before = StringPool().Count();
+  TBaseList results(4);
+  FillInts(results, {42});
+  EXPECT_EQ(
+      FindByVariant(*table, table->ColumnAt(0), platform::TVariant("ABC").Get(), &results, nullptr),
+      -1);
+  EXPECT_EQ(Ints(results), (std::vector<int32_t>{42}));
+  EXPECT_EQ(StringPool().Count(), before);
+  Put(*table, 0, 0, "abc");
+  EXPECT_EQ(ReadText(*table, 0, 0), "abc");
+}
+
+TEST_F(ColumnIndexTest, NumberSearchRoundsLikeWrites) {
+  for (bool indexed : {false, true}) {
+    TValueTable* table = MakeTable({{"N", COLUMN_NUMBER}}, 2);
+    if (indexed) BuildIndex(*table, table->ColumnAt(0));
+    Put(*table, 1, 0, 0.3);
+    const double sum = 0.1 + 0.2;
+    EXPECT_EQ(
+        FindByVariant(*table, table->ColumnAt(0), platform::TVariant(sum).Get(), nullptr, nullptr),
+        1)
+        << indexed;
+    // Zero written as -0.0 is found by 0.0, through the index too.
+    Put(*table, 0, 0, 5.0);
+    Put(*table, 0, 0, -0.0);
+    EXPECT_EQ(FindAll(*table, 0.0), (std::vector<int32_t>{0}));
+    table->Destroy();
+  }
+}
+
+TEST_F(ColumnIndexTest, ObjectProbesOfUnsupportedTypesRaise) {
+  TValueTable* table = MakeTable({{"O", COLUMN_OBJECT}}, 1);
+  EXPECT_EQ(MessageOf([&] { FindAll(*table, BoolVariant(true)); }), T("Неверный тип Variant"_1251));
+}
+
+// Random writes, insertions and deletions: the index always reports exactly the lines a scan
+// finds, for every column type.
+TEST_F(ColumnIndexTest, IndexAgreesWithScanUnderRandomEdits) {
+  std::mt19937 random(20240229);
+  const uint8_t types[] = {COLUMN_INT, COLUMN_NUMBER, COLUMN_STRING, COLUMN_OBJECT, COLUMN_DATE};
+  for (uint8_t type : types) {
+    TValueTable* table = MakeTable({{"A", type}}, 0);
+    BuildIndex(*table, table->ColumnAt(0));
+    auto valueOf = [&](int32_t k) -> platform::TVariant {
+      switch (type) {
+        case COLUMN_STRING:
+          return platform::TVariant(k % 2 ? "v" + std::to_string(k) : "V" + std::to_string(k));
+        case COLUMN_DATE: return DateVariant(36526.0 + k);
+        case COLUMN_NUMBER: return platform::TVariant(k / 4.0);
+        default: return platform::TVariant(k);
+      }
+    };
+    for (int step = 0; step < 400; ++step) {
+      const int action = static_cast<int>(random() % 10);
+      const int32_t count = table->LineCount();
+      if (action < 3 || count == 0) {
+        table->InsertLine(count == 0 ? 0 : static_cast<int32_t>(random() % (count + 1)));
+      } else if (action < 5) {
+        table->DeleteLine(static_cast<int32_t>(random() % count));
+      } else {
+        Put(*table, static_cast<int32_t>(random() % count), 0,
+            valueOf(static_cast<int32_t>(random() % 6)));
+      }
+      if (step % 20 != 0) continue;
+      for (int32_t k = 0; k < 6; ++k) {
+        std::vector<int32_t> viaIndex = FindAll(*table, valueOf(k));
+        TValueTable* subset = TValueTable::CreateSubset(table, true, &table->Lines);
+        std::vector<int32_t> viaScan = FindAll(*subset, valueOf(k));
+        subset->Destroy();
+        std::sort(viaIndex.begin(), viaIndex.end());
+        EXPECT_EQ(viaIndex, viaScan) << "type " << int(type) << " step " << step << " value " << k;
+      }
+    }
+    table->Destroy();
+  }
+}
+
+}  // namespace
+}  // namespace morvanix
