@@ -428,22 +428,39 @@ void HostObjectCallFunc(IDispatch* object, int32_t method, CValue* result, CValu
     throw EError(kCallFailed);
 }
 
+// Empties a scratch value on the way out of an operation, so that it holds no host object (and
+// no reference on one) between calls.
+class TScratchUse {
+ public:
+  explicit TScratchUse(CValue* value) : Value(value) {}
+  TScratchUse(const TScratchUse&) = delete;
+  TScratchUse& operator=(const TScratchUse&) = delete;
+  ~TScratchUse() {
+    if (Library.Bound) Library.Exports.ValueReset(Value);
+  }
+  CValue* get() const { return Value; }
+
+ private:
+  CValue* Value;
+};
+
 std::string HostObjectSave(IDispatch* object) {
   CBLContext* context = ContextOf(object);
-  CValue* convert = Library.ConvertValue;
+  TScratchUse convert(Library.ConvertValue);
   if (ContextTypeCode(context) == hostlib::kTypeEnumeration) {
-    HostValueSetObject(convert, context);
-  } else if (context->Operations->GetValue(context, convert) == 0) {
+    HostValueSetObject(convert.get(), context);
+  } else if (context->Operations->GetValue(context, convert.get()) == 0) {
     throw EError(kOwnValueFailed);
   }
-  return HostValueSave(convert);
+  return HostValueSave(convert.get());
 }
 
 std::string HostObjectFormat(IDispatch* object) {
   if (HostObjectTypeCode(object) == hostlib::kTypeObject) return "type 100";
   const std::string text = HostObjectSave(object);
-  HostValueLoad(Library.ScratchValue, text.c_str());
-  return HostValueFormat(Library.ScratchValue);
+  TScratchUse scratch(Library.ScratchValue);
+  HostValueLoad(scratch.get(), text.c_str());
+  return HostValueFormat(scratch.get());
 }
 
 IDispatch* HostObjectWrap(CBLContext* context) {
@@ -462,8 +479,9 @@ IDispatch* HostObjectWrap(CBLContext* context) {
 void HostTextToVariant(const char* text, VARIANT* variant) {
   const THostExports& e = Exports();
   Checked(variant, kNoValue);
-  HostValueLoad(Library.ConvertValue, text);
-  e.ExportValueToVariant(nullptr, Library.ConvertValue, variant);
+  TScratchUse convert(Library.ConvertValue);
+  HostValueLoad(convert.get(), text);
+  e.ExportValueToVariant(nullptr, convert.get(), variant);
 }
 
 void HostTableNewRow(IDispatch* table, int32_t position) {

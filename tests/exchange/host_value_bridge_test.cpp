@@ -1,0 +1,629 @@
+#include "exchange/host_value_bridge.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "exchange/host_library_abi.h"
+#include "platform/error.h"
+#include "platform/text_1251.h"
+#include "value_library/context_face.h"
+#include "value_library/library_exports.h"
+
+#if !defined(_WIN32)
+#include "platform/native/native_platform.h"
+#endif
+
+namespace morvanix {
+namespace {
+
+using namespace morvanix::literals;
+
+const std::string kUnavailable(std::string("Библиотека значений 1С недоступна"_1251));
+const std::string kWrongVariant(std::string("Неверный тип Variant"_1251));
+
+// Puts the substitute value library in the process, as the host has its own before the component
+// loads: the DLLs beside the test program, or natively the library's exports by module and name.
+void LoadValueLibrary() {
+#if defined(_WIN32)
+  LoadLibraryA(hostlib::kBkEndModule);
+  LoadLibraryA(hostlib::kType32Module);
+#else
+  testhost::RegisterValueLibraryExports();
+#endif
+}
+
+// Runs action and answers the message of the EError it raised ("" when it raised none).
+std::string ErrorOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const EError& error) {
+    return error.Message();
+  }
+  return std::string();
+}
+
+// A host value owned by a test.
+class TValue {
+ public:
+  TValue() : Value(HostValueCreate()) {}
+  TValue(const TValue&) = delete;
+  TValue& operator=(const TValue&) = delete;
+  ~TValue() { HostValueFree(Value); }
+  CValue* get() const { return Value; }
+
+ private:
+  CValue* Value;
+};
+
+// The substitute library's plain exports a test uses, found as the bridge finds the host's.
+template <typename Fn>
+Fn LibraryExport(const char* name) {
+  return reinterpret_cast<Fn>(
+      platform::FindExport(platform::FindModule(hostlib::kBkEndModule), name));
+}
+
+// A host object of the test's own, laid out as the substitute host's contexts are: it answers from
+// its fields, with two properties ("Код" an integer, "Наименование" a text), two methods
+// ("Сложить" a function of two numbers, "Очистить" a procedure), its name as presentation, and as
+// its own value the number OwnNumber, or itself when StandsForItself.
+struct TTestContext {
+  testhost::THostContextFace Face;
+  int32_t References = 0;
+  int32_t Code = 7;
+  const char* Name = "Склад №1"_1251.data();
+  double OwnNumber = 5;
+  bool StandsForItself = false;
+  int32_t Cleared = 0;
+  int LastAlias = -1;
+
+  TTestContext(uint16_t typeCode, const char* kindName = "Склады"_1251.data());
+  ~TTestContext();
+  TTestContext(const TTestContext&) = delete;
+  TTestContext& operator=(const TTestContext&) = delete;
+  CBLContext* Context() { return &Face.Base; }
+  static TTestContext* Of(CBLContext* context) { return reinterpret_cast<TTestContext*>(context); }
+};
+
+void MORVANIX_THISCALL TestIncrRef(CBLContext* self) { ++TTestContext::Of(self)->References; }
+void MORVANIX_THISCALL TestDecrRef(CBLContext* self) { --TTestContext::Of(self)->References; }
+const CType* MORVANIX_THISCALL TestGetType(CBLContext* self) {
+  return reinterpret_cast<const CType*>(&TTestContext::Of(self)->Face.Type);
+}
+int MORVANIX_THISCALL TestGetNProps(CBLContext*) { return 2; }
+const char* MORVANIX_THISCALL TestGetPropName(CBLContext* self, int index, int alias) {
+  TTestContext::Of(self)->LastAlias = alias;
+  if (index == 0) return "Код"_1251.data();
+  if (index == 1) return "Наименование"_1251.data();
+  return nullptr;
+}
+int MORVANIX_THISCALL TestGetPropVal(CBLContext* self, int index, CValue* value) {
+  TTestContext* context = TTestContext::Of(self);
+  if (index == 0) {
+    HostValueSetInteger(value, context->Code);
+  } else if (index == 1) {
+    HostValueSetText(value, context->Name);
+  } else {
+    return 0;
+  }
+  return 1;
+}
+int MORVANIX_THISCALL TestFindMethod(CBLContext*, const char* name) {
+  if (std::strcmp(name, "Сложить"_1251.data()) == 0) return 0;
+  if (std::strcmp(name, "Очистить"_1251.data()) == 0) return 1;
+  return -1;
+}
+int MORVANIX_THISCALL TestCallAsProc(CBLContext* self, int index, CValue**) {
+  if (index != 1) return 0;
+  ++TTestContext::Of(self)->Cleared;
+  return 1;
+}
+int MORVANIX_THISCALL TestCallAsFunc(CBLContext*, int index, CValue* result, CValue** arguments) {
+  if (index != 0) return 0;
+  HostValueSetNumber(result, HostValueGetNumber(arguments[0]) + HostValueGetNumber(arguments[1]));
+  return 1;
+}
+int MORVANIX_THISCALL TestGetValue(CBLContext* self, CValue* value) {
+  TTestContext* context = TTestContext::Of(self);
+  if (context->StandsForItself)
+    HostValueSetObject(value, self);
+  else
+    HostValueSetNumber(value, context->OwnNumber);
+  return 1;
+}
+
+constexpr CBLContextOperations kTestOperations = {
+    TestIncrRef,    TestDecrRef,    TestGetType,    TestGetNProps,  TestGetPropName,
+    TestGetPropVal, TestFindMethod, TestCallAsProc, TestCallAsFunc, TestGetValue};
+
+HRESULT TestFindMember(CBLContext*, const char*, std::size_t, DISPID*) { return DISP_E_UNKNOWNNAME; }
+HRESULT TestInvoke(CBLContext*, DISPID, WORD, const DISPPARAMS*, VARIANT*) {
+  return DISP_E_MEMBERNOTFOUND;
+}
+HRESULT TestQueryExtraInterface(CBLContext*, REFIID, void** object) {
+  *object = nullptr;
+  return E_NOINTERFACE;
+}
+const char* TestPresentation(CBLContext* self) { return TTestContext::Of(self)->Name; }
+
+constexpr testhost::THostContextHooks kTestHooks = {TestFindMember, TestInvoke,
+                                                    TestQueryExtraInterface, TestPresentation};
+
+TTestContext::TTestContext(uint16_t typeCode, const char* kindName) : Face{} {
+  Face.Base.Operations = &kTestOperations;
+  Face.Hooks = &kTestHooks;
+  Face.Owner = this;
+  Face.Type.Code = typeCode;
+  Face.KindName = kindName;
+  Face.Identity = LibraryExport<uint32_t (*)(CBLContext*)>(testhost::kRegisterContextExport)(
+      &Face.Base);
+}
+
+TTestContext::~TTestContext() {
+  EXPECT_EQ(References, 0) << "a host value or object still holds the context";
+  LibraryExport<void (*)(uint32_t)>(testhost::kForgetContextExport)(Face.Identity);
+}
+
+// The test's own context behind a host automation object, released at the end of the test.
+struct TWrapped {
+  TTestContext Context;
+  IDispatch* Object;
+  explicit TWrapped(uint16_t typeCode = hostlib::kTypeObject)
+      : Context(typeCode), Object(HostObjectWrap(Context.Context())) {}
+  TWrapped(const TWrapped&) = delete;
+  TWrapped& operator=(const TWrapped&) = delete;
+  ~TWrapped() { Object->Release(); }
+};
+
+// An automation object that is not the host's: reading its inside would be reading anything.
+MORVANIX_COM_CLASSES_BEGIN
+class TForeignObject final : public IDispatch {
+ public:
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** object) override {
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+  ULONG STDMETHODCALLTYPE Release() override { return 1; }
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
+    *count = 0;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
+    return DISP_E_UNKNOWNNAME;
+  }
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
+                                   UINT*) override {
+    return DISP_E_MEMBERNOTFOUND;
+  }
+  // Looks like a host automation object from the outside: a pointer where the context would be.
+  uintptr_t Words[2] = {1, 0xDEADBEEF};
+};
+MORVANIX_COM_CLASSES_END
+
+class HostValueBridge : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    LoadValueLibrary();
+    BindHostLibrary();
+  }
+  void SetUp() override { ASSERT_TRUE(HostLibraryBound()); }
+};
+
+TEST_F(HostValueBridge, EveryValueKindReadsBackAsItWasSet) {
+  TValue value;
+  HostValueSetNumber(value.get(), -12.75);
+  EXPECT_EQ(HostValueTypeCode(value.get()), hostlib::kTypeNumber);
+  EXPECT_EQ(HostValueGetNumber(value.get()), -12.75);
+  EXPECT_EQ(HostValueGetInteger(value.get()), -12);  // toward zero
+
+  HostValueSetInteger(value.get(), -2147483647 - 1);
+  EXPECT_EQ(HostValueTypeCode(value.get()), hostlib::kTypeNumber);
+  EXPECT_EQ(HostValueGetInteger(value.get()), -2147483647 - 1);
+  EXPECT_EQ(HostValueGetNumber(value.get()), -2147483648.0);
+
+  HostValueSetText(value.get(), "Ёлка и ёж"_1251.data());
+  EXPECT_EQ(HostValueTypeCode(value.get()), hostlib::kTypeString);
+  EXPECT_STREQ(HostValueGetText(value.get()), "Ёлка и ёж"_1251.data());
+
+  HostValueSetDate(value.get(), 2451545);
+  EXPECT_EQ(HostValueTypeCode(value.get()), hostlib::kTypeDate);
+  EXPECT_EQ(HostValueGetDate(value.get()), 2451545);
+  HostValueSetDate(value.get(), 0);
+  EXPECT_EQ(HostValueGetDate(value.get()), 0);
+
+  TTestContext context(hostlib::kTypeCatalog);
+  HostValueSetObject(value.get(), context.Context());
+  EXPECT_EQ(HostValueTypeCode(value.get()), hostlib::kTypeCatalog);
+  EXPECT_EQ(HostValueGetObject(value.get()), context.Context());
+  EXPECT_EQ(context.References, 1);  // the value holds the context
+  HostValueReset(value.get());
+  EXPECT_EQ(context.References, 0);
+  EXPECT_EQ(HostValueTypeCode(value.get()), hostlib::kTypeEmpty);
+}
+
+TEST_F(HostValueBridge, AValueTakesTheNumberOfAHostNumber) {
+  TValue source;
+  TValue target;
+  HostValueSetNumber(source.get(), 3.5);
+  const auto* number = reinterpret_cast<const CNumeric*>(
+      reinterpret_cast<const char*>(source.get()) + hostlib::kValueNumericOffset);
+  HostValueSetNumeric(target.get(), number);
+  EXPECT_EQ(HostValueTypeCode(target.get()), hostlib::kTypeNumber);
+  EXPECT_EQ(HostValueGetNumber(target.get()), 3.5);
+}
+
+TEST_F(HostValueBridge, SavedTextFormsLoadBackIntoTheSameValue) {
+  struct Case {
+    const char* Name;
+    std::function<void(CValue*)> Set;
+  };
+  const Case cases[] = {
+      {"empty", [](CValue* v) { HostValueReset(v); }},
+      {"number", [](CValue* v) { HostValueSetNumber(v, 1234.5678); }},
+      {"negative", [](CValue* v) { HostValueSetInteger(v, -17); }},
+      {"text", [](CValue* v) { HostValueSetText(v, "Кавычки \" и {скобки}"_1251.data()); }},
+      {"date", [](CValue* v) { HostValueSetDate(v, 2460000); }},
+      {"empty date", [](CValue* v) { HostValueSetDate(v, 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TValue original;
+    TValue loaded;
+    c.Set(original.get());
+    const std::string form = HostValueSave(original.get());
+    HostValueLoad(loaded.get(), form.c_str());
+    EXPECT_EQ(HostValueTypeCode(loaded.get()), HostValueTypeCode(original.get()));
+    EXPECT_EQ(HostValueSave(loaded.get()), form);
+    EXPECT_EQ(HostValueFormat(loaded.get()), HostValueFormat(original.get()));
+  }
+}
+
+TEST_F(HostValueBridge, ASaveIsACopyThatLaterSavesDoNotChange) {
+  TValue longer;
+  TValue shorter;
+  HostValueSetText(longer.get(), "длинный текст значения"_1251.data());
+  HostValueSetInteger(shorter.get(), 1);
+  const std::string first = HostValueSave(longer.get());
+  const std::string second = HostValueSave(shorter.get());
+  EXPECT_NE(first, second);
+  TValue loaded;
+  HostValueLoad(loaded.get(), first.c_str());
+  EXPECT_STREQ(HostValueGetText(loaded.get()), "длинный текст значения"_1251.data());
+}
+
+TEST_F(HostValueBridge, ATextFormLongerThanTheSaveBufferIsCopiedWhole) {
+  const std::string text(3000, 'z');
+  TValue value;
+  HostValueSetText(value.get(), text.c_str());
+  const std::string form = HostValueSave(value.get());
+  EXPECT_EQ(form.size(), text.size() + 8);  // {"S","…"}
+  TValue loaded;
+  HostValueLoad(loaded.get(), form.c_str());
+  EXPECT_EQ(HostValueGetText(loaded.get()), text);
+  HostValueSetInteger(value.get(), 3);  // the grown buffer keeps serving shorter forms
+  HostValueLoad(loaded.get(), HostValueSave(value.get()).c_str());
+  EXPECT_EQ(HostValueGetInteger(loaded.get()), 3);
+}
+
+TEST_F(HostValueBridge, CatalogDocumentAndEnumerationFormsAreNormalised) {
+  const struct {
+    uint16_t Type;
+    const char* Letter;
+  } cases[] = {{hostlib::kTypeCatalog, "B"}, {hostlib::kTypeDocument, "O"},
+               {hostlib::kTypeEnumeration, "E"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Letter);
+    TTestContext context(c.Type, "Товары"_1251.data());
+    TValue value;
+    HostValueSetObject(value.get(), context.Context());
+    const std::string form = HostValueSave(value.get());
+    EXPECT_EQ(form, std::string("{\"") + c.Letter + "\",\"0\",\"0\",\"" +
+                        std::to_string(context.Face.Identity) + "\",\"0\",\"0\",\" " +
+                        std::string("Товары"_1251) + "\"}");
+    TValue loaded;
+    HostValueLoad(loaded.get(), form.c_str());
+    EXPECT_EQ(HostValueGetObject(loaded.get()), context.Context());
+  }
+}
+
+TEST_F(HostValueBridge, OtherObjectFormsAreLeftAsTheHostSavesThem) {
+  TTestContext context(hostlib::kTypeObject);
+  TValue value;
+  HostValueSetObject(value.get(), context.Context());
+  EXPECT_EQ(HostValueSave(value.get()),
+            "{\"C\",\"" + std::to_string(context.Face.Identity) + "\"}");
+}
+
+TEST_F(HostValueBridge, PresentationIsTheHostsFormat) {
+  TValue value;
+  HostValueSetText(value.get(), "Текст"_1251.data());
+  EXPECT_EQ(HostValueFormat(value.get()), std::string("Текст"_1251));
+  HostValueSetNumber(value.get(), 2.5);
+  EXPECT_EQ(HostValueFormat(value.get()), "2.5");
+}
+
+TEST_F(HostValueBridge, AnObjectOfType100PresentsAsType100) {
+  TWrapped object(hostlib::kTypeObject);
+  EXPECT_EQ(HostObjectTypeCode(object.Object), hostlib::kTypeObject);
+  EXPECT_EQ(HostObjectFormat(object.Object), "type 100");
+}
+
+TEST_F(HostValueBridge, AnObjectOfAnotherTypeIsSavedThroughItsOwnValue) {
+  TWrapped object(hostlib::kTypeCatalog);
+  object.Context.OwnNumber = 42;
+  TValue own;
+  HostValueSetNumber(own.get(), 42);
+  EXPECT_EQ(HostObjectSave(object.Object), HostValueSave(own.get()));
+  EXPECT_EQ(HostObjectFormat(object.Object), "42");
+}
+
+TEST_F(HostValueBridge, AnObjectOfType10IsSavedThroughAValueStandingForIt) {
+  TWrapped object(hostlib::kTypeEnumeration);
+  object.Context.OwnNumber = 42;  // not asked for
+  TValue standing;
+  HostValueSetObject(standing.get(), object.Context.Context());
+  EXPECT_EQ(HostObjectSave(object.Object), HostValueSave(standing.get()));
+  EXPECT_EQ(HostObjectFormat(object.Object), object.Context.Name);
+}
+
+TEST_F(HostValueBridge, AnObjectPresentsAsTheHostFormatsItsReloadedForm) {
+  TWrapped object(hostlib::kTypeCatalog);
+  object.Context.StandsForItself = true;
+  object.Context.Name = "Основной склад"_1251.data();
+  EXPECT_EQ(HostObjectFormat(object.Object), std::string("Основной склад"_1251));
+}
+
+TEST_F(HostValueBridge, AContextAnswersItsContextTypeAndProperties) {
+  TWrapped object(hostlib::kTypeDocument);
+  object.Context.Code = 31;
+  EXPECT_TRUE(IsHostObject(object.Object));
+  EXPECT_EQ(HostObjectContext(object.Object), object.Context.Context());
+  EXPECT_EQ(HostObjectTypeCode(object.Object), hostlib::kTypeDocument);
+  EXPECT_EQ(HostObjectPropCount(object.Object), 2);
+  EXPECT_EQ(HostObjectPropName(object.Object, 1), std::string("Наименование"_1251));
+  EXPECT_EQ(object.Context.LastAlias, 0);
+
+  TValue value;
+  HostObjectGetProp(object.Object, 0, value.get());
+  EXPECT_EQ(HostValueGetInteger(value.get()), 31);
+  HostObjectGetProp(object.Object, 1, value.get());
+  EXPECT_STREQ(HostValueGetText(value.get()), "Склад №1"_1251.data());
+  EXPECT_FALSE(ErrorOf([&] { HostObjectGetProp(object.Object, 2, value.get()); }).empty());
+  EXPECT_FALSE(ErrorOf([&] { HostObjectPropName(object.Object, 2); }).empty());
+}
+
+TEST_F(HostValueBridge, MethodsAreFoundAndCalled) {
+  TWrapped object;
+  EXPECT_EQ(HostObjectFindMethod(object.Object, "Сложить"_1251), 0);
+  EXPECT_EQ(HostObjectFindMethod(object.Object, "Очистить"_1251), 1);
+  EXPECT_EQ(HostObjectFindMethod(object.Object, "Нет"_1251), -1);
+
+  TValue first;
+  TValue second;
+  TValue result;
+  HostValueSetNumber(first.get(), 1.25);
+  HostValueSetInteger(second.get(), 2);
+  CValue* arguments[] = {first.get(), second.get()};
+  HostObjectCallFunc(object.Object, 0, result.get(), arguments);
+  EXPECT_EQ(HostValueGetNumber(result.get()), 3.25);
+
+  HostObjectCallProc(object.Object, 1, nullptr);
+  EXPECT_EQ(object.Context.Cleared, 1);
+}
+
+TEST_F(HostValueBridge, AFailedCallRaisesInsteadOfPassingSilently) {
+  TWrapped object;
+  TValue result;
+  EXPECT_FALSE(ErrorOf([&] { HostObjectCallProc(object.Object, 0, nullptr); }).empty());
+  EXPECT_FALSE(ErrorOf([&] { HostObjectCallFunc(object.Object, 1, result.get(), nullptr); }).empty());
+}
+
+TEST_F(HostValueBridge, AWrapperHoldsAReferenceOnItsContextUntilReleased) {
+  TTestContext context(hostlib::kTypeObject);
+  IDispatch* object = HostObjectWrap(context.Context());
+  EXPECT_TRUE(IsHostObject(object));
+  EXPECT_EQ(HostObjectContext(object), context.Context());
+  EXPECT_EQ(context.References, 1);
+  object->Release();
+  EXPECT_EQ(context.References, 0);
+}
+
+TEST_F(HostValueBridge, ContextReferencesGoToTheContextsOwnOperations) {
+  TTestContext context(hostlib::kTypeObject);
+  HostContextIncrRef(context.Context());
+  HostContextIncrRef(context.Context());
+  EXPECT_EQ(context.References, 2);
+  HostContextDecrRef(context.Context());
+  EXPECT_EQ(context.References, 1);
+  HostContextDecrRef(context.Context());
+}
+
+TEST_F(HostValueBridge, ATextFormBecomesTheVariantTheHostWouldPass) {
+  struct Case {
+    const char* Name;
+    std::function<void(CValue*)> Set;
+    VARTYPE Type;
+  };
+  const Case cases[] = {
+      {"number", [](CValue* v) { HostValueSetNumber(v, 7.5); }, VT_R8},
+      {"text", [](CValue* v) { HostValueSetText(v, "Строка"_1251.data()); }, VT_BSTR},
+      {"date", [](CValue* v) { HostValueSetDate(v, 2451545); }, VT_DATE},
+      {"empty", [](CValue* v) { HostValueReset(v); }, VT_EMPTY},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TValue value;
+    c.Set(value.get());
+    const std::string form = HostValueSave(value.get());
+    platform::TVariant variant;
+    HostTextToVariant(form.c_str(), variant.Out());
+    EXPECT_EQ(variant.Type(), c.Type);
+  }
+  platform::TVariant number;
+  TValue value;
+  HostValueSetNumber(value.get(), 7.5);
+  HostTextToVariant(HostValueSave(value.get()).c_str(), number.Out());
+  EXPECT_EQ(number.Get().dblVal, 7.5);
+}
+
+// A host value table: a context with the library's rows at the value-table offset.
+struct TTestTable {
+  TTestContext Context{hostlib::kTypeObject};
+  IDispatch* Object = nullptr;
+  CValueTable* Table() { return reinterpret_cast<CValueTable*>(&Context.Face.Table); }
+  TTestTable(int columns) {
+    LibraryExport<int (*)(CValueTable*)>(testhost::kTableCreateExport)(Table());
+    for (int k = 0; k < columns; ++k)
+      LibraryExport<int (*)(CValueTable*)>(testhost::kTableAddColumnExport)(Table());
+    Object = HostObjectWrap(Context.Context());
+  }
+  ~TTestTable() {
+    Object->Release();
+    LibraryExport<void (*)(CValueTable*)>(testhost::kTableDestroyExport)(Table());
+  }
+  int Rows() { return LibraryExport<int (*)(const CValueTable*)>(testhost::kTableRowCountExport)(Table()); }
+};
+
+TEST_F(HostValueBridge, ValueTableRowsAppendAndCellsTakeCopies) {
+  TTestTable table(2);
+  HostTableNewRow(table.Object, -1);
+  HostTableNewRow(table.Object, -1);
+  EXPECT_EQ(table.Rows(), 2);
+
+  TValue value;
+  HostValueSetText(value.get(), "ячейка"_1251.data());
+  HostTableSetValue(table.Object, 1, 0, value.get());
+  HostValueSetNumber(value.get(), 9.5);
+  HostTableSetValue(table.Object, 0, 1, value.get());
+  HostValueReset(value.get());  // the cells hold copies
+
+  const CValue* text = HostTableGetValue(table.Object, 1, 0);
+  EXPECT_EQ(HostValueTypeCode(text), hostlib::kTypeString);
+  EXPECT_STREQ(HostValueGetText(text), "ячейка"_1251.data());
+  EXPECT_EQ(HostValueGetNumber(HostTableGetValue(table.Object, 0, 1)), 9.5);
+  EXPECT_EQ(HostValueTypeCode(HostTableGetValue(table.Object, 0, 0)), hostlib::kTypeEmpty);
+}
+
+TEST_F(HostValueBridge, ANullOrForeignDispatchIsRefusedAndNeverRead) {
+  TForeignObject foreign;
+  TValue value;
+  EXPECT_FALSE(IsHostObject(nullptr));
+  EXPECT_FALSE(IsHostObject(&foreign));
+  for (IDispatch* object : {static_cast<IDispatch*>(nullptr), static_cast<IDispatch*>(&foreign)}) {
+    const std::vector<std::function<void()>> operations = {
+        [&] { HostObjectContext(object); },
+        [&] { HostObjectTypeCode(object); },
+        [&] { HostObjectFindMethod(object, "Сложить"_1251); },
+        [&] { HostObjectPropCount(object); },
+        [&] { HostObjectPropName(object, 0); },
+        [&] { HostObjectGetProp(object, 0, value.get()); },
+        [&] { HostObjectCallProc(object, 0, nullptr); },
+        [&] { HostObjectCallFunc(object, 0, value.get(), nullptr); },
+        [&] { HostObjectSave(object); },
+        [&] { HostObjectFormat(object); },
+        [&] { HostTableNewRow(object, -1); },
+        [&] { HostTableGetValue(object, 0, 0); },
+        [&] { HostTableSetValue(object, 0, 0, value.get()); },
+    };
+    for (size_t k = 0; k < operations.size(); ++k) {
+      SCOPED_TRACE(k);
+      EXPECT_EQ(ErrorOf(operations[k]), kWrongVariant);
+    }
+  }
+}
+
+TEST_F(HostValueBridge, AnUnboundBridgeRaisesItsMessageForEveryOperation) {
+  TTestContext context(hostlib::kTypeObject);
+  IDispatch* object = HostObjectWrap(context.Context());
+  ReleaseHostLibrary();
+  EXPECT_FALSE(HostLibraryBound());
+  EXPECT_FALSE(IsHostObject(object));
+  CValue* value = nullptr;  // no value can exist without the library; none is read
+  VARIANT variant;
+  VariantInit(&variant);
+  const std::vector<std::function<void()>> operations = {
+      [&] { HostValueCreate(); },
+      [&] { HostValueFree(value); },
+      [&] { HostValueReset(value); },
+      [&] { HostValueTypeCode(value); },
+      [&] { HostValueGetNumber(value); },
+      [&] { HostValueGetInteger(value); },
+      [&] { HostValueGetText(value); },
+      [&] { HostValueGetDate(value); },
+      [&] { HostValueGetObject(value); },
+      [&] { HostValueSetNumber(value, 1); },
+      [&] { HostValueSetNumeric(value, nullptr); },
+      [&] { HostValueSetText(value, "a"); },
+      [&] { HostValueSetDate(value, 1); },
+      [&] { HostValueSetInteger(value, 1); },
+      [&] { HostValueSetObject(value, context.Context()); },
+      [&] { HostValueSave(value); },
+      [&] { HostValueLoad(value, "a"); },
+      [&] { HostValueFormat(value); },
+      [&] { HostContextIncrRef(context.Context()); },
+      [&] { HostContextDecrRef(context.Context()); },
+      [&] { HostObjectContext(object); },
+      [&] { HostObjectTypeCode(object); },
+      [&] { HostObjectFindMethod(object, "a"); },
+      [&] { HostObjectPropCount(object); },
+      [&] { HostObjectPropName(object, 0); },
+      [&] { HostObjectGetProp(object, 0, value); },
+      [&] { HostObjectCallProc(object, 0, nullptr); },
+      [&] { HostObjectCallFunc(object, 0, value, nullptr); },
+      [&] { HostObjectSave(object); },
+      [&] { HostObjectFormat(object); },
+      [&] { HostObjectWrap(context.Context()); },
+      [&] { HostTextToVariant("a", &variant); },
+      [&] { HostTableNewRow(object, -1); },
+      [&] { HostTableGetValue(object, 0, 0); },
+      [&] { HostTableSetValue(object, 0, 0, value); },
+      [&] { ScratchValue(); },
+  };
+  for (size_t k = 0; k < operations.size(); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(ErrorOf(operations[k]), kUnavailable);
+  }
+  EXPECT_EQ(context.References, 1);  // nothing reached the context
+
+  BindHostLibrary();
+  ASSERT_TRUE(HostLibraryBound());
+  EXPECT_TRUE(IsHostObject(object));
+  object->Release();
+  EXPECT_EQ(context.References, 0);
+}
+
+#if !defined(_WIN32)
+// Natively an export can be taken away: the table of named modules answers null for it.
+TEST_F(HostValueBridge, AMissingExportLeavesTheBridgeUnbound) {
+  const struct {
+    const char* Module;
+    const char* Name;
+  } cases[] = {
+      {hostlib::kBkEndModule, hostlib::kValueConstruct},
+      {hostlib::kBkEndModule, hostlib::kTableSetValue},
+      {hostlib::kType32Module, hostlib::kNumericGetDouble},
+      {hostlib::kType32Module, hostlib::kNumericToLong},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    void* address = platform::FindExport(platform::FindModule(c.Module), c.Name);
+    ASSERT_NE(address, nullptr);
+    ReleaseHostLibrary();
+    platform::RegisterNativeExport(c.Module, c.Name, nullptr);
+    BindHostLibrary();
+    EXPECT_FALSE(HostLibraryBound());
+    EXPECT_EQ(ErrorOf([] { HostValueCreate(); }), kUnavailable);
+    platform::RegisterNativeExport(c.Module, c.Name, address);
+    BindHostLibrary();
+    EXPECT_TRUE(HostLibraryBound());
+  }
+}
+#endif
+
+}  // namespace
+}  // namespace morvanix
