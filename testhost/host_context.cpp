@@ -110,13 +110,14 @@ struct THostContextAccess {
                                                QueryExtraInterfaceHook, PresentationHook};
 };
 
-THostContext::THostContext(uint16_t typeCode, char kindLetter, const char* kindName) : Face{} {
+THostContext::THostContext(uint16_t typeCode, char kindLetter, std::string_view kindName)
+    : Face{}, KindName(kindName) {
   Face.Base.Operations = &THostContextAccess::kOperations;
   Face.Hooks = &THostContextAccess::kHooks;
   Face.Owner = this;
   Face.KindLetter = kindLetter;
   Face.Type.Code = typeCode;
-  Face.KindName = kindName != nullptr ? kindName : "";
+  Face.KindName = KindName.c_str();
   const TValueLibrary& library = ValueLibrary();
   if (library.RegisterContext != nullptr) Face.Identity = library.RegisterContext(AsContext());
 }

@@ -64,7 +64,7 @@ class THostContext {
   // typeCode: the code GetType answers (100 for any other object). A catalog item, document or
   // enumeration gives the letter and kind name of its saved form (kind: 1251, no quotes).
   explicit THostContext(uint16_t typeCode = hostlib::kTypeObject, char kindLetter = 0,
-                        const char* kindName = nullptr);
+                        std::string_view kindName = {});
   virtual ~THostContext();
 
   // The CValueTable slot of the face, used by the value table.
@@ -74,6 +74,7 @@ class THostContext {
   friend struct THostContextAccess;
 
   THostContextFace Face;
+  std::string KindName;  // Face.KindName points here
   int32_t RefCount = 0;
   std::string PresentationText;  // the last answer of the presentation hook
 };

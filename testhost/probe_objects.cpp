@@ -44,9 +44,29 @@ const TProbeKindInfo& InfoOf(EProbeKind kind) {
   return ProbeKinds().back();
 }
 
+// Catalogs, documents and enumerations answer the host's type codes and are saved in its form.
+uint16_t TypeCodeOf(EProbeKind kind) {
+  switch (kind) {
+    case EProbeKind::Catalog: return hostlib::kTypeCatalog;
+    case EProbeKind::Document: return hostlib::kTypeDocument;
+    case EProbeKind::Enumeration: return hostlib::kTypeEnumeration;
+    default: return hostlib::kTypeObject;
+  }
+}
+
+char KindLetterOf(EProbeKind kind) {
+  switch (kind) {
+    case EProbeKind::Catalog: return 'B';
+    case EProbeKind::Document: return 'O';
+    case EProbeKind::Enumeration: return 'E';
+    default: return 0;
+  }
+}
+
 class TProbeContext final : public THostContext {
  public:
-  explicit TProbeContext(const TProbeKindInfo& info) {
+  explicit TProbeContext(const TProbeKindInfo& info)
+      : THostContext(TypeCodeOf(info.Kind), KindLetterOf(info.Kind), info.TypeName) {
     DISPID id = 1;
     for (std::string_view name : info.Names) Members.push_back(THostMemberName{id++, {}, name});
   }
