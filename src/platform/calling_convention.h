@@ -7,6 +7,10 @@
 
 #if defined(__i386__)
 #define MORVANIX_THISCALL __attribute__((thiscall))
+// GCC applies thiscall to free functions and function pointers (the code takes `this` in ECX) but
+// warns that they are no class members; that is the point here. The native build, where the
+// macro is empty, still reports every other attribute warning.
+#pragma GCC diagnostic ignored "-Wattributes"
 #else
 #define MORVANIX_THISCALL
 #endif
