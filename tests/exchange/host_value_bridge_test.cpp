@@ -12,6 +12,8 @@
 #include "platform/text_1251.h"
 #include "value_library/context_face.h"
 #include "value_library/library_exports.h"
+#include "host_session.h"
+#include "value_library_binding.h"
 
 #if !defined(_WIN32)
 #include "platform/native/native_platform.h"
@@ -24,17 +26,6 @@ using namespace morvanix::literals;
 
 const std::string kUnavailable(std::string("Библиотека значений 1С недоступна"_1251));
 const std::string kWrongVariant(std::string("Неверный тип Variant"_1251));
-
-// Puts the substitute value library in the process, as the host has its own before the component
-// loads: the DLLs beside the test program, or natively the library's exports by module and name.
-void LoadValueLibrary() {
-#if defined(_WIN32)
-  LoadLibraryA(hostlib::kBkEndModule);
-  LoadLibraryA(hostlib::kType32Module);
-#else
-  testhost::RegisterValueLibraryExports();
-#endif
-}
 
 // Runs action and answers the message of the EError it raised ("" when it raised none).
 std::string ErrorOf(const std::function<void()>& action) {
@@ -208,7 +199,8 @@ MORVANIX_COM_CLASSES_END
 class HostValueBridge : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    LoadValueLibrary();
+    // The host has its value library in the process before the component loads.
+    testhost::LoadValueLibraryModules();
     BindHostLibrary();
   }
   void SetUp() override { ASSERT_TRUE(HostLibraryBound()); }
@@ -507,6 +499,15 @@ TEST_F(HostValueBridge, ValueTableRowsAppendAndCellsTakeCopies) {
   EXPECT_STREQ(HostValueGetText(text), "ячейка"_1251.data());
   EXPECT_EQ(HostValueGetNumber(HostTableGetValue(table.Object, 0, 1)), 9.5);
   EXPECT_EQ(HostValueTypeCode(HostTableGetValue(table.Object, 0, 0)), hostlib::kTypeEmpty);
+}
+
+TEST_F(HostValueBridge, TheHostsOwnAutomationObjectsAreHostObjects) {
+  testhost::THostSession host;
+  for (testhost::EProbeKind kind : testhost::kAllProbeKinds) {
+    testhost::THostObject object = host.MakeProbe(kind);
+    EXPECT_TRUE(IsHostObject(object.Dispatch()));
+  }
+  EXPECT_TRUE(IsHostObject(host.Application().Dispatch()));
 }
 
 TEST_F(HostValueBridge, ANullOrForeignDispatchIsRefusedAndNeverRead) {
