@@ -1,7 +1,5 @@
 #include "table/column.h"
 
-#include <unordered_map>
-
 #include "columns/column_type.h"
 #include "platform/error.h"
 #include "platform/text_1251.h"
@@ -12,34 +10,15 @@ namespace morvanix {
 
 using namespace morvanix::literals;
 
-namespace {
+TSearchObject* FindObjectCellValue(uint32_t cell) { return ValueManager().NodeById(cell); }
 
-// Id -> node of every value that has entered an object cell since the value manager was last
-// reset. Nodes stay in the manager's tree until its Reset, so the entries stay valid until then.
-std::unordered_map<uint32_t, TSearchObject*>& ObjectCells() {
-  static std::unordered_map<uint32_t, TSearchObject*> cells;
-  return cells;
-}
-
-}  // namespace
-
-TSearchObject* FindObjectCellValue(uint32_t cell) {
-  auto found = ObjectCells().find(cell);
-  return found == ObjectCells().end() ? nullptr : found->second;
-}
-
-uint32_t ObjectCellOf(TSearchObject* handle) {
-  ObjectCells().emplace(handle->Id, handle);
-  return handle->Id;
-}
+uint32_t ObjectCellOf(TSearchObject* handle) { return handle->Id; }
 
 TSearchObject* ObjectCellValue(uint32_t cell) {
   TSearchObject* handle = FindObjectCellValue(cell);
   if (handle == nullptr) throw EError("Неправильный индекс списка"_1251);
   return handle;
 }
-
-void ForgetObjectCells() { ObjectCells().clear(); }
 
 int32_t ElementSizeOf(uint8_t columnType) {
   if (columnType > COLUMN_DATE) throw EError("Неверный тип колонки"_1251);

@@ -73,14 +73,12 @@ class TColumn : public TBaseList {
   std::unique_ptr<TIndexEntries> IndexEntries;  // with Index: the entry of every indexed row
 };
 
-// Object cells refer to value-manager nodes by the node's 32-bit Id. These translate between the
-// two: ObjectCellOf enters a node the table engine has been given by the manager and answers its
-// Id; ObjectCellValue finds the node of a cell (raises "Неправильный индекс списка" for an Id no
-// cell can hold), FindObjectCellValue answers null for such an Id. ForgetObjectCells runs after
-// ValueManager().Reset(), when no cell is left.
+// Object cells refer to value-manager nodes by the node's 32-bit Id, so cells are 4 bytes in both
+// builds. ObjectCellOf gives the cell of a node; ObjectCellValue finds the node of a cell (raises
+// "Неправильный индекс списка" for an Id that names no node), FindObjectCellValue answers null
+// for such an Id.
 uint32_t ObjectCellOf(TSearchObject* handle);
 TSearchObject* ObjectCellValue(uint32_t cell);
 TSearchObject* FindObjectCellValue(uint32_t cell);
-void ForgetObjectCells();
 
 }  // namespace morvanix

@@ -407,9 +407,14 @@ TSearchObject* TManagerVal::FindLiveContext(std::string_view digits) const {
     if (c < '0' || c > '9') return nullptr;
     id = id * 10 + static_cast<uint64_t>(c - '0');
   }
+  if (id > UINT32_MAX) return nullptr;
+  TSearchObject* node = NodeById(static_cast<uint32_t>(id));
+  return node != nullptr && node->Kind() == kValueContext ? node : nullptr;
+}
+
+TSearchObject* TManagerVal::NodeById(uint32_t id) const {
   if (id < FirstId || id - FirstId >= Nodes.size()) return nullptr;
-  TSearchObject* node = Nodes[static_cast<size_t>(id - FirstId)];
-  return node->Kind() == kValueContext ? node : nullptr;
+  return Nodes[static_cast<size_t>(id - FirstId)];
 }
 
 void TManagerVal::CheckReleased() {

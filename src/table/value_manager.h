@@ -133,6 +133,10 @@ class TManagerVal {
   // from before names nothing afterwards.
   void Reset();
 
+  // The node of an Id handed out since the last Reset, or null; nothing is dereferenced for an Id
+  // that names no node.
+  TSearchObject* NodeById(uint32_t id) const;
+
   // Nodes made since creation or the last Reset (for tests and diagnostics).
   int32_t NodeCount() const { return Tree.GetCount(); }
 

@@ -138,7 +138,6 @@ void TValueTable::Destroy() {
   if (TableRegistry().Count() == 0) {
     StringPool().Clear();
     ValueManager().Reset();
-    ForgetObjectCells();
   }
 }
 
