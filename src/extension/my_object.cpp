@@ -27,7 +27,7 @@ platform::TVariant TMyObject::TDefault::Make() const {
 
 const std::vector<TMyObject::TMethodEntry>& TMyObject::MethodTable() {
   static const std::vector<TMethodEntry> table = {
-      {"Version"_1251, "Версия"_1251, 0, {}, &TMyObject::Version, nullptr},
+      {"Version"_1251, "Версия"_1251, 0, {}, &TMyObject::Version, nullptr, true},
   };
   return table;
 }
