@@ -27,7 +27,9 @@ class DllEntry : public ::testing::Test {
                                << GetLastError();
   }
   void TearDown() override {
-    if (Module != nullptr) EXPECT_TRUE(FreeLibrary(Module));
+    if (Module != nullptr) {
+      EXPECT_TRUE(FreeLibrary(Module));
+    }
   }
 
   template <typename Entry>
