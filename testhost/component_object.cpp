@@ -1,6 +1,10 @@
 #include "component_object.h"
 
+#include <cmath>
+#include <cstdlib>
+#include <new>
 #include <string>
+#include <utility>
 
 #include "application_context.h"
 #include "export_object.h"
@@ -8,6 +12,7 @@
 #include "message_window.h"
 #include "platform/case_1251.h"
 #include "platform/text_1251.h"
+#include "value_library_binding.h"
 
 namespace morvanix::testhost {
 namespace {
@@ -33,11 +38,81 @@ class TParameterArray {
     if (Array != nullptr) SafeArrayDestroy(Array);
   }
   SAFEARRAY** Ptr() { return &Array; }
+  void Swap(TParameterArray& other) { std::swap(Array, other.Array); }
   SAFEARRAY* Get() const { return Array; }
 
  private:
   SAFEARRAY* Array;
 };
+
+// The Julian day number of the OLE date 0 (30.12.1899), as the value library counts days.
+constexpr int32_t kOleDateDay = 2415019;
+
+// A host number in a C runtime heap block, made and destroyed through the library.
+class THostNumber {
+ public:
+  explicit THostNumber(double number) {
+    void* block = std::malloc(hostlib::kNumericBlockSize);
+    if (block == nullptr) throw std::bad_alloc();
+    Number = ValueLibrary().NumericConstruct(static_cast<CNumeric*>(block));
+    ValueLibrary().NumericAssignDouble(Number, number);
+  }
+  THostNumber(const THostNumber&) = delete;
+  THostNumber& operator=(const THostNumber&) = delete;
+  ~THostNumber() {
+    ValueLibrary().NumericDestruct(Number);
+    std::free(Number);
+  }
+  const CNumeric* Get() const { return Number; }
+
+ private:
+  CNumeric* Number;
+};
+
+// Writes what a component member answered into a host value, as the host's script engine takes a
+// component's result: numbers, texts, dates, the host's own objects, nothing. False for anything
+// else (a foreign object, an array, ...).
+bool VariantToHostValue(const VARIANT& variant, CValue* value) {
+  const TValueLibrary& library = ValueLibrary();
+  switch (variant.vt) {
+    case VT_EMPTY:
+      library.ValueReset(value);
+      return true;
+    case VT_I4:
+      library.ValueAssignLong(value, variant.lVal);
+      return true;
+    case VT_I2:
+      library.ValueAssignLong(value, variant.iVal);
+      return true;
+    case VT_BOOL:
+      library.ValueAssignLong(value, variant.boolVal != VARIANT_FALSE ? 1 : 0);
+      return true;
+    case VT_R8: {
+      THostNumber number(variant.dblVal);
+      library.ValueAssignNumeric(value, number.Get());
+      return true;
+    }
+    case VT_BSTR: {
+      std::string text = platform::BstrToText(variant.bstrVal);
+      library.ValueAssignText(value, text.c_str());
+      return true;
+    }
+    case VT_DATE:
+      library.ValueAssignDate(
+          value, variant.date == 0.0 ? 0 : static_cast<int32_t>(std::floor(variant.date)) + kOleDateDay);
+      return true;
+    case VT_DISPATCH: {
+      if (variant.pdispVal == nullptr) {
+        library.ValueReset(value);
+        return true;
+      }
+      THostContext* context = THostExportObject::ContextOf(variant.pdispVal);
+      return context != nullptr && library.ValueAssignContext(value, context->AsContext()) != 0;
+    }
+    default:
+      return false;
+  }
+}
 
 // The host's side of one component object: member look-ups and calls by the host's rules.
 class TComponentContext final : public THostContext {
@@ -72,6 +147,52 @@ class TComponentContext final : public THostContext {
     if (id >= kPropertyBase) return AccessProperty(id - kPropertyBase, flags, params, result);
     if (id >= kMethodBase) return CallMethod(id - kMethodBase, flags, params, result);
     return DISP_E_MEMBERNOTFOUND;
+  }
+
+  // The context operations of the value library pass through to the component as the host's own
+  // calls of a component object do: methods by the component's indexes, arguments as variants,
+  // properties through its property registry.
+  int FindMethod(std::string_view name) override {
+    platform::TBstr wide(name);
+    long index = -1;
+    if (Extension->LookupMethod(wide.Get(), &index) != S_OK || index < 0) return -1;
+    return static_cast<int>(index);
+  }
+
+  bool CallAsProc(int index, CValue** arguments) override {
+    TParameterArray array(0);
+    if (!ArgumentsToArray(index, arguments, array)) return false;
+    return Extension->CallProcedure(index, array.Ptr()) == S_OK;
+  }
+
+  bool CallAsFunc(int index, CValue* result, CValue** arguments) override {
+    if (result == nullptr) return false;
+    TParameterArray array(0);
+    if (!ArgumentsToArray(index, arguments, array)) return false;
+    platform::TVariant answer;
+    if (Extension->CallFunction(index, answer.Out(), array.Ptr()) != S_OK) return false;
+    return VariantToHostValue(answer.Get(), result);
+  }
+
+  int GetNProps() override {
+    long count = 0;
+    return Extension->PropertyCount(&count) == S_OK && count > 0 ? static_cast<int>(count) : 0;
+  }
+
+  const char* GetPropName(int index) override {
+    platform::TBstr name;
+    if (Extension->PropertyNameAt(index, 0, name.Out()) != S_OK) return nullptr;
+    LastPropertyName = name.Text();
+    return LastPropertyName.c_str();
+  }
+
+  bool GetPropVal(int index, CValue* value) override {
+    if (value == nullptr) return false;
+    BOOL readable = FALSE;
+    if (Extension->CanReadProperty(index, &readable) != S_OK || readable == FALSE) return false;
+    platform::TVariant answer;
+    if (Extension->ReadProperty(index, answer.Out()) != S_OK) return false;
+    return VariantToHostValue(answer.Get(), value);
   }
 
  private:
@@ -161,17 +282,46 @@ class TComponentContext final : public THostContext {
     return read;
   }
 
+  // One element per parameter of method index, each argument's value as the host passes it to a
+  // component (the library's ValueToVariant). The library's callers pass exactly the method's
+  // parameters; a method with parameters called without arguments fails.
+  bool ArgumentsToArray(int index, CValue** arguments, TParameterArray& array) {
+    long count = 0;
+    if (Extension->ParamCount(index, &count) != S_OK || count < 0) return false;
+    if (count > 0 && arguments == nullptr) return false;
+    TParameterArray made(count);
+    if (made.Get() == nullptr) return false;
+    for (long p = 0; p < count; ++p) {
+      platform::TVariant value;
+      if (arguments[p] == nullptr ||
+          ValueLibrary().ValueToVariant(nullptr, arguments[p], value.Out()) == 0)
+        return false;
+      LONG position = static_cast<LONG>(p);
+      if (SafeArrayPutElement(made.Get(), &position, value.Ptr()) != S_OK) return false;
+    }
+    array.Swap(made);
+    return true;
+  }
+
   IComponentInit* Init;
   IScriptExtension* Extension;
+  std::string LastPropertyName;  // what GetPropName answered last; valid until its next call
 };
 
 // The registration instance's answers, learnt once; reachable from here for the whole process.
 TComponentInfo* LoadedComponent = nullptr;
 
+// Set by SetComponentSource; null: CreateComponentInstance.
+TComponentSource ComponentSource = nullptr;
+
+HRESULT NewComponentInstance(IComponentInit*& component) {
+  return ComponentSource != nullptr ? ComponentSource(component) : CreateComponentInstance(component);
+}
+
 TComponentInfo Load() {
   TComponentInfo info;
   IComponentInit* init = nullptr;
-  info.Code = CreateComponentInstance(init);
+  info.Code = NewComponentInstance(init);
   if (info.Code != S_OK) return info;
   IDispatch* connection = MakeConnection();
   info.Code = init->Attach(connection);
@@ -229,13 +379,15 @@ HRESULT CreateComponentObject(std::string_view typeName, IDispatch*& object) {
     return E_INVALIDARG;
   }
   IComponentInit* init = nullptr;
-  HRESULT created = CreateComponentInstance(init);
+  HRESULT created = NewComponentInstance(init);
   if (created != S_OK) {
     HostError(std::string("Не удалось создать объект "_1251) + std::string(typeName));
     return created;
   }
   return WrapComponentObject(init, object);
 }
+
+void SetComponentSource(TComponentSource source) { ComponentSource = source; }
 
 HRESULT WrapComponentObject(IComponentInit* component, IDispatch*& object) {
   object = nullptr;

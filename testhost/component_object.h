@@ -45,4 +45,11 @@ HRESULT WrapComponentObject(IComponentInit* component, IDispatch*& object);
 // itself: natively through the library's class factory, on Windows by ProgID through COM.
 HRESULT CreateComponentInstance(IComponentInit*& component);
 
+// Where the host's new component objects (the registration instance included) come from:
+// CreateComponentInstance unless a program sets its own. A test program that links the component
+// in sets one that uses the linked class factory, so that the objects "CreateObject" makes share
+// the component's state with the test in the Windows build too. Null restores the default.
+using TComponentSource = HRESULT (*)(IComponentInit*& component);
+void SetComponentSource(TComponentSource source);
+
 }  // namespace morvanix::testhost

@@ -2,13 +2,26 @@
 // table to a new host object and back.
 
 #include <map>
+#include <string>
 
+#include "exchange/host_value_bridge.h"
 #include "extension/live_objects.h"
 #include "extension/my_object.h"
+#include "host/host_probe.h"
+#include "platform/dispatch_call.h"
+#include "platform/error.h"
+#include "platform/text_1251.h"
+#include "table/value_table.h"
 
 namespace morvanix {
 
+using namespace morvanix::literals;
+
 namespace {
+
+constexpr std::string_view kNotATableObject = "Объект не является таблицей значений компоненты"_1251;
+constexpr std::string_view kCreateFailed = "Не удалось создать объект "_1251;
+constexpr std::string_view kTableTypeName = "AddIn.Morvanix"_1251;
 
 // Live table objects by identity. Created on first use, lives until the process ends; objects
 // enter it in RegisterMembers and leave it in ReleaseMembers.
@@ -20,6 +33,34 @@ struct TLiveTableObjects {
 TLiveTableObjects& LiveTableObjects() {
   static TLiveTableObjects* registry = new TLiveTableObjects;
   return *registry;
+}
+
+// Empties the shared scratch value on the way out, so that whatever a foreign object answered
+// pins nothing between calls.
+class TScratchAnswer {
+ public:
+  TScratchAnswer() : Value(ScratchValue()) {}
+  TScratchAnswer(const TScratchAnswer&) = delete;
+  TScratchAnswer& operator=(const TScratchAnswer&) = delete;
+  ~TScratchAnswer() {
+    try {
+      HostValueReset(Value);
+    } catch (...) {
+      // Only reached when the library went away under us; nothing is left to pin.
+    }
+  }
+  CValue* Get() const { return Value; }
+
+ private:
+  CValue* Value;
+};
+
+// The identity in a GetSelf answer: a number that is an exact 32-bit integer, or 0.
+uint32_t IdentityFromAnswer(const CValue* answer) {
+  if (HostValueTypeCode(answer) != 1) return 0;
+  int32_t number = HostValueGetInteger(answer);
+  if (static_cast<double>(number) != HostValueGetNumber(answer)) return 0;
+  return static_cast<uint32_t>(number);
 }
 
 }  // namespace
@@ -47,6 +88,68 @@ TMyObject* TMyObject::ObjectById(uint32_t id) {
 
 void TMyObject::GetSelf(SAFEARRAY*, platform::TVariant& result) {
   result = platform::TVariant(static_cast<int32_t>(ObjectId));
+}
+
+platform::TVariant TMyObject::MakeResultObject(TValueTable* table) {
+  const std::string typeName = std::string("AddIn."_1251) + GetExtensionName();
+  platform::TVariant created;
+  TMyObject* target = nullptr;
+  try {
+    platform::TVariant context = HostContext();
+    platform::TVariant argument(typeName);
+    HRESULT hr = platform::InvokeByName(context.Get().pdispVal, "CreateObject"_1251, DISPATCH_METHOD,
+                                        argument.Ptr(), 1, created.Out());
+    if (FAILED(hr) || created.Type() != VT_DISPATCH || created.Get().pdispVal == nullptr)
+      throw EError(std::string(kCreateFailed) + typeName);
+    target = ObjectFromHostObject(created.Get().pdispVal);
+  } catch (...) {
+    // The table reached no object: it is freed here, with whatever of its family nothing shows.
+    table->HostObject = nullptr;
+    ReleaseTableTree(table);
+    throw;
+  }
+  // From here the table is target's; if anything below fails, target frees it when the host
+  // object in created goes.
+  target->AdoptTable(table);
+  return created;
+}
+
+void TMyObject::AdoptTable(TValueTable* table) {
+  if (Table != nullptr) {
+    Table->HostObject = nullptr;
+    ReleaseTableTree(Table->Root);
+  }
+  Table = table;
+  Table->HostObject = this;
+  SelectionOpen = false;
+  CurrentLine = Table->LineCount() > 0 ? 1 : 0;
+  RegisterAllColumnProperties();
+}
+
+TMyObject* TMyObject::ObjectFromHostObject(IDispatch* object) {
+  // Only the host's own objects are read; the library being absent says so in its own words.
+  if (HostLibraryBound() && !IsHostObject(object)) throw EError(kNotATableObject);
+  HostObjectContext(object);
+  // GetSelf's index is looked up on every object, not kept from the first one: a kept index
+  // called on an object of another kind would run whatever method it has under that index.
+  int32_t method = HostObjectFindMethod(object, "GetSelf"_1251);
+  if (method < 0) throw EError(kNotATableObject);
+  TScratchAnswer answer;
+  try {
+    HostObjectCallFunc(object, method, answer.Get(), nullptr);
+  } catch (const EError&) {
+    throw EError(kNotATableObject);
+  }
+  TMyObject* found = ObjectById(IdentityFromAnswer(answer.Get()));
+  if (found == nullptr) throw EError(kNotATableObject);
+  return found;
+}
+
+TValueTable* TMyObject::TableFromVariant(const VARIANT& value) {
+  std::string name;
+  HostTypeOf(value, &name);
+  if (name != kTableTypeName || value.vt != VT_DISPATCH) return nullptr;
+  return ObjectFromHostObject(value.pdispVal)->GetTable();
 }
 
 }  // namespace morvanix
