@@ -26,6 +26,8 @@ class THostContext {
   // The context's own reference count; DecRef frees it at zero. A new context has none.
   void IncRef() { ++RefCount; }
   void DecRef();
+  // The count itself, for tests that check who holds the context.
+  int32_t References() const { return RefCount; }
 
   // The context as the value library and the component see it.
   CBLContext* AsContext() { return &Face.Base; }

@@ -1,0 +1,205 @@
+#pragma once
+
+// Shared pieces of the table engine's tests against the substitute host's value library: the
+// library is loaded and bound as the host has it before the component loads, so host objects and
+// host values reach the value manager and the cells through the real bridge. The fixture fails a
+// test when the value manager finds references left behind (its message box), and destroys every
+// table at the end so that the manager is reset.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "columns/column_type.h"
+#include "exchange/host_library_abi.h"
+#include "exchange/host_value_bridge.h"
+#include "export_object.h"
+#include "host_collections.h"
+#include "host_context.h"
+#include "platform/com.h"
+#include "platform/error.h"
+#include "platform/lenient_number.h"
+#include "platform/text_1251.h"
+#include "platform/variant_value.h"
+#include "storage/base_list.h"
+#include "table/cell_conversion.h"
+#include "table/column.h"
+#include "table/table_registry.h"
+#include "table/value_manager.h"
+#include "table/value_table.h"
+#include "value_library_binding.h"
+
+namespace morvanix::engine_testing {
+
+using namespace morvanix::literals;
+using platform::TVariant;
+
+inline std::string MessageOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const EError& e) {
+    return e.Message();
+  }
+  return "(nothing)";
+}
+
+inline std::string T(std::string_view text1251) { return std::string(text1251); }
+
+inline const std::string kWrongVariant = T("Неверный тип Variant"_1251);
+
+// A host value owned by a test, made and freed through the bridge.
+class TTestValue {
+ public:
+  TTestValue() : Value(HostValueCreate()) {}
+  TTestValue(const TTestValue&) = delete;
+  TTestValue& operator=(const TTestValue&) = delete;
+  ~TTestValue() { HostValueFree(Value); }
+  CValue* get() const { return Value; }
+
+ private:
+  CValue* Value;
+};
+
+// A host object a script variable holds: one reference on the host's automation object, which
+// holds one on the substitute host's context behind it.
+class THeldObject {
+ public:
+  explicit THeldObject(IDispatch* adopted) : Object(adopted) {}
+  THeldObject(const THeldObject&) = delete;
+  THeldObject& operator=(const THeldObject&) = delete;
+  ~THeldObject() {
+    if (Object != nullptr) Object->Release();
+  }
+
+  IDispatch* get() const { return Object; }
+  TVariant Variant() const { return TVariant(Object); }
+  testhost::THostContext* Context() const { return testhost::THostExportObject::ContextOf(Object); }
+  CBLContext* HostContext() const { return Context()->AsContext(); }
+  // The context's own reference count: 1 while only this variable holds it.
+  int32_t References() const { return Context()->References(); }
+  uint32_t Identity() const { return Context()->Identity(); }
+  // Lets go of the automation object; whatever else holds the context keeps it alive.
+  void Drop() {
+    Object->Release();
+    Object = nullptr;
+  }
+
+ private:
+  IDispatch* Object;
+};
+
+// The text form the host saves a catalog item ('B'), document ('O') or enumeration value ('E')
+// under, as the bridge normalises it: the identity in the fourth field, the kind in the last.
+inline std::string ReferenceForm(char letter, uint32_t identity, std::string_view kind) {
+  return std::string("{\"") + letter + "\",\"0\",\"0\",\"" + std::to_string(identity) +
+         "\",\"0\",\"0\",\" " + std::string(kind) + "\"}";
+}
+
+// A host value of a type code the substitute library never makes (above 100): only the code at
+// the interface's offset is set, nothing else is held.
+inline void SetUnknownTypeCode(CValue* value, uint16_t code) {
+  HostValueReset(value);
+  std::memcpy(reinterpret_cast<unsigned char*>(value) + hostlib::kValueTypeOffset, &code,
+              sizeof code);
+}
+
+// An automation object that is not the host's: reading its inside would be reading anything.
+MORVANIX_COM_CLASSES_BEGIN
+class TForeignObject final : public IDispatch {
+ public:
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** object) override {
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+  ULONG STDMETHODCALLTYPE Release() override { return 1; }
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
+    *count = 0;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
+    return DISP_E_UNKNOWNNAME;
+  }
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
+                                   UINT*) override {
+    return DISP_E_MEMBERNOTFOUND;
+  }
+  // Looks like a host automation object from the outside: a pointer where the context would be.
+  uintptr_t Words[2] = {1, 0xDEADBEEF};
+};
+MORVANIX_COM_CLASSES_END
+
+// A VT_DISPATCH variant holding object as it is (null included), without a reference of its own.
+inline VARIANT DispatchVariant(IDispatch* object) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_DISPATCH;
+  v.pdispVal = object;
+  return v;
+}
+
+inline std::vector<int32_t> Ints(const TBaseList& list) {
+  std::vector<int32_t> values;
+  for (uint32_t i = 0; i < list.GetCount(); ++i) values.push_back(list.GetInt(i));
+  return values;
+}
+
+// The value an object cell holds.
+inline TSearchObject* CellValue(const TValueTable& table, int32_t line, const TColumn& column) {
+  return ObjectCellValue(static_cast<uint32_t>(column.GetInt(static_cast<uint32_t>(table.RowOf(line)))));
+}
+
+class TEngineTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    // The host has its value library in the process before the component loads.
+    testhost::LoadValueLibraryModules();
+    BindHostLibrary();
+  }
+
+  void SetUp() override {
+    ASSERT_TRUE(HostLibraryBound());
+    platform::SetDecimalSeparator('.');
+    platform::SetMessageBoxObserver(
+        [](std::string_view text, std::string_view) { ADD_FAILURE() << "message box: " << text; });
+  }
+
+  // Destroys every live table, children first (reverse creation order); the last one resets the
+  // value manager, which checks that no reference is left. A test without tables resets it here.
+  void TearDown() override {
+    std::vector<TValueTable*> tables = TableRegistry().AllTables();
+    for (auto it = tables.rbegin(); it != tables.rend(); ++it) (*it)->Destroy();
+    EXPECT_EQ(TableRegistry().Count(), 0);
+    ValueManager().Reset();
+    platform::SetMessageBoxObserver(nullptr);
+  }
+
+  static TValueTable* MakeTable(const std::vector<std::pair<std::string, uint8_t>>& columns,
+                                int32_t lines = 0) {
+    TValueTable* table = TValueTable::Create();
+    for (const auto& [name, type] : columns) table->AddColumn(name, type);
+    for (int32_t i = 0; i < lines; ++i) table->AddLine();
+    return table;
+  }
+
+  // A table with one column of each type, in type order.
+  static TValueTable* MakeAllTypesTable(int32_t lines) {
+    return MakeTable({{"Int", COLUMN_INT},
+                      {"Num", COLUMN_NUMBER},
+                      {"Str", COLUMN_STRING},
+                      {"Obj", COLUMN_OBJECT},
+                      {"Date", COLUMN_DATE}},
+                     lines);
+  }
+
+  TManagerVal& Manager() { return ValueManager(); }
+};
+
+}  // namespace morvanix::engine_testing
