@@ -1,5 +1,7 @@
 #include "table/column.h"
 
+#include <unordered_map>
+
 #include "columns/column_type.h"
 #include "platform/error.h"
 #include "platform/text_1251.h"
@@ -9,6 +11,38 @@
 namespace morvanix {
 
 using namespace morvanix::literals;
+
+namespace {
+
+// Live columns by identity. Created on first use and never freed (columns may be destroyed while
+// the process ends); columns enter it in their constructor and leave it in their destructor.
+struct TLiveColumns {
+  std::unordered_map<uint32_t, TColumn*> Columns;
+  uint32_t LastId = 0;  // the identity handed out last
+};
+
+TLiveColumns& LiveColumns() {
+  static TLiveColumns* registry = new TLiveColumns;
+  return *registry;
+}
+
+uint32_t EnterLiveColumn(TColumn* column) {
+  TLiveColumns& live = LiveColumns();
+  // Identities increase; after a wrap of the counter those still in use are skipped.
+  do {
+    ++live.LastId;
+  } while (live.LastId == 0 || live.Columns.count(live.LastId) != 0);
+  live.Columns.emplace(live.LastId, column);
+  return live.LastId;
+}
+
+}  // namespace
+
+TColumn* ColumnById(uint32_t id) {
+  const auto& columns = LiveColumns().Columns;
+  auto found = columns.find(id);
+  return found == columns.end() ? nullptr : found->second;
+}
 
 TSearchObject* FindObjectCellValue(uint32_t cell) { return ValueManager().NodeById(cell); }
 
@@ -26,9 +60,15 @@ int32_t ElementSizeOf(uint8_t columnType) {
 }
 
 TColumn::TColumn(std::string_view name, uint8_t columnType)
-    : TBaseList(ElementSizeOf(columnType)), Name(name), ColumnType(columnType) {}
+    : TBaseList(ElementSizeOf(columnType)),
+      Name(name),
+      ColumnType(columnType),
+      ColumnId(EnterLiveColumn(this)) {}
 
-TColumn::~TColumn() { ReleaseAllCells(); }
+TColumn::~TColumn() {
+  LiveColumns().Columns.erase(ColumnId);
+  ReleaseAllCells();
+}
 
 void TColumn::SetInitial(uint32_t start, uint32_t count) {
   if (count == 0) return;

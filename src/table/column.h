@@ -50,10 +50,16 @@ int32_t ElementSizeOf(uint8_t columnType);
 
 class TColumn : public TBaseList {
  public:
-  // An empty column (no cells). Raises "Неверный тип колонки" for a type above 4.
+  // An empty column (no cells) with a new identity among the live columns. Raises "Неверный тип
+  // колонки" for a type above 4.
   TColumn(std::string_view name, uint8_t columnType);
-  // Gives back the value reference of every object cell; frees the index.
+  // Gives back the value reference of every object cell; frees the index; the identity goes.
   ~TColumn() override;
+
+  // This column's identity among the live columns, never 0; ColumnById gives the column back
+  // while it lives. What refers to a column from outside the table (a column property) keeps
+  // this number, never the address.
+  uint32_t Id() const { return ColumnId; }
 
   // Cells start .. start + count - 1 get the type's initial value; what they held is overwritten
   // without releasing anything.
@@ -71,7 +77,13 @@ class TColumn : public TBaseList {
   uint8_t ColumnType;
   std::unique_ptr<TFastSearch> Index;           // the value index, or none
   std::unique_ptr<TIndexEntries> IndexEntries;  // with Index: the entry of every indexed row
+
+ private:
+  uint32_t ColumnId;
 };
+
+// The live column of identity id, or null (0 and the identities of destroyed columns name none).
+TColumn* ColumnById(uint32_t id);
 
 // Object cells refer to value-manager nodes by the node's 32-bit Id, so cells are 4 bytes in both
 // builds. ObjectCellOf gives the cell of a node; ObjectCellValue finds the node of a cell (raises

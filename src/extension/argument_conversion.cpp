@@ -1,0 +1,118 @@
+// The conversions of script arguments into the lines and columns of the object's table.
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "extension/my_object.h"
+#include "platform/error.h"
+#include "platform/lenient_number.h"
+#include "platform/text_1251.h"
+#include "platform/wide_text.h"
+#include "storage/base_list.h"
+#include "table/column.h"
+#include "table/value_table.h"
+
+namespace morvanix {
+
+using namespace morvanix::literals;
+
+namespace {
+
+constexpr int32_t kAfterLastLine = -2;
+
+// A double truncated toward zero, for a position: NaN, infinities and values outside int32
+// cannot name a line or a column and are refused with message.
+int32_t TruncatedPosition(double number, std::string_view message) {
+  if (!std::isfinite(number) || number <= -2147483649.0 || number >= 2147483648.0)
+    throw EError(message);
+  return static_cast<int32_t>(number);
+}
+
+// The 0-based position of a 1-based number; the smallest integer stays out of range instead of
+// wrapping.
+int32_t PositionOf(int32_t number) { return number == INT32_MIN ? INT32_MIN : number - 1; }
+
+std::string BstrText(const VARIANT& value) { return platform::BstrToText(value.bstrVal); }
+
+[[noreturn]] void RaiseLineNumber(int32_t number, int32_t lineCount) {
+  std::string message("Неверный номер строки "_1251);
+  message += std::to_string(number);
+  message += ", допустимые 1.."_1251;
+  message += std::to_string(lineCount);
+  throw EError(message);
+}
+
+}  // namespace
+
+int32_t TMyObject::LineNumberFromValue(const VARIANT& value, int32_t defaultLine) {
+  constexpr std::string_view kWrongType = "Неверный тип для определения номера строки"_1251;
+  int32_t number = 0;
+  switch (value.vt) {
+    case VT_EMPTY:
+      number = defaultLine;
+      break;
+    case VT_I4:
+      number = value.lVal;
+      break;
+    case VT_R8:
+      number = TruncatedPosition(value.dblVal, kWrongType);
+      break;
+    case VT_BSTR:
+      number = platform::ReadLenientInt(BstrText(value));
+      break;
+    default:
+      throw EError(kWrongType);
+  }
+  if (number == kAfterLastLine) return number;
+  // Compared as unsigned, so that no negative number passes as a line.
+  const int32_t lineCount = Table->LineCount();
+  if (number < 1 || static_cast<uint32_t>(number) > static_cast<uint32_t>(lineCount))
+    RaiseLineNumber(number, lineCount);
+  return number;
+}
+
+int32_t TMyObject::ExistingLineFromValue(const VARIANT& value, int32_t defaultLine) {
+  const int32_t number = LineNumberFromValue(value, defaultLine);
+  if (number == kAfterLastLine) RaiseLineNumber(number, Table->LineCount());
+  return number;
+}
+
+TColumn* TMyObject::ColumnFromValue(const VARIANT& value) {
+  constexpr std::string_view kWrongType = "Неверный тип значения для определения колонки"_1251;
+  switch (value.vt) {
+    case VT_I4:
+      return &Table->ColumnAt(PositionOf(value.lVal));
+    case VT_R8:
+      return &Table->ColumnAt(PositionOf(TruncatedPosition(value.dblVal, kWrongType)));
+    case VT_BSTR:
+      return &Table->ColumnByRef(BstrText(value));
+    default:
+      throw EError(kWrongType);
+  }
+}
+
+void TMyObject::ColumnListFromValue(const VARIANT& value, TBaseList& positions) {
+  constexpr std::string_view kWrongType = "Неверный тип значения для определения колонок"_1251;
+  switch (value.vt) {
+    case VT_I4:
+    case VT_R8: {
+      const int32_t number = value.vt == VT_I4 ? value.lVal
+                                               : TruncatedPosition(value.dblVal, kWrongType);
+      // The position is checked by whoever takes the column.
+      const int32_t position = PositionOf(number);
+      positions.Add(&position);
+      return;
+    }
+    case VT_BSTR: {
+      std::string text = BstrText(value);
+      std::erase_if(text, [](char c) { return c == '*' || c == '+'; });
+      Table->ColumnListIndexes(text, positions);
+      return;
+    }
+    default:
+      throw EError(kWrongType);
+  }
+}
+
+}  // namespace morvanix

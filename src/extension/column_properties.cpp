@@ -1,0 +1,90 @@
+// Column properties: every column of the table is a property of the object under the column's
+// name, reading and writing the column's cell at the current line. A property refers to its
+// column through the column's identity among the live columns, kept in the property's tag, so a
+// column deleted behind the property's back (through another object sharing the columns) is
+// found missing instead of being touched.
+
+#include <cstdint>
+#include <string>
+
+#include "extension/my_object.h"
+#include "host/member_registry.h"
+#include "platform/error.h"
+#include "platform/text_1251.h"
+#include "table/cell_conversion.h"
+#include "table/column.h"
+#include "table/value_table.h"
+
+namespace morvanix {
+
+using namespace morvanix::literals;
+
+namespace {
+
+void* TagOf(const TColumn& column) {
+  return reinterpret_cast<void*>(static_cast<uintptr_t>(column.Id()));
+}
+
+uint32_t ColumnIdOf(const TProp& property) {
+  return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(property.Tag));
+}
+
+// The column of property when it is still one of table's columns; else raises the message of an
+// unknown column with the property's name.
+TColumn& PropertyColumn(const TProp& property, const TValueTable& table) {
+  TColumn* column = ColumnById(ColumnIdOf(property));
+  if (column != nullptr) {
+    const int32_t listed = table.ColumnNames->IndexOf(column->Name);
+    if (listed >= 0 && table.ColumnNames->Object(listed) == column) return *column;
+  }
+  throw EError(std::string("Неверное имя колонки: "_1251) + property.RussianName);
+}
+
+}  // namespace
+
+void TMyObject::RegisterColumnProperty(TColumn* column) {
+  AddProperty(
+      {}, column->Name, true,
+      [this](TProp& property, const VARIANT& value) { WriteColumnProperty(property, value); },
+      [this](TProp& property, platform::TVariant& value) { ReadColumnProperty(property, value); },
+      TagOf(*column));
+}
+
+void TMyObject::RemoveColumnProperty(TColumn* column) {
+  const TPropertyRegistry* properties = Properties();
+  if (properties == nullptr) return;
+  const void* tag = TagOf(*column);
+  for (int32_t i = 0; i < properties->Count(); ++i) {
+    if (properties->RecordAt(i).Tag != tag) continue;
+    // The name is copied: removal frees the record that holds it.
+    const std::string name = properties->NameAt(i);
+    RemoveProperty(name);
+    return;
+  }
+}
+
+void TMyObject::RegisterAllColumnProperties() {
+  for (int32_t i = 0; i < Table->ColumnCount(); ++i) {
+    TColumn& column = Table->ColumnAt(i);
+    // A name taken by another member leaves the column without a property of its own.
+    if (Properties()->Find(column.Name) >= 0) continue;
+    RegisterColumnProperty(&column);
+  }
+}
+
+void TMyObject::ReadColumnProperty(TProp& property, platform::TVariant& value) {
+  const TColumn& column = PropertyColumn(property, *Table);
+  if (CurrentLine < 1)
+    throw EError(std::string("Не выбрана строка при чтении атрибута "_1251) + column.Name);
+  GetVariant(*Table, CurrentLine - 1, column, value.Out());
+}
+
+void TMyObject::WriteColumnProperty(TProp& property, const VARIANT& value) {
+  TColumn& column = PropertyColumn(property, *Table);
+  if (CurrentLine <= 0)
+    throw EError(std::string("Не выбрана строка при записи атрибута "_1251) + column.Name);
+  const platform::TVariant copy(value);
+  SetVariant(*Table, CurrentLine - 1, column, copy.Get());
+}
+
+}  // namespace morvanix
