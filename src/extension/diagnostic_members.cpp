@@ -1,0 +1,43 @@
+// Version and the diagnostic members: the component's version, the process-wide debug flag and
+// the test member that shows fixed texts.
+
+#include <algorithm>
+#include <cstdint>
+
+#include "extension/my_object.h"
+#include "host/com_server.h"
+#include "platform/message_box.h"
+#include "platform/text_1251.h"
+#include "platform/variant_convert.h"
+
+namespace morvanix {
+
+using namespace morvanix::literals;
+
+namespace {
+
+// The debug flag, 0 or 1, shared by every table object of the process; 0 at library start.
+int32_t DebugFlag = 0;
+
+}  // namespace
+
+void TMyObject::Version(SAFEARRAY*, platform::TVariant& result) {
+  result = platform::TVariant(kVersion);
+}
+
+void TMyObject::Debug(SAFEARRAY* params, platform::TVariant& result) {
+  const int32_t previous = DebugFlag;
+  platform::TVariant level;
+  GetParam(params, 0, level);
+  const int32_t wanted = platform::VariantToInt(level.Get());
+  if (wanted >= 0) DebugFlag = std::min(wanted, 1);
+  result = platform::TVariant(previous);
+}
+
+void TMyObject::Test(SAFEARRAY*, platform::TVariant& result) {
+  platform::ShowMessageBox("asdf"_1251, "aqwer"_1251);
+  HostMessage("asdfasdf"_1251, {});
+  result.Clear();
+}
+
+}  // namespace morvanix
