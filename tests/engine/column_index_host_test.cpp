@@ -1,0 +1,204 @@
+// Value search with the host's own values as probes, and indexes over object columns holding the
+// host's documents, catalog items and contexts.
+
+#include "table/column_index.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "engine_test_support.h"
+
+namespace morvanix::engine_testing {
+namespace {
+
+using ColumnIndexHost = TEngineTest;
+
+constexpr int32_t kInt = 0, kNum = 1, kStr = 2, kObj = 3, kDate = 4;
+
+// Every line FindByHostValue reports, in its order; the first one is also its answer.
+std::vector<int32_t> FindAll(const TValueTable& table, const TColumn& column, CValue* probe) {
+  TBaseList results(4);
+  const int32_t first = FindByHostValue(table, column, probe, &results, nullptr);
+  const std::vector<int32_t> lines = Ints(results);
+  EXPECT_EQ(first, lines.empty() ? -1 : lines.front());
+  EXPECT_EQ(FindByHostValue(table, column, probe, nullptr, nullptr), first);
+  return lines;
+}
+
+std::vector<int32_t> FindAll(const TValueTable& table, const TColumn& column, const VARIANT& probe) {
+  TBaseList results(4);
+  FindByVariant(table, column, probe, &results, nullptr);
+  return Ints(results);
+}
+
+TEST_F(ColumnIndexHost, HostValuesFindCellsOfEveryColumnTypeWithAndWithoutAnIndex) {
+  THeldObject catalog(testhost::MakeCatalogItem("Товары"_1251, "Гвозди"_1251));
+  THeldObject list(testhost::MakeValueList());
+  using Lines = std::vector<int32_t>;
+  for (bool indexed : {false, true}) {
+    SCOPED_TRACE(indexed ? "indexed" : "scanned");
+    TValueTable* table = MakeAllTypesTable(4);
+    const struct {
+      int32_t Line;
+      int32_t Column;
+      TVariant Value;
+    } cells[] = {
+        {0, kInt, TVariant(7)},    {0, kNum, TVariant(0.3)},      {0, kStr, TVariant("ёж"_1251)},
+        {0, kObj, TVariant("ёж"_1251)},  {0, kDate, TVariant(2451545)},
+        {1, kInt, TVariant(8)},    {1, kNum, TVariant(0.5)},      {1, kStr, TVariant("кот"_1251)},
+        {1, kObj, catalog.Variant()},     {2, kInt, TVariant(7)},  {2, kNum, TVariant(0.3)},
+        {2, kStr, TVariant("ЁЖ"_1251)},   {2, kObj, list.Variant()},  {2, kDate, TVariant(2451545)},
+    };
+    for (const auto& cell : cells)
+      SetVariant(*table, cell.Line, table->ColumnAt(cell.Column), cell.Value.Get());
+    if (indexed)
+      for (int32_t column = 0; column < table->ColumnCount(); ++column)
+        BuildIndex(*table, table->ColumnAt(column));
+    // An index answers the newest-linked row first; rows were linked in line order.
+    auto order = [&](Lines lines) {
+      if (indexed) std::reverse(lines.begin(), lines.end());
+      return lines;
+    };
+
+    const struct {
+      const char* Name;
+      int32_t Column;
+      std::function<void(CValue*)> Set;
+      Lines Found;
+    } probes[] = {
+        {"number into integer", kInt, [](CValue* v) { HostValueSetNumber(v, 7.9); }, {0, 2}},
+        {"rounded number", kNum, [](CValue* v) { HostValueSetNumber(v, 0.1 + 0.2); }, {0, 2}},
+        {"text without case", kStr, [](CValue* v) { HostValueSetText(v, "ЁЖ"_1251.data()); },
+         {0, 2}},
+        {"date", kDate, [](CValue* v) { HostValueSetDate(v, 2451545); }, {0, 2}},
+        {"empty date", kDate, [](CValue* v) { HostValueSetDate(v, 0); }, {1, 3}},
+        {"object text with its case", kObj, [](CValue* v) { HostValueSetText(v, "ёж"_1251.data()); },
+         {0}},
+        {"object text in another case", kObj,
+         [](CValue* v) { HostValueSetText(v, "ЁЖ"_1251.data()); }, {}},
+        {"catalog item", kObj, [&](CValue* v) { HostValueSetObject(v, catalog.HostContext()); },
+         {1}},
+        {"context", kObj, [&](CValue* v) { HostValueSetObject(v, list.HostContext()); }, {2}},
+        {"empty", kObj, [](CValue* v) { HostValueReset(v); }, {3}},
+    };
+    for (const auto& probe : probes) {
+      SCOPED_TRACE(probe.Name);
+      TTestValue value;
+      probe.Set(value.get());
+      EXPECT_EQ(FindAll(*table, table->ColumnAt(probe.Column), value.get()), order(probe.Found));
+    }
+    table->Destroy();
+  }
+}
+
+TEST_F(ColumnIndexHost, SearchingByHostValueAddsNothingToTheStringPool) {
+  THeldObject catalog(testhost::MakeCatalogItem("Товары"_1251, "Гвозди"_1251));
+  TValueTable* table = MakeAllTypesTable(1);
+  SetVariant(*table, 0, table->ColumnAt(kStr), TVariant("кот"_1251).Get());
+  const int32_t strings = StringPool().Count();
+  const std::function<void(CValue*)> absent[] = {
+      [](CValue* v) { HostValueSetText(v, "собака"_1251.data()); },
+      [](CValue* v) { HostValueSetNumber(v, 12.5); },
+      [](CValue* v) { HostValueSetDate(v, 2451545); },
+      [&](CValue* v) { HostValueSetObject(v, catalog.HostContext()); },
+  };
+  for (const auto& set : absent) {
+    TTestValue value;
+    set(value.get());
+    for (int32_t column : {kStr, kObj})
+      EXPECT_EQ(FindByHostValue(*table, table->ColumnAt(column), value.get(), nullptr, nullptr), -1);
+  }
+  TTestValue present;
+  HostValueSetText(present.get(), "КОТ"_1251.data());
+  EXPECT_EQ(FindByHostValue(*table, table->ColumnAt(kStr), present.get(), nullptr, nullptr), 0);
+  EXPECT_EQ(StringPool().Count(), strings);
+}
+
+TEST_F(ColumnIndexHost, AContextProbeGivesItsReferenceBack) {
+  THeldObject held(testhost::MakeValueList());
+  THeldObject other(testhost::MakeValueList());
+  for (bool indexed : {false, true}) {
+    SCOPED_TRACE(indexed ? "indexed" : "scanned");
+    TValueTable* table = MakeTable({{"Obj", COLUMN_OBJECT}}, 2);
+    TColumn& column = table->ColumnAt(0);
+    SetVariant(*table, 1, column, held.Variant().Get());
+    if (indexed) BuildIndex(*table, column);
+    {
+      TTestValue probe;
+      HostValueSetObject(probe.get(), held.HostContext());
+      EXPECT_EQ(FindByHostValue(*table, column, probe.get(), nullptr, nullptr), 1);
+      EXPECT_EQ(held.References(), 3);  // the variable, the cell, the probe's host value
+      HostValueSetObject(probe.get(), other.HostContext());
+      EXPECT_EQ(FindByHostValue(*table, column, probe.get(), nullptr, nullptr), -1);
+      EXPECT_EQ(other.References(), 2);  // the variable, the probe's host value
+    }
+    EXPECT_EQ(FindByVariant(*table, column, held.Variant().Get(), nullptr, nullptr), 1);
+    EXPECT_EQ(FindByVariant(*table, column, other.Variant().Get(), nullptr, nullptr), -1);
+    EXPECT_EQ(held.References(), 2);
+    EXPECT_EQ(other.References(), 1);
+    EXPECT_EQ(CellValue(*table, 1, column)->RefCount, 1);
+    table->Destroy();
+    EXPECT_EQ(held.References(), 1);
+  }
+}
+
+TEST_F(ColumnIndexHost, AnIndexOverAnObjectColumnHoldsDocumentsCatalogItemsAndContexts) {
+  THeldObject invoice(testhost::MakeDocument("Счет"_1251, "20240101"));
+  THeldObject act(testhost::MakeDocument("Акт"_1251, "20240102"));
+  THeldObject twin(testhost::MakeDocument("Счет"_1251, "20240101"));  // another document
+  THeldObject nails(testhost::MakeCatalogItem("Товары"_1251, "Гвозди"_1251));
+  THeldObject list(testhost::MakeValueList());
+  TValueTable* table = MakeTable({{"Obj", COLUMN_OBJECT}}, 6);
+  TColumn& column = table->ColumnAt(0);
+  const THeldObject* filled[] = {&invoice, &nails, &act, &invoice, &nails, &list};
+  for (int32_t line = 0; line < 6; ++line)
+    SetVariant(*table, line, column, filled[line]->Variant().Get());
+  BuildIndex(*table, column);
+
+  using Lines = std::vector<int32_t>;
+  auto byHost = [&](const THeldObject& object) {
+    TTestValue value;
+    HostValueSetObject(value.get(), object.HostContext());
+    return FindAll(*table, column, value.get());
+  };
+  EXPECT_EQ(FindAll(*table, column, invoice.Variant().Get()), (Lines{3, 0}));
+  EXPECT_EQ(byHost(invoice), (Lines{3, 0}));
+  EXPECT_EQ(byHost(nails), (Lines{4, 1}));
+  EXPECT_EQ(byHost(act), (Lines{2}));
+  EXPECT_EQ(byHost(list), (Lines{5}));
+  EXPECT_EQ(byHost(twin), Lines{});
+  // A new automation object of the same document is the same value.
+  {
+    TVariant again;
+    GetVariant(*table, 0, column, again.Out());
+    ASSERT_EQ(again.Type(), VT_DISPATCH);
+    EXPECT_NE(again.Get().pdispVal, invoice.get());
+    EXPECT_EQ(FindAll(*table, column, again.Get()), (Lines{3, 0}));
+  }
+
+  TTestValue value;
+  HostValueSetObject(value.get(), nails.HostContext());
+  SetHostValue(*table, 3, column, value.get());
+  EXPECT_EQ(byHost(invoice), (Lines{0}));
+  EXPECT_EQ(byHost(nails), (Lines{3, 4, 1}));
+
+  table->DeleteLine(0);
+  EXPECT_EQ(byHost(invoice), Lines{});
+  EXPECT_EQ(byHost(nails), (Lines{2, 3, 0}));
+  EXPECT_EQ(byHost(list), (Lines{4}));
+  // The index agrees with a scan of every line.
+  TBaseList all(4);
+  for (int32_t line = 0; line < table->LineCount(); ++line) all.Add(&line);
+  TBaseList scanned(4);
+  FindByHostValue(*table, column, value.get(), &scanned, &all);
+  EXPECT_EQ(Ints(scanned), (Lines{0, 2, 3}));
+  HostValueReset(value.get());
+
+  // Saved texts hold no object; only the context's cell does.
+  for (const THeldObject* object : {&invoice, &act, &twin, &nails})
+    EXPECT_EQ(object->References(), 1);
+  EXPECT_EQ(list.References(), 2);
+}
+
+}  // namespace
+}  // namespace morvanix::engine_testing
