@@ -1,10 +1,21 @@
 // A short script session against the component, played through the substitute host:
 //
 //   Таблица = СоздатьОбъект("AddIn.Morvanix");
-//   Сообщить("Версия компоненты: " + Таблица.Версия());
+//   Таблица.НоваяКолонка("Число: Сумма, Количество");
+//   Таблица.НоваяСтрока();
+//   Таблица.Сумма = 1250.5;
+//   Таблица.Количество = 4;
+//   Таблица.НоваяСтрока();
+//   Таблица.Сумма = 0.12345678901234567;   // the table keeps 13 decimals
+//   Таблица.Количество = 1;
+//   Сообщить("Строк: " + Таблица.КоличествоСтрок());
+//   Таблица.ВыбратьСтроки();
+//   Пока Таблица.ПолучитьСтроку() = 1 Цикл ... Таблица.Сумма ... КонецЦикла;
+//   Таблица.НоваяКолонка("Дата: Сумма");    // fails: the name is taken
 //
-// It prints what the component answers and then the host's message window. Texts inside are
-// Windows-1251; they are printed as UTF-8.
+// It prints each statement with what the component answered, the table's lines as the walk
+// reads them, and then the host's message window. Texts inside are Windows-1251; they are printed
+// as UTF-8.
 
 #include <cstdio>
 #include <string>
@@ -12,11 +23,15 @@
 
 #include "component_object.h"
 #include "host_session.h"
+#include "platform/number_text.h"
 #include "platform/text_1251.h"
+#include "platform/wide_text.h"
 
 namespace {
 
 using namespace morvanix::literals;
+using morvanix::platform::TVariant;
+using morvanix::testhost::TCallResult;
 using morvanix::testhost::THostObject;
 using morvanix::testhost::THostSession;
 
@@ -39,6 +54,30 @@ std::string Utf8(std::string_view text) {
   return out;
 }
 
+// A value as the script would see it printed (1251).
+std::string Shown(const TCallResult& result) {
+  if (!result.Ok()) return "(the statement failed)";
+  const VARIANT& value = result.Value.Get();
+  switch (value.vt) {
+    case VT_I4: return std::to_string(value.lVal);
+    case VT_R8: return morvanix::platform::FormatGeneralNumber(value.dblVal);
+    case VT_BSTR: return result.Text();
+    case VT_EMPTY: return "";
+    default: return "(a value of type " + std::to_string(value.vt) + ")";
+  }
+}
+
+// A statement whose answer is printed after it.
+void Print(std::string_view statement, const TCallResult& result) {
+  std::printf("%s -> %s\n", Utf8(statement).c_str(), Utf8(Shown(result)).c_str());
+}
+
+// An assignment, printed when it fails.
+void Assign(const THostObject& table, std::string_view property, const TVariant& value) {
+  if (!table.Set(property, value).Ok())
+    std::printf("Таблица.%s = ...: the statement failed\n", Utf8(property).c_str());
+}
+
 }  // namespace
 
 int main() {
@@ -48,19 +87,38 @@ int main() {
     std::printf("The component did not load (0x%08X).\n", static_cast<unsigned>(component.Code));
     return 1;
   }
-  std::printf("Extension name: %s\n", Utf8(component.ExtensionName).c_str());
-
   THostObject table = host.CreateObject("AddIn.Morvanix"_1251);
   if (!table) {
-    std::printf("CreateObject(\"AddIn.Morvanix\") failed.\n");
+    std::printf("СоздатьОбъект(\"AddIn.Morvanix\") failed.\n");
     return 1;
   }
-  auto version = table.Call("Версия"_1251);
-  std::printf("Версия(): %s\n", version.Ok() ? Utf8(version.Text()).c_str() : "(failed)");
-  std::string message = std::string("Версия компоненты: "_1251) + version.Text();
+  Print("Таблица.Версия()"_1251, table.Call("Версия"_1251));
+  Print("Таблица.НоваяКолонка(\"Число: Сумма, Количество\")"_1251,
+        table.Call("НоваяКолонка"_1251, {"Число: Сумма, Количество"_1251}));
+  Print("Таблица.НоваяСтрока()"_1251, table.Call("НоваяСтрока"_1251));
+  Assign(table, "Сумма"_1251, 1250.5);
+  Assign(table, "Количество"_1251, 4);
+  Print("Таблица.НоваяСтрока()"_1251, table.Call("НоваяСтрока"_1251));
+  Assign(table, "Сумма"_1251, 0.12345678901234567);
+  Assign(table, "Количество"_1251, 1);
+
+  const TCallResult lines = table.Call("КоличествоСтрок"_1251);
+  const std::string message = std::string("Строк: "_1251) + Shown(lines);
   host.Application().Call("Сообщить"_1251, {std::string_view(message)});
 
-  std::printf("Message window:\n");
+  std::printf("\nThe lines, walked with ВыбратьСтроки() and ПолучитьСтроку():\n");
+  std::printf("  НомерСтроки  Сумма              Количество\n");
+  table.Call("ВыбратьСтроки"_1251);
+  while (Shown(table.Call("ПолучитьСтроку"_1251)) == "1") {
+    std::printf("  %-11s  %-17s  %s\n", Shown(table.Get("НомерСтроки"_1251)).c_str(),
+                Shown(table.Get("Сумма"_1251)).c_str(), Shown(table.Get("Количество"_1251)).c_str());
+  }
+
+  std::printf("\n");
+  Print("Таблица.НоваяКолонка(\"Дата: Сумма\")"_1251,
+        table.Call("НоваяКолонка"_1251, {"Дата: Сумма"_1251}));
+
+  std::printf("\nMessage window:\n");
   for (const auto& line : host.Messages()) std::printf("  %s\n", Utf8(line.Shown()).c_str());
   return 0;
 }
