@@ -40,9 +40,31 @@ TColumn& PropertyColumn(const TProp& property, const TValueTable& table) {
   throw EError(std::string("Неверное имя колонки: "_1251) + property.RussianName);
 }
 
+// True when property is a column property whose column is no longer one of table's.
+bool IsStaleColumnProperty(const TProp& property, const TValueTable& table) {
+  if (property.Tag == nullptr) return false;  // not a column property (LineNum)
+  try {
+    PropertyColumn(property, table);
+    return false;
+  } catch (const EError&) {
+    return true;
+  }
+}
+
+// A property under name whose column is gone (deleted through another object sharing the
+// columns) is removed, so that a new column may take the name.
+void DropStaleColumnProperty(TMyObject& object, const TValueTable& table, std::string_view name) {
+  const TPropertyRegistry* properties = object.Properties();
+  const int32_t index = properties->Find(name);
+  if (index < 0 || !IsStaleColumnProperty(properties->RecordAt(index), table)) return;
+  const std::string entry = properties->NameAt(index);
+  object.RemoveProperty(entry);
+}
+
 }  // namespace
 
 void TMyObject::RegisterColumnProperty(TColumn* column) {
+  DropStaleColumnProperty(*this, *Table, column->Name);
   AddProperty(
       {}, column->Name, true,
       [this](TProp& property, const VARIANT& value) { WriteColumnProperty(property, value); },
@@ -66,6 +88,7 @@ void TMyObject::RemoveColumnProperty(TColumn* column) {
 void TMyObject::RegisterAllColumnProperties() {
   for (int32_t i = 0; i < Table->ColumnCount(); ++i) {
     TColumn& column = Table->ColumnAt(i);
+    DropStaleColumnProperty(*this, *Table, column.Name);
     // A name taken by another member leaves the column without a property of its own.
     if (Properties()->Find(column.Name) >= 0) continue;
     RegisterColumnProperty(&column);

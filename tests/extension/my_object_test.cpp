@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "../host/fake_host.h"
 #include "host/com_server.h"
 #include "platform/text_1251.h"
+#include "table/table_registry.h"
+#include "table/value_table.h"
 
 namespace morvanix {
 namespace {
@@ -83,6 +86,61 @@ TEST(MyObject, VersionAnswersTheVersionStringUnderBothNames) {
   // The description of the class is "Morvanix " and the same version.
   EXPECT_EQ(std::string(kDescription), "Morvanix " + std::string(kVersion));
   EXPECT_TRUE(host.Messages.empty());
+}
+
+// A table family is freed as far as no live object shows one of its tables; a shown descendant
+// keeps every table it depends on.
+TEST(MyObject, ReleasingATableTreeKeepsWhatAShownTableDependsOn) {
+  testing::TFakeHost host;
+  TAddInObject::SetNextInstanceNumber(1);
+  TCreated shower(&host.Connection);
+  // Any live object will do as the marker of a shown table; it is never called.
+  TMyObject* shown = static_cast<TMyObject*>(static_cast<TAddInObject*>(shower.Init));
+
+  TValueTable* alone = TValueTable::Create();
+  const uint32_t aloneId = alone->Id();
+  EXPECT_FALSE(TMyObject::ReleaseTableTree(alone));
+  EXPECT_EQ(TableById(aloneId), nullptr);
+
+  TValueTable* root = TValueTable::Create();
+  root->AddColumn("А"_1251, 0);
+  TValueTable* totals = TValueTable::CreateTotalsTable(root);
+  TValueTable* subsetOfTotals = TValueTable::CreateSubset(totals, false, nullptr);
+  TValueTable* unshownSubset = TValueTable::CreateSubset(root, false, nullptr);
+  const uint32_t ids[] = {root->Id(), totals->Id(), subsetOfTotals->Id(), unshownSubset->Id()};
+  subsetOfTotals->HostObject = shown;
+
+  EXPECT_TRUE(TMyObject::ReleaseTableTree(root));
+  EXPECT_EQ(TableById(ids[0]), root);
+  EXPECT_EQ(TableById(ids[1]), totals);
+  EXPECT_EQ(TableById(ids[2]), subsetOfTotals);
+  EXPECT_EQ(TableById(ids[3]), nullptr);
+
+  subsetOfTotals->HostObject = nullptr;
+  EXPECT_FALSE(TMyObject::ReleaseTableTree(root));
+  for (uint32_t id : ids) EXPECT_EQ(TableById(id), nullptr);
+}
+
+// Detaching an object frees its table, but not while a table of another object depends on it.
+TEST(MyObject, DetachFreesTheTableUnlessAnotherObjectShowsADependentTable) {
+  testing::TFakeHost host;
+  TAddInObject::SetNextInstanceNumber(1);
+  auto owner = std::make_unique<TCreated>(&host.Connection);
+  TCreated other(&host.Connection);
+  TMyObject* ownerObject = static_cast<TMyObject*>(static_cast<TAddInObject*>(owner->Init));
+  TMyObject* otherObject = static_cast<TMyObject*>(static_cast<TAddInObject*>(other.Init));
+  TValueTable* table = ownerObject->GetTable();
+  const uint32_t tableId = table->Id();
+  TValueTable* subset = TValueTable::CreateSubset(table, false, nullptr);
+  subset->HostObject = otherObject;
+
+  owner.reset();
+  EXPECT_EQ(TableById(tableId), table);
+  EXPECT_EQ(table->HostObject, nullptr);
+
+  subset->HostObject = nullptr;
+  EXPECT_FALSE(TMyObject::ReleaseTableTree(table));
+  EXPECT_EQ(TableById(tableId), nullptr);
 }
 
 }  // namespace

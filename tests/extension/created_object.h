@@ -1,0 +1,92 @@
+#pragma once
+
+// A table object made through the class factory, as the host makes it, attached to a fake host,
+// with calls by member name through its IScriptExtension.
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "../host/fake_host.h"
+#include "extension/my_object.h"
+#include "host/com_server.h"
+#include "platform/com.h"
+#include "platform/variant_value.h"
+
+namespace morvanix::testing {
+
+class TCreatedObject {
+ public:
+  explicit TCreatedObject(TFakeHost& host) {
+    TAddInObject::SetNextInstanceNumber(1);
+    void* factory = nullptr;
+    EXPECT_EQ(ServerGetClassObject(CLSID_Morvanix, IID_IClassFactory, &factory), S_OK);
+    void* init = nullptr;
+    EXPECT_EQ(static_cast<IClassFactory*>(factory)->CreateInstance(nullptr, IID_IComponentInit,
+                                                                   &init),
+              S_OK);
+    static_cast<IClassFactory*>(factory)->Release();
+    Init = static_cast<IComponentInit*>(init);
+    void* extension = nullptr;
+    EXPECT_EQ(Init->QueryInterface(IID_IScriptExtension, &extension), S_OK);
+    Extension = static_cast<IScriptExtension*>(extension);
+    EXPECT_EQ(Init->Attach(&host.Connection), S_OK);
+  }
+  TCreatedObject(const TCreatedObject&) = delete;
+  TCreatedObject& operator=(const TCreatedObject&) = delete;
+  ~TCreatedObject() {
+    Init->Detach();
+    Extension->Release();
+    Init->Release();
+  }
+
+  TMyObject& Object() const { return *static_cast<TMyObject*>(static_cast<TAddInObject*>(Init)); }
+
+  long Method(std::string_view name) const {
+    platform::TBstr bstr(name);
+    long index = -1;
+    EXPECT_EQ(Extension->LookupMethod(bstr.Get(), &index), S_OK);
+    return index;
+  }
+  long Property(std::string_view name) const {
+    platform::TBstr bstr(name);
+    long index = -1;
+    Extension->LookupProperty(bstr.Get(), &index);
+    return index;
+  }
+
+  // CallFunction of the member name with args; the answer code, the value in result.
+  HRESULT Call(std::string_view name, std::initializer_list<platform::TVariant> args,
+               platform::TVariant& result) const {
+    SAFEARRAY* params = MakeParams(args);
+    HRESULT hr = Extension->CallFunction(Method(name), result.Out(), &params);
+    SafeArrayDestroy(params);
+    return hr;
+  }
+  HRESULT Read(std::string_view name, platform::TVariant& value) const {
+    return Extension->ReadProperty(Property(name), value.Out());
+  }
+  HRESULT Write(std::string_view name, platform::TVariant value) const {
+    return Extension->WriteProperty(Property(name), value.Ptr());
+  }
+
+  IComponentInit* Init = nullptr;
+  IScriptExtension* Extension = nullptr;
+
+ private:
+  static SAFEARRAY* MakeParams(std::initializer_list<platform::TVariant> args) {
+    SAFEARRAY* params = SafeArrayCreateVector(VT_VARIANT, 0, static_cast<ULONG>(args.size()));
+    LONG i = 0;
+    for (const platform::TVariant& arg : args) {
+      platform::TVariant copy(arg);
+      SafeArrayPutElement(params, &i, copy.Ptr());
+      ++i;
+    }
+    return params;
+  }
+};
+
+}  // namespace morvanix::testing
