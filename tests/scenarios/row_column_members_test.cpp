@@ -462,5 +462,22 @@ TEST_F(RowColumnMembers, CopyColumnConvertsEveryLineToTheTargetType) {
                 "Неверное имя колонки: Х (существующие=О,С,Ц,Ч)"_1251);
 }
 
+TEST_F(RowColumnMembers, CopyColumnKeepsTheLinesCopiedBeforeAFailingOne) {
+  ASSERT_EQ(Int("НоваяКолонка"_1251, {"Строка: С, Дата: Д"_1251}), 1);
+  for (std::string_view text : {"01.02.2003"_1251, "не дата"_1251, "05.06.2007"_1251}) {
+    Int("НоваяСтрока"_1251);
+    ASSERT_TRUE(table.Set("С"_1251, text).Ok());
+  }
+  ExpectFailure(table.Run("КопиКолонку"_1251, {"Д"_1251, "С"_1251}),
+                "Неверный формат даты: не дата"_1251);
+  EXPECT_EQ(Text("ТипКолонки"_1251, {"Д"_1251}), "Дата"_1251);
+  TCallResult first = table.Call("ПолучитьЗначение"_1251, {1, "Д"_1251});
+  ASSERT_EQ(first.Value.Type(), VT_DATE);
+  EXPECT_NE(first.Value.Get().date, 0.0);
+  TCallResult last = table.Call("ПолучитьЗначение"_1251, {3, "Д"_1251});
+  ASSERT_EQ(last.Value.Type(), VT_DATE);
+  EXPECT_EQ(last.Value.Get().date, 0.0);
+}
+
 }  // namespace
 }  // namespace morvanix::testhost
