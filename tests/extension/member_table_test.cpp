@@ -114,7 +114,9 @@ TEST(MemberTable, EveryMethodIsRegisteredUnderItsNamesWithItsShapeAndStoredDefau
     ASSERT_GE(index, 0);
     const long russian = member.Russian.empty() ? index : object.Method(member.Russian);
     ASSERT_GE(russian, 0);
-    if (!member.Russian.empty()) EXPECT_NE(russian, index);
+    if (!member.Russian.empty()) {
+      EXPECT_NE(russian, index);
+    }
     for (long entry : {index, russian}) {
       EXPECT_EQ(NameAt(extension, entry, 0), member.English);
       EXPECT_EQ(NameAt(extension, entry, 1), member.Russian);
