@@ -116,6 +116,7 @@ platform::TVariant TMyObject::MakeResultObject(TValueTable* table) {
 
 void TMyObject::AdoptTable(TValueTable* table) {
   if (Table != nullptr) {
+    for (int32_t i = 0; i < Table->ColumnCount(); ++i) RemoveColumnProperty(&Table->ColumnAt(i));
     Table->HostObject = nullptr;
     ReleaseTableTree(Table->Root);
   }
