@@ -11,6 +11,8 @@ namespace morvanix {
 
 using namespace morvanix::literals;
 
+std::string_view ColumnIdentifierPattern() { return R"([_a-zа-яё][_a-zа-яё0-9]*)"_1251; }
+
 namespace {
 
 constexpr size_t kMessageRestLimit = 1000000;
@@ -18,7 +20,7 @@ constexpr size_t kMessageRestLimit = 1000000;
 // An entry: "*" (group 1), or a column (group 2: identifier or number) with an optional type part
 // (group 3) and alias part (group 4); then an optional comma (group 5).
 std::string EntryPattern() {
-  const std::string identifier(R"([_a-zа-яё][_a-zа-яё0-9]*)"_1251);
+  const std::string identifier(ColumnIdentifierPattern());
   std::string pattern(R"(\s*(??(\*)|()"_1251);
   pattern += identifier;
   pattern += R"(|[0-9]+)(??\s*:\s*()"_1251;

@@ -61,6 +61,10 @@ class TColumnList {
 // "Дублирование алиаса: ..." or "Неправильный тип колонки: ...".
 void ParseColumnList(std::string_view text, TColumnList& list);
 
+// The pattern of a column name in column lists: a letter (Latin, Cyrillic or ё, either case) or
+// "_", then letters, "_" and digits. The lists that create columns use it too.
+std::string_view ColumnIdentifierPattern();
+
 // Parses text, then resolves it against the names of the existing columns in table order
 // (compared without regard to case): a column number becomes that column's name (its alias stays),
 // a final "*" becomes every existing column not named yet, and every entry gets its ExistingIndex.

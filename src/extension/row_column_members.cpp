@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "columns/column_list.h"
 #include "columns/column_type.h"
 #include "exchange/host_value_bridge.h"
 #include "extension/my_object.h"
@@ -58,7 +59,7 @@ class THostValueHolder {
 // One entry of a column list being created: an optional type before ":" (group 1), the column
 // name (group 2) and an optional comma (group 3).
 std::string NewColumnEntryPattern() {
-  const std::string identifier(R"([_a-zа-яё][_a-zа-яё0-9]*)"_1251);
+  const std::string identifier(ColumnIdentifierPattern());
   std::string pattern(R"(\s*(??()"_1251);
   pattern += identifier;
   pattern += R"()\s*:)?\s*()"_1251;

@@ -161,38 +161,47 @@ int32_t FindCell(const TValueTable& table, const TColumn& column, const void* pr
   return first;
 }
 
-int32_t FindByVariant(const TValueTable& table, const TColumn& column, const VARIANT& value,
-                      TBaseList* results, const TBaseList* candidates) {
+namespace {
+
+// The probe of a search from either kind of outside value: the string is looked up in the pool
+// without adding it, an object value holds its reference only for the search.
+TSearchObject* InternProbe(const VARIANT& value) { return ValueManager().FromVariant(value); }
+TSearchObject* InternProbe(CValue* value) { return ValueManager().FromHostValue(value); }
+void ConvertProbe(uint8_t* cell, uint8_t type, const VARIANT& value) {
+  CellFromVariant(cell, type, value);
+}
+void ConvertProbe(uint8_t* cell, uint8_t type, CValue* value) {
+  CellFromHostValue(cell, type, value);
+}
+
+template <typename Value>
+int32_t FindByValue(const TValueTable& table, const TColumn& column, const Value& value,
+                    TBaseList* results, const TBaseList* candidates) {
   if (column.ColumnType == COLUMN_STRING) {
     uint32_t probe;
     if (!StringPool().Find(StringCellText(value), probe)) return -1;
     return FindCell(table, column, &probe, results, candidates);
   }
   if (column.ColumnType == COLUMN_OBJECT) {
-    TProbeValue probe(ValueManager().FromVariant(value));
+    TProbeValue probe(InternProbe(value));
     const uint32_t cell = probe.Cell();
     return FindCell(table, column, &cell, results, candidates);
   }
   uint8_t probe[8] = {};
-  CellFromVariant(probe, column.ColumnType, value);
+  ConvertProbe(probe, column.ColumnType, value);
   return FindCell(table, column, probe, results, candidates);
+}
+
+}  // namespace
+
+int32_t FindByVariant(const TValueTable& table, const TColumn& column, const VARIANT& value,
+                      TBaseList* results, const TBaseList* candidates) {
+  return FindByValue(table, column, value, results, candidates);
 }
 
 int32_t FindByHostValue(const TValueTable& table, const TColumn& column, CValue* value,
                         TBaseList* results, const TBaseList* candidates) {
-  if (column.ColumnType == COLUMN_STRING) {
-    uint32_t probe;
-    if (!StringPool().Find(StringCellText(value), probe)) return -1;
-    return FindCell(table, column, &probe, results, candidates);
-  }
-  if (column.ColumnType == COLUMN_OBJECT) {
-    TProbeValue probe(ValueManager().FromHostValue(value));
-    const uint32_t cell = probe.Cell();
-    return FindCell(table, column, &cell, results, candidates);
-  }
-  uint8_t probe[8] = {};
-  CellFromHostValue(probe, column.ColumnType, value);
-  return FindCell(table, column, probe, results, candidates);
+  return FindByValue(table, column, value, results, candidates);
 }
 
 }  // namespace morvanix
