@@ -15,14 +15,6 @@ using CellConversionHost = TEngineTest;
 
 constexpr int32_t kInt = 0, kNum = 1, kStr = 2, kObj = 3, kDate = 4;
 
-TVariant DateVariant(double dateTime) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_DATE;
-  v.date = dateTime;
-  return TVariant::Adopt(v);
-}
-
 std::string CellText(const TValueTable& table, int32_t line) {
   TVariant value;
   GetVariant(table, line, table.ColumnAt(kStr), value.Out());

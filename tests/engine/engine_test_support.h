@@ -10,7 +10,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -28,6 +27,13 @@
 #include "platform/text_1251.h"
 #include "platform/variant_value.h"
 #include "storage/base_list.h"
+#include "support/base_list_ints.h"
+#include "support/date_variant.h"
+#include "support/error_message.h"
+#include "support/foreign_object.h"
+#include "support/host_library_binding.h"
+#include "support/table_fixture.h"
+#include "support/test_value.h"
 #include "table/cell_conversion.h"
 #include "table/column.h"
 #include "table/table_registry.h"
@@ -40,31 +46,15 @@ namespace morvanix::engine_testing {
 using namespace morvanix::literals;
 using platform::TVariant;
 
-inline std::string MessageOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const EError& e) {
-    return e.Message();
-  }
-  return "(nothing)";
-}
+using testing::DateVariant;
+using testing::Ints;
+using testing::MessageOf;
+using testing::TForeignObject;
+using testing::TTestValue;
 
 inline std::string T(std::string_view text1251) { return std::string(text1251); }
 
 inline const std::string kWrongVariant = T("Неверный тип Variant"_1251);
-
-// A host value owned by a test, made and freed through the bridge.
-class TTestValue {
- public:
-  TTestValue() : Value(HostValueCreate()) {}
-  TTestValue(const TTestValue&) = delete;
-  TTestValue& operator=(const TTestValue&) = delete;
-  ~TTestValue() { HostValueFree(Value); }
-  CValue* get() const { return Value; }
-
- private:
-  CValue* Value;
-};
 
 // A host object a script variable holds: one reference on the host's automation object, which
 // holds one on the substitute host's context behind it.
@@ -109,33 +99,6 @@ inline void SetUnknownTypeCode(CValue* value, uint16_t code) {
               sizeof code);
 }
 
-// An automation object that is not the host's: reading its inside would be reading anything.
-MORVANIX_COM_CLASSES_BEGIN
-class TForeignObject final : public IDispatch {
- public:
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** object) override {
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
-  ULONG STDMETHODCALLTYPE Release() override { return 1; }
-  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
-    *count = 0;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
-    return DISP_E_UNKNOWNNAME;
-  }
-  HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
-                                   UINT*) override {
-    return DISP_E_MEMBERNOTFOUND;
-  }
-  // Looks like a host automation object from the outside: a pointer where the context would be.
-  uintptr_t Words[2] = {1, 0xDEADBEEF};
-};
-MORVANIX_COM_CLASSES_END
-
 // A VT_DISPATCH variant holding object as it is (null included), without a reference of its own.
 inline VARIANT DispatchVariant(IDispatch* object) {
   VARIANT v;
@@ -145,48 +108,26 @@ inline VARIANT DispatchVariant(IDispatch* object) {
   return v;
 }
 
-inline std::vector<int32_t> Ints(const TBaseList& list) {
-  std::vector<int32_t> values;
-  for (uint32_t i = 0; i < list.GetCount(); ++i) values.push_back(list.GetInt(i));
-  return values;
-}
-
 // The value an object cell holds.
 inline TSearchObject* CellValue(const TValueTable& table, int32_t line, const TColumn& column) {
   return ObjectCellValue(static_cast<uint32_t>(column.GetInt(static_cast<uint32_t>(table.RowOf(line)))));
 }
 
-class TEngineTest : public ::testing::Test {
+class TEngineTest : public testing::TTableFixture {
  protected:
-  static void SetUpTestSuite() {
-    // The host has its value library in the process before the component loads.
-    testhost::LoadValueLibraryModules();
-    BindHostLibrary();
-  }
+  static void SetUpTestSuite() { testing::BindSubstituteHostLibrary(); }
 
   void SetUp() override {
     ASSERT_TRUE(HostLibraryBound());
     platform::SetDecimalSeparator('.');
-    platform::SetMessageBoxObserver(
-        [](std::string_view text, std::string_view) { ADD_FAILURE() << "message box: " << text; });
+    TTableFixture::SetUp();
   }
 
-  // Destroys every live table, children first (reverse creation order); the last one resets the
-  // value manager, which checks that no reference is left. A test without tables resets it here.
+  // The tables go first; the manager is reset here too, for a test without tables.
   void TearDown() override {
-    std::vector<TValueTable*> tables = TableRegistry().AllTables();
-    for (auto it = tables.rbegin(); it != tables.rend(); ++it) (*it)->Destroy();
-    EXPECT_EQ(TableRegistry().Count(), 0);
+    DestroyEveryTable();
     ValueManager().Reset();
     platform::SetMessageBoxObserver(nullptr);
-  }
-
-  static TValueTable* MakeTable(const std::vector<std::pair<std::string, uint8_t>>& columns,
-                                int32_t lines = 0) {
-    TValueTable* table = TValueTable::Create();
-    for (const auto& [name, type] : columns) table->AddColumn(name, type);
-    for (int32_t i = 0; i < lines; ++i) table->AddLine();
-    return table;
   }
 
   // A table with one column of each type, in type order.

@@ -290,7 +290,7 @@ TEST_F(ValueManagerHost, CompareOrdersDocumentsByPositionThenContextsLast) {
   const std::vector<TSearchObject*> ascending = {m.EmptyValue(), number, text, item, early, first};
   for (size_t i = 0; i < ascending.size(); ++i)
     for (size_t j = i + 1; j < ascending.size(); ++j) {
-      SCOPED_TRACE(testing::Message() << i << " < " << j);
+      SCOPED_TRACE(::testing::Message() << i << " < " << j);
       EXPECT_EQ(m.Compare(ascending[i], ascending[j]), -1);
       EXPECT_EQ(m.Compare(ascending[j], ascending[i]), 1);
     }

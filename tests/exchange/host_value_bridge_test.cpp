@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "exchange/host_library_abi.h"
 #include "platform/error.h"
 #include "platform/text_1251.h"
+#include "support/error_message.h"
+#include "support/foreign_object.h"
+#include "support/host_library_binding.h"
+#include "support/test_value.h"
 #include "value_library/context_face.h"
 #include "value_library/library_exports.h"
 #include "host_session.h"
@@ -27,28 +30,10 @@ using namespace morvanix::literals;
 const std::string kUnavailable(std::string("Библиотека значений 1С недоступна"_1251));
 const std::string kWrongVariant(std::string("Неверный тип Variant"_1251));
 
-// Runs action and answers the message of the EError it raised ("" when it raised none).
-std::string ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const EError& error) {
-    return error.Message();
-  }
-  return std::string();
-}
-
-// A host value owned by a test.
-class TValue {
- public:
-  TValue() : Value(HostValueCreate()) {}
-  TValue(const TValue&) = delete;
-  TValue& operator=(const TValue&) = delete;
-  ~TValue() { HostValueFree(Value); }
-  CValue* get() const { return Value; }
-
- private:
-  CValue* Value;
-};
+using testing::MessageOf;
+using testing::RaisesAMessage;
+using testing::TForeignObject;
+using testing::TTestValue;
 
 // The substitute library's plain exports a test uses, found as the bridge finds the host's.
 template <typename Fn>
@@ -169,45 +154,17 @@ struct TWrapped {
   ~TWrapped() { Object->Release(); }
 };
 
-// An automation object that is not the host's: reading its inside would be reading anything.
-MORVANIX_COM_CLASSES_BEGIN
-class TForeignObject final : public IDispatch {
- public:
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** object) override {
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
-  ULONG STDMETHODCALLTYPE Release() override { return 1; }
-  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
-    *count = 0;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
-    return DISP_E_UNKNOWNNAME;
-  }
-  HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
-                                   UINT*) override {
-    return DISP_E_MEMBERNOTFOUND;
-  }
-  // Looks like a host automation object from the outside: a pointer where the context would be.
-  uintptr_t Words[2] = {1, 0xDEADBEEF};
-};
-MORVANIX_COM_CLASSES_END
-
 class HostValueBridge : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     // The host has its value library in the process before the component loads.
-    testhost::LoadValueLibraryModules();
-    BindHostLibrary();
+    testing::BindSubstituteHostLibrary();
   }
   void SetUp() override { ASSERT_TRUE(HostLibraryBound()); }
 };
 
 TEST_F(HostValueBridge, EveryValueKindReadsBackAsItWasSet) {
-  TValue value;
+  TTestValue value;
   HostValueSetNumber(value.get(), -12.75);
   EXPECT_EQ(HostValueTypeCode(value.get()), hostlib::kTypeNumber);
   EXPECT_EQ(HostValueGetNumber(value.get()), -12.75);
@@ -239,8 +196,8 @@ TEST_F(HostValueBridge, EveryValueKindReadsBackAsItWasSet) {
 }
 
 TEST_F(HostValueBridge, AValueTakesTheNumberOfAHostNumber) {
-  TValue source;
-  TValue target;
+  TTestValue source;
+  TTestValue target;
   HostValueSetNumber(source.get(), 3.5);
   const auto* number = reinterpret_cast<const CNumeric*>(
       reinterpret_cast<const char*>(source.get()) + hostlib::kValueNumericOffset);
@@ -264,8 +221,8 @@ TEST_F(HostValueBridge, SavedTextFormsLoadBackIntoTheSameValue) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    TValue original;
-    TValue loaded;
+    TTestValue original;
+    TTestValue loaded;
     c.Set(original.get());
     const std::string form = HostValueSave(original.get());
     HostValueLoad(loaded.get(), form.c_str());
@@ -276,25 +233,25 @@ TEST_F(HostValueBridge, SavedTextFormsLoadBackIntoTheSameValue) {
 }
 
 TEST_F(HostValueBridge, ASaveIsACopyThatLaterSavesDoNotChange) {
-  TValue longer;
-  TValue shorter;
+  TTestValue longer;
+  TTestValue shorter;
   HostValueSetText(longer.get(), "длинный текст значения"_1251.data());
   HostValueSetInteger(shorter.get(), 1);
   const std::string first = HostValueSave(longer.get());
   const std::string second = HostValueSave(shorter.get());
   EXPECT_NE(first, second);
-  TValue loaded;
+  TTestValue loaded;
   HostValueLoad(loaded.get(), first.c_str());
   EXPECT_STREQ(HostValueGetText(loaded.get()), "длинный текст значения"_1251.data());
 }
 
 TEST_F(HostValueBridge, ATextFormLongerThanTheSaveBufferIsCopiedWhole) {
   const std::string text(3000, 'z');
-  TValue value;
+  TTestValue value;
   HostValueSetText(value.get(), text.c_str());
   const std::string form = HostValueSave(value.get());
   EXPECT_EQ(form.size(), text.size() + 8);  // {"S","…"}
-  TValue loaded;
+  TTestValue loaded;
   HostValueLoad(loaded.get(), form.c_str());
   EXPECT_EQ(HostValueGetText(loaded.get()), text);
   HostValueSetInteger(value.get(), 3);  // the grown buffer keeps serving shorter forms
@@ -311,13 +268,13 @@ TEST_F(HostValueBridge, CatalogDocumentAndEnumerationFormsAreNormalised) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Letter);
     TTestContext context(c.Type, "Товары"_1251.data());
-    TValue value;
+    TTestValue value;
     HostValueSetObject(value.get(), context.Context());
     const std::string form = HostValueSave(value.get());
     EXPECT_EQ(form, std::string("{\"") + c.Letter + "\",\"0\",\"0\",\"" +
                         std::to_string(context.Face.Identity) + "\",\"0\",\"0\",\" " +
                         std::string("Товары"_1251) + "\"}");
-    TValue loaded;
+    TTestValue loaded;
     HostValueLoad(loaded.get(), form.c_str());
     EXPECT_EQ(HostValueGetObject(loaded.get()), context.Context());
   }
@@ -325,14 +282,14 @@ TEST_F(HostValueBridge, CatalogDocumentAndEnumerationFormsAreNormalised) {
 
 TEST_F(HostValueBridge, OtherObjectFormsAreLeftAsTheHostSavesThem) {
   TTestContext context(hostlib::kTypeObject);
-  TValue value;
+  TTestValue value;
   HostValueSetObject(value.get(), context.Context());
   EXPECT_EQ(HostValueSave(value.get()),
             "{\"C\",\"" + std::to_string(context.Face.Identity) + "\"}");
 }
 
 TEST_F(HostValueBridge, PresentationIsTheHostsFormat) {
-  TValue value;
+  TTestValue value;
   HostValueSetText(value.get(), "Текст"_1251.data());
   EXPECT_EQ(HostValueFormat(value.get()), std::string("Текст"_1251));
   HostValueSetNumber(value.get(), 2.5);
@@ -348,7 +305,7 @@ TEST_F(HostValueBridge, AnObjectOfType100PresentsAsType100) {
 TEST_F(HostValueBridge, AnObjectOfAnotherTypeIsSavedThroughItsOwnValue) {
   TWrapped object(hostlib::kTypeCatalog);
   object.Context.OwnNumber = 42;
-  TValue own;
+  TTestValue own;
   HostValueSetNumber(own.get(), 42);
   EXPECT_EQ(HostObjectSave(object.Object), HostValueSave(own.get()));
   EXPECT_EQ(HostObjectFormat(object.Object), "42");
@@ -357,7 +314,7 @@ TEST_F(HostValueBridge, AnObjectOfAnotherTypeIsSavedThroughItsOwnValue) {
 TEST_F(HostValueBridge, AnObjectOfType10IsSavedThroughAValueStandingForIt) {
   TWrapped object(hostlib::kTypeEnumeration);
   object.Context.OwnNumber = 42;  // not asked for
-  TValue standing;
+  TTestValue standing;
   HostValueSetObject(standing.get(), object.Context.Context());
   EXPECT_EQ(HostObjectSave(object.Object), HostValueSave(standing.get()));
   EXPECT_EQ(HostObjectFormat(object.Object), object.Context.Name);
@@ -380,13 +337,13 @@ TEST_F(HostValueBridge, AContextAnswersItsContextTypeAndProperties) {
   EXPECT_EQ(HostObjectPropName(object.Object, 1), std::string("Наименование"_1251));
   EXPECT_EQ(object.Context.LastAlias, 0);
 
-  TValue value;
+  TTestValue value;
   HostObjectGetProp(object.Object, 0, value.get());
   EXPECT_EQ(HostValueGetInteger(value.get()), 31);
   HostObjectGetProp(object.Object, 1, value.get());
   EXPECT_STREQ(HostValueGetText(value.get()), "Склад №1"_1251.data());
-  EXPECT_FALSE(ErrorOf([&] { HostObjectGetProp(object.Object, 2, value.get()); }).empty());
-  EXPECT_FALSE(ErrorOf([&] { HostObjectPropName(object.Object, 2); }).empty());
+  EXPECT_TRUE(RaisesAMessage([&] { HostObjectGetProp(object.Object, 2, value.get()); }));
+  EXPECT_TRUE(RaisesAMessage([&] { HostObjectPropName(object.Object, 2); }));
 }
 
 TEST_F(HostValueBridge, MethodsAreFoundAndCalled) {
@@ -395,9 +352,9 @@ TEST_F(HostValueBridge, MethodsAreFoundAndCalled) {
   EXPECT_EQ(HostObjectFindMethod(object.Object, "Очистить"_1251), 1);
   EXPECT_EQ(HostObjectFindMethod(object.Object, "Нет"_1251), -1);
 
-  TValue first;
-  TValue second;
-  TValue result;
+  TTestValue first;
+  TTestValue second;
+  TTestValue result;
   HostValueSetNumber(first.get(), 1.25);
   HostValueSetInteger(second.get(), 2);
   CValue* arguments[] = {first.get(), second.get()};
@@ -410,9 +367,9 @@ TEST_F(HostValueBridge, MethodsAreFoundAndCalled) {
 
 TEST_F(HostValueBridge, AFailedCallRaisesInsteadOfPassingSilently) {
   TWrapped object;
-  TValue result;
-  EXPECT_FALSE(ErrorOf([&] { HostObjectCallProc(object.Object, 0, nullptr); }).empty());
-  EXPECT_FALSE(ErrorOf([&] { HostObjectCallFunc(object.Object, 1, result.get(), nullptr); }).empty());
+  TTestValue result;
+  EXPECT_TRUE(RaisesAMessage([&] { HostObjectCallProc(object.Object, 0, nullptr); }));
+  EXPECT_TRUE(RaisesAMessage([&] { HostObjectCallFunc(object.Object, 1, result.get(), nullptr); }));
 }
 
 TEST_F(HostValueBridge, AWrapperHoldsAReferenceOnItsContextUntilReleased) {
@@ -449,7 +406,7 @@ TEST_F(HostValueBridge, ATextFormBecomesTheVariantTheHostWouldPass) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    TValue value;
+    TTestValue value;
     c.Set(value.get());
     const std::string form = HostValueSave(value.get());
     platform::TVariant variant;
@@ -457,7 +414,7 @@ TEST_F(HostValueBridge, ATextFormBecomesTheVariantTheHostWouldPass) {
     EXPECT_EQ(variant.Type(), c.Type);
   }
   platform::TVariant number;
-  TValue value;
+  TTestValue value;
   HostValueSetNumber(value.get(), 7.5);
   HostTextToVariant(HostValueSave(value.get()).c_str(), number.Out());
   EXPECT_EQ(number.Get().dblVal, 7.5);
@@ -487,7 +444,7 @@ TEST_F(HostValueBridge, ValueTableRowsAppendAndCellsTakeCopies) {
   HostTableNewRow(table.Object, -1);
   EXPECT_EQ(table.Rows(), 2);
 
-  TValue value;
+  TTestValue value;
   HostValueSetText(value.get(), "ячейка"_1251.data());
   HostTableSetValue(table.Object, 1, 0, value.get());
   HostValueSetNumber(value.get(), 9.5);
@@ -512,7 +469,7 @@ TEST_F(HostValueBridge, TheHostsOwnAutomationObjectsAreHostObjects) {
 
 TEST_F(HostValueBridge, ANullOrForeignDispatchIsRefusedAndNeverRead) {
   TForeignObject foreign;
-  TValue value;
+  TTestValue value;
   EXPECT_FALSE(IsHostObject(nullptr));
   EXPECT_FALSE(IsHostObject(&foreign));
   for (IDispatch* object : {static_cast<IDispatch*>(nullptr), static_cast<IDispatch*>(&foreign)}) {
@@ -533,7 +490,7 @@ TEST_F(HostValueBridge, ANullOrForeignDispatchIsRefusedAndNeverRead) {
     };
     for (size_t k = 0; k < operations.size(); ++k) {
       SCOPED_TRACE(k);
-      EXPECT_EQ(ErrorOf(operations[k]), kWrongVariant);
+      EXPECT_EQ(MessageOf(operations[k]), kWrongVariant);
     }
   }
 }
@@ -587,7 +544,7 @@ TEST_F(HostValueBridge, AnUnboundBridgeRaisesItsMessageForEveryOperation) {
   };
   for (size_t k = 0; k < operations.size(); ++k) {
     SCOPED_TRACE(k);
-    EXPECT_EQ(ErrorOf(operations[k]), kUnavailable);
+    EXPECT_EQ(MessageOf(operations[k]), kUnavailable);
   }
   EXPECT_EQ(context.References, 1);  // nothing reached the context
 
@@ -618,7 +575,7 @@ TEST_F(HostValueBridge, AMissingExportLeavesTheBridgeUnbound) {
     platform::RegisterNativeExport(c.Module, c.Name, nullptr);
     BindHostLibrary();
     EXPECT_FALSE(HostLibraryBound());
-    EXPECT_EQ(ErrorOf([] { HostValueCreate(); }), kUnavailable);
+    EXPECT_EQ(MessageOf([] { HostValueCreate(); }), kUnavailable);
     platform::RegisterNativeExport(c.Module, c.Name, address);
     BindHostLibrary();
     EXPECT_TRUE(HostLibraryBound());

@@ -2,7 +2,6 @@
 
 #include <climits>
 #include <cmath>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "platform/error.h"
 #include "platform/text_1251.h"
 #include "storage/base_list.h"
+#include "support/error_message.h"
 #include "table/column.h"
 #include "table/value_table.h"
 
@@ -18,16 +18,8 @@ namespace morvanix {
 namespace {
 
 using namespace morvanix::literals;
+using testing::MessageOf;
 using platform::TVariant;
-
-std::string ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const EError& error) {
-    return error.Message();
-  }
-  return "(no error)";
-}
 
 TVariant Null() {
   TVariant value;
@@ -105,21 +97,22 @@ TEST_F(ArgumentConversion, LineNumbersFromEveryKindOfValue) {
     if (c.Error.empty()) {
       EXPECT_EQ(Object().LineNumberFromValue(c.Value.Get(), c.Default), c.Line);
     } else {
-      EXPECT_EQ(ErrorOf([&] { Object().LineNumberFromValue(c.Value.Get(), c.Default); }), c.Error);
+      EXPECT_EQ(MessageOf([&] { Object().LineNumberFromValue(c.Value.Get(), c.Default); }),
+                c.Error);
     }
   }
 }
 
 TEST_F(ArgumentConversion, MinusTwoPassesEvenOnAnEmptyTableButNotForAnExistingLine) {
-  EXPECT_EQ(ErrorOf([&] { Object().ExistingLineFromValue(TVariant(-2).Get(), 1); }),
+  EXPECT_EQ(MessageOf([&] { Object().ExistingLineFromValue(TVariant(-2).Get(), 1); }),
             LineMessage(-2, 3));
   EXPECT_EQ(Object().ExistingLineFromValue(TVariant().Get(), 3), 3);
-  EXPECT_EQ(ErrorOf([&] { Object().ExistingLineFromValue(TVariant(4).Get(), 1); }),
+  EXPECT_EQ(MessageOf([&] { Object().ExistingLineFromValue(TVariant(4).Get(), 1); }),
             LineMessage(4, 3));
 
   Table().ClearLines();
   EXPECT_EQ(Object().LineNumberFromValue(TVariant(-2).Get(), 0), -2);
-  EXPECT_EQ(ErrorOf([&] { Object().LineNumberFromValue(TVariant(1).Get(), 0); }),
+  EXPECT_EQ(MessageOf([&] { Object().LineNumberFromValue(TVariant(1).Get(), 0); }),
             LineMessage(1, 0));
 }
 
@@ -128,15 +121,15 @@ TEST_F(ArgumentConversion, ColumnsByNumberOrName) {
   EXPECT_EQ(Object().ColumnFromValue(TVariant(3.7).Get()), &Table().ColumnAt(2));
   EXPECT_EQ(Object().ColumnFromValue(TVariant(" б "_1251).Get()), &Table().ColumnAt(1));
 
-  EXPECT_EQ(ErrorOf([&] { Object().ColumnFromValue(TVariant(0).Get()); }),
+  EXPECT_EQ(MessageOf([&] { Object().ColumnFromValue(TVariant(0).Get()); }),
             "Неправильный номер колонки: -1 (Count = 3)"_1251);
-  EXPECT_EQ(ErrorOf([&] { Object().ColumnFromValue(TVariant(INT32_MIN).Get()); }),
+  EXPECT_EQ(MessageOf([&] { Object().ColumnFromValue(TVariant(INT32_MIN).Get()); }),
             std::string("Неправильный номер колонки: "_1251) + std::to_string(INT32_MIN) +
                 " (Count = 3)");
-  EXPECT_EQ(ErrorOf([&] { Object().ColumnFromValue(TVariant("Х"_1251).Get()); }),
+  EXPECT_EQ(MessageOf([&] { Object().ColumnFromValue(TVariant("Х"_1251).Get()); }),
             "Неверное имя колонки: Х (существующие=А,Б,В)"_1251);
   for (const TVariant& wrong : {TVariant(), Null(), Date(), TVariant(std::nan(""))}) {
-    EXPECT_EQ(ErrorOf([&] { Object().ColumnFromValue(wrong.Get()); }),
+    EXPECT_EQ(MessageOf([&] { Object().ColumnFromValue(wrong.Get()); }),
               "Неверный тип значения для определения колонки"_1251);
   }
 }
@@ -167,10 +160,10 @@ TEST_F(ArgumentConversion, ColumnListsDropStarsPlusSignsAndEmptyPieces) {
   }
 
   TBaseList list(4);
-  EXPECT_EQ(ErrorOf([&] { Object().ColumnListFromValue(TVariant("А, Х"_1251).Get(), list); }),
+  EXPECT_EQ(MessageOf([&] { Object().ColumnListFromValue(TVariant("А, Х"_1251).Get(), list); }),
             "Неверное имя колонки: Х (существующие=А,Б,В)"_1251);
   for (const TVariant& wrong : {TVariant(), Null(), Boolean()}) {
-    EXPECT_EQ(ErrorOf([&] { Object().ColumnListFromValue(wrong.Get(), list); }),
+    EXPECT_EQ(MessageOf([&] { Object().ColumnListFromValue(wrong.Get(), list); }),
               "Неверный тип значения для определения колонок"_1251);
   }
 }

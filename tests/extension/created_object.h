@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -20,8 +21,12 @@ namespace morvanix::testing {
 
 class TCreatedObject {
  public:
-  explicit TCreatedObject(TFakeHost& host) {
-    TAddInObject::SetNextInstanceNumber(1);
+  // A table object: instance 1, the first after the registration instance.
+  explicit TCreatedObject(TFakeHost& host) : TCreatedObject(host, 1) {}
+  // The object with the given instance number (0 is the registration instance); objects made
+  // after it count on from there.
+  TCreatedObject(TFakeHost& host, int32_t instanceNumber) {
+    TAddInObject::SetNextInstanceNumber(instanceNumber);
     void* factory = nullptr;
     EXPECT_EQ(ServerGetClassObject(CLSID_Morvanix, IID_IClassFactory, &factory), S_OK);
     void* init = nullptr;

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "../host/fake_host.h"
+#include "created_object.h"
 #include "host/com_server.h"
 #include "platform/text_1251.h"
 #include "table/table_registry.h"
@@ -16,57 +16,33 @@ namespace {
 
 using namespace morvanix::literals;
 
-// An object made through the class factory, as the host makes it, attached to a fake host.
-struct TCreated {
-  IComponentInit* Init = nullptr;
-  IScriptExtension* Extension = nullptr;
+using testing::TCreatedObject;
 
-  explicit TCreated(IDispatch* connection) {
-    void* factory = nullptr;
-    EXPECT_EQ(ServerGetClassObject(CLSID_Morvanix, IID_IClassFactory, &factory), S_OK);
-    void* init = nullptr;
-    EXPECT_EQ(static_cast<IClassFactory*>(factory)->CreateInstance(nullptr, IID_IComponentInit,
-                                                                   &init),
-              S_OK);
-    static_cast<IClassFactory*>(factory)->Release();
-    Init = static_cast<IComponentInit*>(init);
-    void* extension = nullptr;
-    EXPECT_EQ(Init->QueryInterface(IID_IScriptExtension, &extension), S_OK);
-    Extension = static_cast<IScriptExtension*>(extension);
-    EXPECT_EQ(Init->Attach(connection), S_OK);
-  }
-  ~TCreated() {
-    Init->Detach();
-    Extension->Release();
-    Init->Release();
-  }
-  std::string Name() {
-    platform::TBstr name;
-    EXPECT_EQ(Extension->ExtensionName(name.Out()), S_OK);
-    return name.Text();
-  }
-  long Methods() {
-    long count = -1;
-    EXPECT_EQ(Extension->MethodCount(&count), S_OK);
-    return count;
-  }
-};
+std::string ExtensionName(const TCreatedObject& created) {
+  platform::TBstr name;
+  EXPECT_EQ(created.Extension->ExtensionName(name.Out()), S_OK);
+  return name.Text();
+}
+
+long MethodCount(const TCreatedObject& created) {
+  long count = -1;
+  EXPECT_EQ(created.Extension->MethodCount(&count), S_OK);
+  return count;
+}
 
 TEST(MyObject, TheRegistrationInstanceAnswersTheNameAndHasNoMembersLaterObjectsHaveThem) {
   testing::TFakeHost host;
-  TAddInObject::SetNextInstanceNumber(0);
-  TCreated registration(&host.Connection);
-  TCreated table(&host.Connection);
-  EXPECT_EQ(registration.Name(), "Morvanix");
-  EXPECT_EQ(registration.Methods(), 0);
-  EXPECT_EQ(table.Name(), "Morvanix");
-  EXPECT_GT(table.Methods(), 0);
+  TCreatedObject registration(host, 0);
+  TCreatedObject table(host);
+  EXPECT_EQ(ExtensionName(registration), "Morvanix");
+  EXPECT_EQ(MethodCount(registration), 0);
+  EXPECT_EQ(ExtensionName(table), "Morvanix");
+  EXPECT_GT(MethodCount(table), 0);
 }
 
 TEST(MyObject, VersionAnswersTheVersionStringUnderBothNames) {
   testing::TFakeHost host;
-  TAddInObject::SetNextInstanceNumber(1);
-  TCreated table(&host.Connection);
+  TCreatedObject table(host);
   for (std::string_view name : {"Version"_1251, "вЕРСИЯ"_1251}) {
     long index = -1;
     platform::TBstr bstr(name);
@@ -92,10 +68,9 @@ TEST(MyObject, VersionAnswersTheVersionStringUnderBothNames) {
 // keeps every table it depends on.
 TEST(MyObject, ReleasingATableTreeKeepsWhatAShownTableDependsOn) {
   testing::TFakeHost host;
-  TAddInObject::SetNextInstanceNumber(1);
-  TCreated shower(&host.Connection);
+  TCreatedObject shower(host);
   // Any live object will do as the marker of a shown table; it is never called.
-  TMyObject* shown = static_cast<TMyObject*>(static_cast<TAddInObject*>(shower.Init));
+  TMyObject* shown = &shower.Object();
 
   TValueTable* alone = TValueTable::Create();
   const uint32_t aloneId = alone->Id();
@@ -124,11 +99,10 @@ TEST(MyObject, ReleasingATableTreeKeepsWhatAShownTableDependsOn) {
 // Detaching an object frees its table, but not while a table of another object depends on it.
 TEST(MyObject, DetachFreesTheTableUnlessAnotherObjectShowsADependentTable) {
   testing::TFakeHost host;
-  TAddInObject::SetNextInstanceNumber(1);
-  auto owner = std::make_unique<TCreated>(&host.Connection);
-  TCreated other(&host.Connection);
-  TMyObject* ownerObject = static_cast<TMyObject*>(static_cast<TAddInObject*>(owner->Init));
-  TMyObject* otherObject = static_cast<TMyObject*>(static_cast<TAddInObject*>(other.Init));
+  auto owner = std::make_unique<TCreatedObject>(host);
+  TCreatedObject other(host, 2);
+  TMyObject* ownerObject = &owner->Object();
+  TMyObject* otherObject = &other.Object();
   TValueTable* table = ownerObject->GetTable();
   const uint32_t tableId = table->Id();
   TValueTable* subset = TValueTable::CreateSubset(table, false, nullptr);

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +20,7 @@
 #include "platform/error.h"
 #include "platform/text_1251.h"
 #include "storage/base_list.h"
+#include "support/error_message.h"
 #include "table/cell_conversion.h"
 #include "table/table_registry.h"
 #include "table/value_table.h"
@@ -30,19 +30,11 @@ namespace morvanix {
 namespace {
 
 using namespace morvanix::literals;
+using testing::MessageOf;
 using testhost::THostObject;
 using testhost::THostSession;
 
 const std::string kNotATable(std::string("Объект не является таблицей значений компоненты"_1251));
-
-std::string ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const EError& error) {
-    return error.Message();
-  }
-  return std::string();
-}
 
 // The object the host's source made last; the test reaches the component's object behind a host
 // object through it, independently of the code under test.
@@ -114,7 +106,7 @@ TValueTable* MakeTable(int32_t lines) {
   return table;
 }
 
-class ResultObjects : public testing::Test {
+class ResultObjects : public ::testing::Test {
  protected:
   void SetUp() override {
     testhost::SetComponentSource(LinkedComponent);
@@ -260,7 +252,7 @@ TEST_F(ResultObjects, WhenTheHostCannotCreateTheObjectTheTableIsFreedAndTheError
   uint32_t id = table->Id();
   int32_t liveObjects = LiveObjectCount();
   RefuseCreation = true;
-  EXPECT_EQ(ErrorOf([&] { OwnerObject->MakeResultObject(table); }),
+  EXPECT_EQ(MessageOf([&] { OwnerObject->MakeResultObject(table); }),
             std::string("Не удалось создать объект AddIn.Morvanix"_1251));
   EXPECT_EQ(TableById(id), nullptr);
   EXPECT_EQ(TableRegistry().Count(), BaseTables);
@@ -303,7 +295,7 @@ TEST_F(ResultObjects, ObjectFromHostObjectRefusesEverythingButALiveTableObject) 
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    EXPECT_EQ(ErrorOf([&] { ObjectOf(c.Object); }), kNotATable);
+    EXPECT_EQ(MessageOf([&] { ObjectOf(c.Object); }), kNotATable);
   }
 }
 
@@ -327,7 +319,9 @@ TEST_F(ResultObjects, TableFromVariantFindsTheTableOfATableObjectOnly) {
             OwnerObject->GetTable());
   // An object that only claims to be a table object is refused aloud, not taken for one.
   THostObject claims = MakeScriptSelf(TScriptSelf::TAnswer::Number, 2000000000.0);
-  EXPECT_EQ(ErrorOf([&] { OwnerObject->TableFromVariant(platform::TVariant(claims.Dispatch()).Get()); }),
+  EXPECT_EQ(MessageOf([&] {
+              OwnerObject->TableFromVariant(platform::TVariant(claims.Dispatch()).Get());
+            }),
             kNotATable);
 }
 

@@ -7,11 +7,13 @@
 
 #include "platform/error.h"
 #include "platform/text_1251.h"
+#include "support/error_message.h"
 
 namespace morvanix {
 namespace {
 
 using namespace morvanix::literals;
+using testing::MessageOf;
 
 std::unique_ptr<TMeth> Method(std::string_view english, std::string_view russian) {
   auto record = std::make_unique<TMeth>();
@@ -25,15 +27,6 @@ std::unique_ptr<TProp> Property(std::string_view english, std::string_view russi
   record->EnglishName = english;
   record->RussianName = russian;
   return record;
-}
-
-std::string MessageOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const EError& error) {
-    return error.Message();
-  }
-  return "(no error)";
 }
 
 TEST(MemberRegistry, AMemberTakesOneSortedEntryPerNameBothPointingToOneRecord) {

@@ -4,11 +4,12 @@
 // what variants, arrays and owners add and release.
 
 #include "platform/com.h"
+#include "support/memberless_dispatch.h"
 
-namespace morvanix::platform::testing {
+namespace morvanix::testing {
 
 MORVANIX_COM_CLASSES_BEGIN
-class TCountedObject : public IDispatch {
+class TCountedObject : public TMemberlessDispatch {
  public:
   ULONG References = 1;  // the test's own reference
 
@@ -24,19 +25,7 @@ class TCountedObject : public IDispatch {
   }
   ULONG STDMETHODCALLTYPE AddRef() override { return ++References; }
   ULONG STDMETHODCALLTYPE Release() override { return --References; }  // lives on the stack
-  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
-    *count = 0;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
-    return DISP_E_UNKNOWNNAME;
-  }
-  HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
-                                   UINT*) override {
-    return DISP_E_MEMBERNOTFOUND;
-  }
 };
 MORVANIX_COM_CLASSES_END
 
-}  // namespace morvanix::platform::testing
+}  // namespace morvanix::testing

@@ -3,25 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <string>
 
 #include "platform/error.h"
 #include "platform/text_1251.h"
+#include "support/error_message.h"
 
 namespace morvanix::platform {
 namespace {
 
 using namespace morvanix::literals;
-
-std::string MessageOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const EError& e) {
-    return e.Message();
-  }
-  return "(nothing)";
-}
+using testing::MessageOf;
 
 constexpr double k01_01_2000 = 36526.0;
 constexpr double k05_03_2004 = 38051.0;

@@ -3,27 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <limits>
 #include <string>
 
 #include "platform/error.h"
 #include "platform/lenient_number.h"
 #include "platform/text_1251.h"
+#include "support/error_message.h"
 
 namespace morvanix::platform {
 namespace {
 
 using namespace morvanix::literals;
-
-std::string MessageOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const EError& e) {
-    return e.Message();
-  }
-  return "(nothing)";
-}
+using testing::MessageOf;
 
 TEST(FormatGeneralNumber, ShortestFormOfFifteenSignificantDigits) {
   const double inf = std::numeric_limits<double>::infinity();

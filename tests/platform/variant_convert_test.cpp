@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <limits>
 #include <string>
 
@@ -11,21 +10,14 @@
 #include "platform/error.h"
 #include "platform/lenient_number.h"
 #include "platform/text_1251.h"
+#include "support/error_message.h"
 
 namespace morvanix::platform {
 namespace {
 
 using namespace morvanix::literals;
+using testing::MessageOf;
 using testing::TCountedObject;
-
-std::string MessageOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const EError& e) {
-    return e.Message();
-  }
-  return "(nothing)";
-}
 
 // A variant of one type with one field written; the test owns nothing in it.
 template <typename F>

@@ -7,7 +7,7 @@
 
 namespace {
 
-using morvanix::platform::testing::TCountedObject;
+using morvanix::testing::TCountedObject;
 
 const OLECHAR kText[] = {'a', 'b', 'c', 0};
 

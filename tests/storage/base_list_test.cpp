@@ -13,21 +13,15 @@
 
 #include "platform/error.h"
 #include "platform/text_1251.h"
+#include "support/base_list_ints.h"
+#include "support/error_message.h"
 
 namespace morvanix {
 namespace {
 
 using namespace morvanix::literals;
-
-// The message of the EError that action raises, or "(nothing)".
-std::string MessageOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const EError& e) {
-    return e.Message();
-  }
-  return "(nothing)";
-}
+using testing::Ints;
+using testing::MessageOf;
 
 const std::string kBadIndex("Неправильный индекс списка"_1251);
 const std::string kOutOfMemory("Недостаточно памяти для списка"_1251);
@@ -35,12 +29,6 @@ const std::string kOutOfMemory("Недостаточно памяти для с�
 TBaseList& AddInts(TBaseList& list, std::initializer_list<int32_t> values) {
   for (int32_t v : values) list.Add(&v);
   return list;
-}
-
-std::vector<int32_t> Ints(const TBaseList& list) {
-  std::vector<int32_t> values;
-  for (uint32_t i = 0; i < list.GetCount(); ++i) values.push_back(list.GetInt(i));
-  return values;
 }
 
 using V = std::vector<int32_t>;

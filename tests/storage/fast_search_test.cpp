@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,20 +11,13 @@
 #include "platform/error.h"
 #include "platform/text_1251.h"
 #include "storage/md5.h"
+#include "support/error_message.h"
 
 namespace morvanix {
 namespace {
 
 using namespace morvanix::literals;
-
-std::string MessageOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const EError& e) {
-    return e.Message();
-  }
-  return "(nothing)";
-}
+using testing::MessageOf;
 
 // A 4-byte big-endian key, so that the numeric order of small values is the key order.
 struct Key4 {

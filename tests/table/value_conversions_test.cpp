@@ -3,26 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <limits>
 #include <string>
 
 #include "platform/error.h"
 #include "platform/text_1251.h"
+#include "support/error_message.h"
 
 namespace morvanix {
 namespace {
 
 using namespace morvanix::literals;
-
-std::string MessageOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const EError& e) {
-    return e.Message();
-  }
-  return "(nothing)";
-}
+using testing::MessageOf;
 
 TEST(RoundNumber, KeepsThirteenDecimals) {
   EXPECT_EQ(RoundNumber(0.1 + 0.2), RoundNumber(0.3));

@@ -5,7 +5,6 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -14,33 +13,18 @@
 #include "platform/error.h"
 #include "platform/text_1251.h"
 #include "platform/variant_value.h"
+#include "support/date_variant.h"
+#include "support/error_message.h"
+#include "support/failing_message_box.h"
 
 namespace morvanix {
 namespace {
 
 using namespace morvanix::literals;
+using testing::DateVariant;
+using testing::FailOnMessageBox;
+using testing::MessageOf;
 using platform::TVariant;
-
-std::string MessageOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const EError& e) {
-    return e.Message();
-  }
-  return "(nothing)";
-}
-
-void FailOnMessageBox(std::string_view text, std::string_view) {
-  ADD_FAILURE() << "unexpected message box: " << text;
-}
-
-TVariant Date(double dateTime) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_DATE;
-  v.date = dateTime;
-  return TVariant::Adopt(v);
-}
 
 TVariant Raw(VARTYPE type) {
   VARIANT v;
@@ -76,15 +60,16 @@ TEST_F(ValueManagerTest, EqualValuesShareOneHandle) {
   EXPECT_EQ(Of(-0.0), Of(TVariant(int32_t{0})));  // no signed zero among the values
   EXPECT_EQ(Of("abc"), Of("abc"));
   EXPECT_NE(Of("abc"), Of("ABC"));  // strings keep their case
-  EXPECT_NE(Of(TVariant(int32_t{2451545})), Of(Date(36526.0)));  // a date is not its day number
+  // A date is not its day number.
+  EXPECT_NE(Of(TVariant(int32_t{2451545})), Of(DateVariant(36526.0)));
   EXPECT_EQ(Of(TVariant()), Manager->EmptyValue());
   EXPECT_EQ(Manager->EmptyValue(), Manager->EmptyValue());
   EXPECT_NE(Of(""), Manager->EmptyValue());  // the empty string is a string
 }
 
 TEST_F(ValueManagerTest, DatesWithinADayOfTheEpochAreTheEmptyDate) {
-  TSearchObject* empty = Of(Date(0.0));
-  for (double t : {0.5, -0.5, 0.999, -0.999}) EXPECT_EQ(Of(Date(t)), empty) << t;
+  TSearchObject* empty = Of(DateVariant(0.0));
+  for (double t : {0.5, -0.5, 0.999, -0.999}) EXPECT_EQ(Of(DateVariant(t)), empty) << t;
   TVariant back;
   Manager->ToVariant(empty, back.Out());
   ASSERT_EQ(back.Type(), VT_DATE);
@@ -100,7 +85,7 @@ TEST_F(ValueManagerTest, VariantsComeBackAsTheyWent) {
                {TVariant(2.5), VT_R8},
                {TVariant("Привет, мир"_1251), VT_BSTR},
                {TVariant(""), VT_BSTR},
-               {Date(38051.0), VT_DATE}};
+               {DateVariant(38051.0), VT_DATE}};
   for (const Case& c : cases) {
     TVariant out("previous contents are freed");
     Manager->ToVariant(Manager->FromVariant(c.In.Get()), out.Out());
@@ -129,7 +114,8 @@ TEST_F(ValueManagerTest, RefusesVariantTypesItDoesNotKeep) {
   VARIANT array = byReference;
   array.vt = VT_ARRAY | VT_VARIANT;
   EXPECT_EQ(MessageOf([&] { Manager->FromVariant(array); }), "Неверный тип Variant"_1251);
-  EXPECT_EQ(MessageOf([&] { Of(Date(std::nan(""))); }), "Дата вне допустимого диапазона"_1251);
+  EXPECT_EQ(MessageOf([&] { Of(DateVariant(std::nan(""))); }),
+            "Дата вне допустимого диапазона"_1251);
   EXPECT_EQ(Manager->NodeCount(), nodes);
 }
 
@@ -148,7 +134,7 @@ TEST_F(ValueManagerTest, AsNumberPutsNumbersAndDatesOnOneScale) {
   EXPECT_EQ(Manager->AsNumber(nullptr), 0.0L);
   EXPECT_EQ(Manager->AsNumber(Manager->EmptyValue()), 0.0L);
   EXPECT_EQ(Manager->AsNumber(Of(-2.25)), -2.25L);
-  EXPECT_EQ(Manager->AsNumber(Of(Date(36526.0))), 2451545.0L);
+  EXPECT_EQ(Manager->AsNumber(Of(DateVariant(36526.0))), 2451545.0L);
   EXPECT_EQ(Manager->AsNumber(Of(" 12.5abc")), 12.5L);
   EXPECT_EQ(Manager->AsNumber(Of("abc")), 0.0L);
 }
@@ -160,7 +146,7 @@ TEST_F(ValueManagerTest, AnswersPresentationAndTypeOfPlainValuesWithoutTheHost) 
   EXPECT_EQ(Manager->HostTypeCode(Manager->EmptyValue()), 0);
   EXPECT_EQ(Manager->HostTypeCode(Of(1.5)), 1);
   EXPECT_EQ(Manager->HostTypeCode(Of("x")), 2);
-  EXPECT_EQ(Manager->HostTypeCode(Of(Date(1.0))), 3);
+  EXPECT_EQ(Manager->HostTypeCode(Of(DateVariant(1.0))), 3);
   EXPECT_EQ(Manager->DocumentPosition(Of("x")), "");
 }
 
@@ -176,9 +162,9 @@ TEST_F(ValueManagerTest, CompareOrdersEmptyNumbersAndDatesThenStrings) {
       {Of(-inf), false},
       {Of(-1e300), false},
       {Of(0.0), false},
-      {Of(Date(0.0)), true},  // the empty date is day number 0
+      {Of(DateVariant(0.0)), true},  // the empty date is day number 0
       {Of(100000.0), false},
-      {Of(Date(36526.0)), false},
+      {Of(DateVariant(36526.0)), false},
       {Of(2451545.0), true},
       {Of(3000000.0), false},
       {Of(inf), false},
@@ -218,8 +204,8 @@ TEST_F(ValueManagerTest, TextFormsReadBackToTheSameHandle) {
       {Of(1.5), "1:000000000000F83F"},
       {Of("Привет"_1251), "2:" + std::string("Привет"_1251)},
       {Of(""), "2:"},
-      {Of(Date(36526.0)), "3:2451545"},
-      {Of(Date(0.0)), "3:0"},
+      {Of(DateVariant(36526.0)), "3:2451545"},
+      {Of(DateVariant(0.0)), "3:0"},
       {Manager->ParseForm("4:{\"B\",\"1\"}"), "4:{\"B\",\"1\"}"},
   };
   for (const Case& c : cases) {
