@@ -6,23 +6,11 @@
 #include "platform/message_box.h"
 
 namespace morvanix::platform {
-namespace {
 
-// Process-wide; set by tests, null by default.
-TMessageBoxObserver Observer = nullptr;
-
-}  // namespace
-
-void ShowMessageBox(std::string_view text, std::string_view caption) {
-  if (Observer != nullptr) {
-    Observer(text, caption);
-    return;
-  }
+void ShowSystemMessageBox(std::string_view text, std::string_view caption) {
   std::basic_string<OLECHAR> wideText = TextToWide(text);
   std::basic_string<OLECHAR> wideCaption = TextToWide(caption);
   MessageBoxW(nullptr, wideText.c_str(), wideCaption.c_str(), MB_OK);
 }
-
-void SetMessageBoxObserver(TMessageBoxObserver observer) { Observer = observer; }
 
 }  // namespace morvanix::platform
