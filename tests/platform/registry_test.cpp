@@ -11,14 +11,19 @@ namespace {
 
 using namespace morvanix::literals;
 
-// A key of our own that no registration uses; each test removes it again.
-constexpr std::string_view kRoot = "MorvanixPlatformTest.Registry";
-
+// A key of each test's own that no registration uses, so that tests running side by side in one
+// registry (the Windows build's) never see each other's keys; each test removes it again.
 class Registry : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(RegistryDeleteTree(kRoot)); }
-  void TearDown() override { EXPECT_TRUE(RegistryDeleteTree(kRoot)); }
-  static std::string Key(std::string_view sub) { return std::string(kRoot) + "\\" + std::string(sub); }
+  void SetUp() override {
+    Root = std::string("MorvanixPlatformTest.Registry.") +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    ASSERT_TRUE(RegistryDeleteTree(Root));
+  }
+  void TearDown() override { EXPECT_TRUE(RegistryDeleteTree(Root)); }
+  std::string Key(std::string_view sub) const { return Root + "\\" + std::string(sub); }
+
+  std::string Root;
 };
 
 TEST_F(Registry, DefaultAndNamedValuesAreKeptApart) {
@@ -37,7 +42,7 @@ TEST_F(Registry, DefaultAndNamedValuesAreKeptApart) {
 TEST_F(Registry, SettingAValueCreatesTheKeyAndItsParents) {
   EXPECT_FALSE(RegistryKeyExists(Key("A")));
   ASSERT_TRUE(RegistrySetString(Key("A\\B\\C"), "", "x"));
-  EXPECT_TRUE(RegistryKeyExists(kRoot));
+  EXPECT_TRUE(RegistryKeyExists(Root));
   EXPECT_TRUE(RegistryKeyExists(Key("A")));
   EXPECT_TRUE(RegistryKeyExists(Key("A\\B\\C")));
 }
