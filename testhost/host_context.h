@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "exchange/host_library_abi.h"
+#include "bridge/host_library_abi.h"
 #include "platform/com.h"
 #include "value_library/context_face.h"
 

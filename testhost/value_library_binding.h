@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "exchange/host_library_abi.h"
+#include "bridge/host_library_abi.h"
 
 namespace morvanix::testhost {
 

@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "exchange/host_value_bridge.h"
+#include "bridge/host_value_bridge.h"
 #include "extension/live_objects.h"
 #include "extension/my_object.h"
 #include "host/host_probe.h"

@@ -8,7 +8,7 @@
 
 #include "columns/column_list.h"
 #include "columns/column_type.h"
-#include "exchange/host_value_bridge.h"
+#include "bridge/host_value_bridge.h"
 #include "extension/my_object.h"
 #include "platform/error.h"
 #include "platform/number_text.h"

@@ -1,6 +1,6 @@
 #include "host/com_server.h"
 
-#include "exchange/host_value_bridge.h"
+#include "bridge/host_value_bridge.h"
 #include "host/add_in_object.h"
 #include "platform/text_1251.h"
 #include "platform/type_library.h"

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "columns/column_type.h"
-#include "exchange/host_value_bridge.h"
+#include "bridge/host_value_bridge.h"
 #include "platform/error.h"
 #include "platform/lenient_number.h"
 #include "platform/text_1251.h"

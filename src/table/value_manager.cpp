@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "exchange/host_value_bridge.h"
+#include "bridge/host_value_bridge.h"
 #include "platform/collation.h"
 #include "platform/error.h"
 #include "platform/lenient_number.h"

@@ -14,7 +14,7 @@
 // A "missing" value is a null handle or a node whose DataLen is 0 (a released context); every
 // operation treats it like the empty value unless it says otherwise.
 //
-// Kinds 4 and 5 and VT_DISPATCH go through the host value bridge (exchange/host_value_bridge.h).
+// Kinds 4 and 5 and VT_DISPATCH go through the host value bridge (bridge/host_value_bridge.h).
 
 #include <cstdint>
 #include <memory>

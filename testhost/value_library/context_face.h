@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "exchange/host_library_abi.h"
+#include "bridge/host_library_abi.h"
 #include "platform/com.h"
 
 namespace morvanix::testhost {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "exchange/host_library_abi.h"
+#include "bridge/host_library_abi.h"
 
 namespace morvanix::testhost {
 

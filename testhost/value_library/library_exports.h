@@ -1,14 +1,14 @@
 #pragma once
 
 // The functions the substitute value library exports, under the host's decorated names (see
-// exchange/host_library_abi.h for their contracts) and under a few plain names of its own that only
+// bridge/host_library_abi.h for their contracts) and under a few plain names of its own that only
 // the substitute host program uses. In the Windows build they are the exports of BkEnd.dll and
 // Type32.dll (bkend.def, type32.def); natively RegisterValueLibraryExports makes them findable by
 // module and name. Nothing here throws.
 
 #include <cstdint>
 
-#include "exchange/host_library_abi.h"
+#include "bridge/host_library_abi.h"
 
 extern "C" {
 

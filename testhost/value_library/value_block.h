@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "exchange/host_library_abi.h"
+#include "bridge/host_library_abi.h"
 
 namespace morvanix::testhost {
 

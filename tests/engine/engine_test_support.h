@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "columns/column_type.h"
-#include "exchange/host_library_abi.h"
-#include "exchange/host_value_bridge.h"
+#include "bridge/host_library_abi.h"
+#include "bridge/host_value_bridge.h"
 #include "export_object.h"
 #include "host_collections.h"
 #include "host_context.h"

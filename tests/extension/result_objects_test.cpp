@@ -10,7 +10,7 @@
 
 #include "columns/column_type.h"
 #include "component_object.h"
-#include "exchange/host_value_bridge.h"
+#include "bridge/host_value_bridge.h"
 #include "export_object.h"
 #include "extension/live_objects.h"
 #include "extension/my_object.h"

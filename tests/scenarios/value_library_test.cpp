@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "exchange/host_library_abi.h"
+#include "bridge/host_library_abi.h"
 #include "export_object.h"
 #include "host_collections.h"
 #include "host_session.h"

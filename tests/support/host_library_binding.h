@@ -3,7 +3,7 @@
 // The substitute host's value library as the host has it before the component loads: its modules
 // in the process and the component's bridge bound to them, for test programs of host values.
 
-#include "exchange/host_value_bridge.h"
+#include "bridge/host_value_bridge.h"
 #include "value_library_binding.h"
 
 namespace morvanix::testing {

@@ -2,7 +2,7 @@
 
 // A host value owned by a test, made and freed through the component's bridge.
 
-#include "exchange/host_value_bridge.h"
+#include "bridge/host_value_bridge.h"
 
 namespace morvanix::testing {
 

@@ -1,4 +1,4 @@
-#include "exchange/host_value_bridge.h"
+#include "bridge/host_value_bridge.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "exchange/host_library_abi.h"
+#include "bridge/host_library_abi.h"
 #include "platform/error.h"
 #include "platform/text_1251.h"
 #include "support/error_message.h"

@@ -1,9 +1,9 @@
-#include "exchange/host_value_bridge.h"
+#include "bridge/host_value_bridge.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "exchange/host_library_abi.h"
+#include "bridge/host_library_abi.h"
 #include "platform/error.h"
 #include "platform/text_1251.h"
 #include "storage/string_utils.h"
