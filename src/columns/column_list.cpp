@@ -5,6 +5,7 @@
 #include "platform/case_1251.h"
 #include "platform/error.h"
 #include "platform/text_1251.h"
+#include "platform/text_format.h"
 #include "regex/manager_re.h"
 
 namespace morvanix {
@@ -146,8 +147,8 @@ void ResolveColumnList(std::string_view text, const std::vector<std::string>& ex
         if (k > 0) known += ',';
         known += existing[k];
       }
-      Fail("Колонка не найдена: "_1251,
-           name + std::string(" (существующие="_1251) + known + ")");
+      throw EError(
+          platform::FormatText("Колонка не найдена: %s (существующие=%s)"_1251, name, known));
     }
     if (number < 1 || number > static_cast<int64_t>(existing.size()))
       Fail("Неверный номер колонки: "_1251, name);

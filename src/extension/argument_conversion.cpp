@@ -8,6 +8,7 @@
 #include "platform/error.h"
 #include "platform/lenient_number.h"
 #include "platform/text_1251.h"
+#include "platform/text_format.h"
 #include "platform/wide_text.h"
 #include "storage/base_list.h"
 #include "table/column.h"
@@ -36,11 +37,8 @@ int32_t PositionOf(int32_t number) { return number == INT32_MIN ? INT32_MIN : nu
 std::string BstrText(const VARIANT& value) { return platform::BstrToText(value.bstrVal); }
 
 [[noreturn]] void RaiseLineNumber(int32_t number, int32_t lineCount) {
-  std::string message("Неверный номер строки "_1251);
-  message += std::to_string(number);
-  message += ", допустимые 1.."_1251;
-  message += std::to_string(lineCount);
-  throw EError(message);
+  throw EError(
+      platform::FormatText("Неверный номер строки %d, допустимые 1..%d"_1251, number, lineCount));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/error.h"
 #include "platform/number_text.h"
 #include "platform/text_1251.h"
+#include "platform/text_format.h"
 #include "platform/variant_convert.h"
 #include "platform/wide_text.h"
 #include "regex/manager_re.h"
@@ -244,8 +245,7 @@ void TMyObject::SetValue(SAFEARRAY* params) {
   const int32_t to =
       ExistingLineFromValue(Param(params, 3).Get(), firstGiven ? from : Table->LineCount());
   if (to < from) {
-    throw EError(std::string("Неверный интервал строк: "_1251) + std::to_string(from) + " - " +
-                 std::to_string(to));
+    throw EError(platform::FormatText("Неверный интервал строк: %d - %d"_1251, from, to));
   }
 
   TBaseList positions(4);

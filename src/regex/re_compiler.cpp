@@ -3,7 +3,9 @@
 #include <string>
 
 #include "platform/case_1251.h"
+#include "platform/little_endian.h"
 #include "platform/text_1251.h"
+#include "platform/text_format.h"
 #include "regex/manager_re.h"
 #include "regex/re_error.h"
 
@@ -39,11 +41,7 @@ TCompilerRE::TCompilerRE(std::string_view pattern, bool caseSensitive, TManagerR
       Upper(platform::UpperTable()) {}
 
 void TCompilerRE::Fail(int32_t position, std::string_view text) const {
-  std::string message = "ParserError, pos ";
-  message += std::to_string(position);
-  message += ": ";
-  message += text;
-  throw EManagerRE(std::move(message));
+  throw EManagerRE(platform::FormatText("ParserError, pos %d: %s", position, text));
 }
 
 TCompiledRE TCompilerRE::Run() {
@@ -67,10 +65,8 @@ void TCompilerRE::Insert(int32_t position, const uint8_t* bytes, int32_t count) 
 }
 
 void TCompilerRE::InsertOp(int32_t position, uint8_t opcode, int32_t operand) {
-  const uint32_t v = static_cast<uint32_t>(operand);
-  const uint8_t bytes[kOperandInstructionSize] = {
-      opcode, static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
-      static_cast<uint8_t>(v >> 24)};
+  uint8_t bytes[kOperandInstructionSize] = {opcode};
+  platform::StoreInt32LE(bytes + 1, operand);
   Insert(position, bytes, kOperandInstructionSize);
 }
 

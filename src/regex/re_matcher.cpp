@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/text_1251.h"
+#include "platform/text_format.h"
 #include "regex/manager_re.h"
 
 namespace morvanix {
@@ -11,14 +12,9 @@ namespace morvanix {
 using namespace morvanix::literals;
 
 void TManagerRE::ExecError(int64_t pcAfterOpcode, int opcode) const {
-  std::string message = "ExecError, pos input str=";
-  message += std::to_string(Pos - InputStart);
-  message += ", pos prog=";
-  message += std::to_string(pcAfterOpcode);
-  message += "\n\r";
-  message += "Неизвестная комманда - "_1251;
-  message += std::to_string(opcode);
-  throw EManagerRE(std::move(message));
+  throw EManagerRE(platform::FormatText(
+      "ExecError, pos input str=%d, pos prog=%d\n\rНеизвестная комманда - %d"_1251, Pos - InputStart,
+      pcAfterOpcode, opcode));
 }
 
 // Resumes at the topmost choice point, cutting it and everything above it from the stack (the

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/little_endian.h"
+
 namespace morvanix {
 
 class TManagerRE;
@@ -35,11 +37,7 @@ enum EOpcodeRE : uint8_t {
 // Size in bytes of an instruction with a 32-bit operand, and of one without.
 inline constexpr int32_t kOperandInstructionSize = 5;
 
-inline int32_t ReadCodeInt(const uint8_t* at) {
-  uint32_t v = static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
-               static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24;
-  return static_cast<int32_t>(v);
-}
+inline int32_t ReadCodeInt(const uint8_t* at) { return platform::LoadInt32LE(at); }
 
 // A set of byte values: bit c is set when byte c is a member.
 struct TSetOfChar {

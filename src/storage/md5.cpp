@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/error.h"
+#include "platform/little_endian.h"
 #include "platform/text_1251.h"
 
 namespace morvanix {
@@ -27,18 +28,6 @@ constexpr int kShift[4][4] = {{7, 12, 17, 22}, {5, 9, 14, 20}, {4, 11, 16, 23}, 
 
 inline uint32_t RotateLeft(uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
 
-inline uint32_t LoadLittle(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-
-inline void StoreLittle(uint8_t* p, uint32_t x) {
-  p[0] = static_cast<uint8_t>(x);
-  p[1] = static_cast<uint8_t>(x >> 8);
-  p[2] = static_cast<uint8_t>(x >> 16);
-  p[3] = static_cast<uint8_t>(x >> 24);
-}
-
 // Zeros that the compiler may not drop as dead stores.
 void Wipe(void* p, size_t n) {
   volatile uint8_t* bytes = static_cast<volatile uint8_t*>(p);
@@ -59,7 +48,7 @@ void TMD5::Init() {
 
 void TMD5::Transform(const uint8_t* block) {
   uint32_t m[16];
-  for (int i = 0; i < 16; ++i) m[i] = LoadLittle(block + 4 * i);
+  for (int i = 0; i < 16; ++i) m[i] = platform::LoadUInt32LE(block + 4 * i);
   uint32_t a = State[0], b = State[1], c = State[2], d = State[3];
   for (int i = 0; i < 64; ++i) {
     uint32_t f;
@@ -116,13 +105,13 @@ void TMD5::Update(const void* data, size_t len) {
 
 void TMD5::Final(uint8_t* digest) {
   uint8_t length[8];
-  for (int i = 0; i < 8; ++i) length[i] = static_cast<uint8_t>(BitCount >> (8 * i));
+  platform::StoreUInt64LE(length, BitCount);
   // One 0x80 byte, then zeros up to 56 bytes modulo 64, then the bit length.
   static const uint8_t kPadding[64] = {0x80};
   size_t used = static_cast<size_t>((BitCount >> 3) & 63);
   Update(kPadding, used < 56 ? 56 - used : 120 - used);
   Update(length, 8);
-  for (int i = 0; i < 4; ++i) StoreLittle(digest + 4 * i, State[i]);
+  for (int i = 0; i < 4; ++i) platform::StoreUInt32LE(digest + 4 * i, State[i]);
   Wipe(this, sizeof(*this));
 }
 

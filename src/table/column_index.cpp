@@ -5,6 +5,7 @@
 #include "columns/column_type.h"
 #include "platform/error.h"
 #include "platform/text_1251.h"
+#include "platform/text_format.h"
 #include "table/cell_conversion.h"
 #include "table/column.h"
 #include "table/table_registry.h"
@@ -90,8 +91,7 @@ void BuildIndex(TValueTable& table, TColumn& column) {
 
 void DropIndex(TValueTable& /*table*/, TColumn& column) {
   if (!HasIndex(column))
-    throw EError(std::string("Для колонки "_1251) + column.Name +
-                 std::string(" индекс не существует"_1251));
+    throw EError(platform::FormatText("Для колонки %s индекс не существует"_1251, column.Name));
   column.IndexEntries.reset();
   column.Index.reset();
 }

@@ -8,6 +8,7 @@
 #include "platform/collation.h"
 #include "platform/error.h"
 #include "platform/lenient_number.h"
+#include "platform/little_endian.h"
 #include "platform/text_1251.h"
 #include "platform/variant_convert.h"
 #include "storage/md5.h"
@@ -18,9 +19,6 @@ namespace morvanix {
 namespace {
 
 using namespace morvanix::literals;
-
-static_assert(std::endian::native == std::endian::little,
-              "value bytes store numbers and day numbers little-endian, as the machine does");
 
 constexpr int32_t kNumberValueSize = 1 + sizeof(double);
 constexpr int32_t kDateValueSize = 1 + sizeof(int32_t);
@@ -51,17 +49,9 @@ CBLContext* ContextOf(const TSearchObject* node) {
   return context;
 }
 
-double NumberOf(const TSearchObject* node) {
-  double number = 0.0;
-  std::memcpy(&number, node->Data.get() + 1, sizeof number);
-  return number;
-}
+double NumberOf(const TSearchObject* node) { return platform::LoadDoubleLE(node->Data.get() + 1); }
 
-int32_t DayNumberOf(const TSearchObject* node) {
-  int32_t dayNumber = 0;
-  std::memcpy(&dayNumber, node->Data.get() + 1, sizeof dayNumber);
-  return dayNumber;
-}
+int32_t DayNumberOf(const TSearchObject* node) { return platform::LoadInt32LE(node->Data.get() + 1); }
 
 // The characters of a kind-2 or kind-4 value, without the closing NUL.
 std::string_view TextOf(const TSearchObject* node) {
@@ -191,13 +181,13 @@ TSearchObject* TManagerVal::EmptyValue() {
 
 TSearchObject* TManagerVal::FromNumber(double number) {
   TValueBytes bytes(kValueNumber, sizeof number);
-  std::memcpy(bytes.Payload(), &number, sizeof number);
+  platform::StoreDoubleLE(bytes.Payload(), number);
   return Intern(bytes.Get(), bytes.Size());
 }
 
 TSearchObject* TManagerVal::FromDayNumber(int32_t dayNumber) {
   TValueBytes bytes(kValueDate, sizeof dayNumber);
-  std::memcpy(bytes.Payload(), &dayNumber, sizeof dayNumber);
+  platform::StoreInt32LE(bytes.Payload(), dayNumber);
   return Intern(bytes.Get(), bytes.Size());
 }
 
@@ -405,8 +395,7 @@ TSearchObject* TManagerVal::ParseForm(std::string_view text) {
     case '1': {
       uint8_t raw[sizeof(double)];
       HexToBytes(payload, raw, sizeof raw);
-      double number = 0.0;
-      std::memcpy(&number, raw, sizeof number);
+      const double number = platform::LoadDoubleLE(raw);
       return FromNumber(number == 0.0 ? 0.0 : number);  // -0.0 from a file is the number 0
     }
     case '2': return FromText(kValueString, payload);

@@ -8,6 +8,7 @@
 #include "platform/error.h"
 #include "platform/lenient_number.h"
 #include "platform/text_1251.h"
+#include "platform/text_format.h"
 #include "storage/string_utils.h"
 #include "table/cell_conversion.h"
 #include "table/column_index.h"
@@ -20,17 +21,13 @@ using namespace morvanix::literals;
 
 namespace {
 
-[[noreturn]] void RaiseNumbered(std::string_view prefix, int32_t number, int32_t count) {
-  throw EError(std::string(prefix) + std::to_string(number) + " (Count = " + std::to_string(count) +
-               ")");
-}
-
 [[noreturn]] void RaiseBadLine(int32_t line, int32_t count) {
-  RaiseNumbered("Неправильный номер строки: "_1251, line, count);
+  throw EError(platform::FormatText("Неправильный номер строки: %d (Count = %d)"_1251, line, count));
 }
 
 [[noreturn]] void RaiseBadColumnNumber(int32_t column, int32_t count) {
-  RaiseNumbered("Неправильный номер колонки: "_1251, column, count);
+  throw EError(
+      platform::FormatText("Неправильный номер колонки: %d (Count = %d)"_1251, column, count));
 }
 
 bool IsBlank(char c) { return static_cast<uint8_t>(c) <= 32; }
@@ -324,8 +321,9 @@ int32_t TValueTable::DeleteColumn(TColumn& column) {
   auto found = std::find_if(Columns->begin(), Columns->end(),
                             [&](const std::unique_ptr<TColumn>& c) { return c.get() == &column; });
   if (found == Columns->end())
-    throw EError(std::string("Ошибка компоненты - неверный указатель для колонки "_1251) +
-                 column.Name + std::string(" (существующие="_1251) + NamesText() + ")");
+    throw EError(platform::FormatText(
+        "Ошибка компоненты - неверный указатель для колонки %s (существующие=%s)"_1251,
+        column.Name, NamesText()));
   const int32_t pos = static_cast<int32_t>(found - Columns->begin());
   for (int32_t i = 0; i < ColumnNames->Count(); ++i) {
     if (ColumnNames->Object(i) == &column) {
@@ -359,8 +357,8 @@ void TValueTable::RenameColumn(TColumn& column, std::string_view name) {
 }
 
 void TValueTable::RaiseNameTaken(std::string_view name) const {
-  throw EError(std::string("Колонка с указаным именем уже существует: "_1251) + std::string(name) +
-               std::string("(существующие="_1251) + NamesText() + ")");
+  throw EError(platform::FormatText(
+      "Колонка с указаным именем уже существует: %s(существующие=%s)"_1251, name, NamesText()));
 }
 
 std::string TValueTable::NamesText() const {
@@ -386,15 +384,16 @@ int32_t TValueTable::FindColumn(std::string_view ref) const {
   for (int32_t i = 0; i < ColumnCount(); ++i) {
     if ((*Columns)[static_cast<size_t>(i)].get() == column) return i;
   }
-  throw EError(std::string("Ошибка компоненты - неверный указатель для колонки "_1251) +
-               std::string(ref) + std::string(" (существующие="_1251) + NamesText() + ")");
+  throw EError(platform::FormatText(
+      "Ошибка компоненты - неверный указатель для колонки %s (существующие=%s)"_1251, ref,
+      NamesText()));
 }
 
 int32_t TValueTable::ColumnIndex(std::string_view ref) const {
   const int32_t position = FindColumn(ref);
   if (position < 0)
-    throw EError(std::string("Неверное имя колонки: "_1251) + std::string(ref) +
-                 std::string(" (существующие="_1251) + NamesText() + ")");
+    throw EError(platform::FormatText("Неверное имя колонки: %s (существующие=%s)"_1251, ref,
+                                      NamesText()));
   return position;
 }
 
