@@ -56,8 +56,8 @@ std::string FormatTextArgs(std::string_view format, const TFormatArg* args, size
 
 template <typename... Args>
 std::string FormatText(std::string_view format, const Args&... args) {
-  const TFormatArg list[] = {TFormatArg(args)..., TFormatArg()};  // the last one only keeps the
-                                                                  // array from being empty
+  // The last element only keeps the array from being empty.
+  const TFormatArg list[] = {TFormatArg(args)..., TFormatArg()};
   return FormatTextArgs(format, list, sizeof...(Args));
 }
 
