@@ -34,8 +34,8 @@ uint32_t ColumnIdOf(const TProp& property) {
 TColumn& PropertyColumn(const TProp& property, const TValueTable& table) {
   TColumn* column = ColumnById(ColumnIdOf(property));
   if (column != nullptr) {
-    const int32_t listed = table.ColumnNames->IndexOf(column->Name);
-    if (listed >= 0 && table.ColumnNames->Object(listed) == column) return *column;
+    const int32_t listed = table.ColumnNames().IndexOf(column->Name);
+    if (listed >= 0 && table.ColumnNames().Object(listed) == column) return *column;
   }
   throw EError(std::string("Неверное имя колонки: "_1251) + property.RussianName);
 }
@@ -61,14 +61,36 @@ void DropStaleColumnProperty(TMyObject& object, const TValueTable& table, std::s
   object.RemoveProperty(entry);
 }
 
+// The cell of the property's column at the current line, read and written through variants.
+void ReadColumnProperty(const TMyObject& object, const TProp& property, platform::TVariant& value) {
+  const TValueTable& table = *object.GetTable();
+  const TColumn& column = PropertyColumn(property, table);
+  if (object.GetCurrentLine() < 1)
+    throw EError(std::string("Не выбрана строка при чтении атрибута "_1251) + column.Name);
+  GetVariant(table, object.GetCurrentLine() - 1, column, value.Out());
+}
+
+void WriteColumnProperty(const TMyObject& object, const TProp& property, const VARIANT& value) {
+  TValueTable& table = *object.GetTable();
+  TColumn& column = PropertyColumn(property, table);
+  if (object.GetCurrentLine() <= 0)
+    throw EError(std::string("Не выбрана строка при записи атрибута "_1251) + column.Name);
+  const platform::TVariant copy(value);
+  SetVariant(table, object.GetCurrentLine() - 1, column, copy.Get());
+}
+
 }  // namespace
 
 void TMyObject::RegisterColumnProperty(TColumn* column) {
   DropStaleColumnProperty(*this, *Table, column->Name);
   AddProperty(
       {}, column->Name, true,
-      [this](TProp& property, const VARIANT& value) { WriteColumnProperty(property, value); },
-      [this](TProp& property, platform::TVariant& value) { ReadColumnProperty(property, value); },
+      [this](TProp& property, const VARIANT& value) {
+        WriteColumnProperty(*this, property, value);
+      },
+      [this](TProp& property, platform::TVariant& value) {
+        ReadColumnProperty(*this, property, value);
+      },
       TagOf(*column));
 }
 
@@ -93,21 +115,6 @@ void TMyObject::RegisterAllColumnProperties() {
     if (Properties()->Find(column.Name) >= 0) continue;
     RegisterColumnProperty(&column);
   }
-}
-
-void TMyObject::ReadColumnProperty(TProp& property, platform::TVariant& value) {
-  const TColumn& column = PropertyColumn(property, *Table);
-  if (CurrentLine < 1)
-    throw EError(std::string("Не выбрана строка при чтении атрибута "_1251) + column.Name);
-  GetVariant(*Table, CurrentLine - 1, column, value.Out());
-}
-
-void TMyObject::WriteColumnProperty(TProp& property, const VARIANT& value) {
-  TColumn& column = PropertyColumn(property, *Table);
-  if (CurrentLine <= 0)
-    throw EError(std::string("Не выбрана строка при записи атрибута "_1251) + column.Name);
-  const platform::TVariant copy(value);
-  SetVariant(*Table, CurrentLine - 1, column, copy.Get());
 }
 
 }  // namespace morvanix

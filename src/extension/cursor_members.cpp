@@ -1,6 +1,8 @@
 // The line cursor: positioning (First, Next, Last, Prev, GetLineByNumber, LineNum) and the
 // selection walk (SelectLines, then GetLine until it answers 0).
 
+#include "extension/cursor_members.h"
+
 #include <cstdint>
 
 #include "extension/my_object.h"
@@ -8,7 +10,7 @@
 #include "platform/text_1251.h"
 #include "table/value_table.h"
 
-namespace morvanix {
+namespace morvanix::cursor_members {
 
 using namespace morvanix::literals;
 
@@ -16,64 +18,69 @@ namespace {
 
 platform::TVariant Flag(bool value) { return platform::TVariant(value ? 1 : 0); }
 
+int32_t LineCount(const TMyObject& object) { return object.GetTable()->LineCount(); }
+
 }  // namespace
 
-void TMyObject::First(SAFEARRAY*, platform::TVariant& result) {
-  const bool hasLines = Table->LineCount() > 0;
-  if (hasLines) CurrentLine = 1;
+void First(TMyObject& object, SAFEARRAY*, platform::TVariant& result) {
+  const bool hasLines = LineCount(object) > 0;
+  if (hasLines) object.SetCurrentLine(1);
   result = Flag(hasLines);
 }
 
-void TMyObject::Next(SAFEARRAY*, platform::TVariant& result) {
+void Next(TMyObject& object, SAFEARRAY*, platform::TVariant& result) {
   // From no current line (0, or -2 after LineNum := -2) this moves to line 1.
-  const int32_t next = CurrentLine < 0 ? 1 : CurrentLine + 1;
-  const bool onLine = next <= Table->LineCount();
-  CurrentLine = onLine ? next : 0;
+  const int32_t current = object.GetCurrentLine();
+  const int32_t next = current < 0 ? 1 : current + 1;
+  const bool onLine = next <= LineCount(object);
+  object.SetCurrentLine(onLine ? next : 0);
   result = Flag(onLine);
 }
 
-void TMyObject::Last(SAFEARRAY*, platform::TVariant& result) {
-  CurrentLine = Table->LineCount();
-  result = Flag(CurrentLine > 0);
+void Last(TMyObject& object, SAFEARRAY*, platform::TVariant& result) {
+  object.SetCurrentLine(LineCount(object));
+  result = Flag(object.GetCurrentLine() > 0);
 }
 
-void TMyObject::Prev(SAFEARRAY*, platform::TVariant& result) {
-  const bool moved = CurrentLine > 1;
-  CurrentLine = moved ? CurrentLine - 1 : 0;
+void Prev(TMyObject& object, SAFEARRAY*, platform::TVariant& result) {
+  const int32_t current = object.GetCurrentLine();
+  const bool moved = current > 1;
+  object.SetCurrentLine(moved ? current - 1 : 0);
   result = Flag(moved);
 }
 
-void TMyObject::SelectLines(SAFEARRAY*, platform::TVariant& result) {
-  CurrentLine = 0;
-  SelectionOpen = true;
-  result = Flag(Table->LineCount() > 0);
+void SelectLines(TMyObject& object, SAFEARRAY*, platform::TVariant& result) {
+  object.SetCurrentLine(0);
+  object.SetSelectionOpen(true);
+  result = Flag(LineCount(object) > 0);
 }
 
-void TMyObject::GetLine(SAFEARRAY*, platform::TVariant& result) {
-  if (!SelectionOpen) throw EError("Выборка не открыта"_1251);
+void GetLine(TMyObject& object, SAFEARRAY*, platform::TVariant& result) {
+  if (!object.IsSelectionOpen()) throw EError("Выборка не открыта"_1251);
   // A cursor of -2 is no current line, like 0: the walk goes on from line 1.
-  CurrentLine = CurrentLine < 0 ? 1 : CurrentLine + 1;
-  if (CurrentLine <= Table->LineCount()) {
+  const int32_t current = object.GetCurrentLine();
+  object.SetCurrentLine(current < 0 ? 1 : current + 1);
+  if (object.GetCurrentLine() <= LineCount(object)) {
     result = Flag(true);
     return;
   }
   // The cursor stays one past the last line.
-  SelectionOpen = false;
+  object.SetSelectionOpen(false);
   result = Flag(false);
 }
 
-void TMyObject::GetLineByNumber(SAFEARRAY* params) {
+void GetLineByNumber(TMyObject& object, SAFEARRAY* params) {
   platform::TVariant line;
-  GetParam(params, 0, line);
-  CurrentLine = LineNumberFromValue(line.Get(), -1);
+  TAddInObject::GetParam(params, 0, line);
+  object.SetCurrentLine(object.LineNumberFromValue(line.Get(), -1));
 }
 
-void TMyObject::ReadLineNum(TProp&, platform::TVariant& value) {
-  value = platform::TVariant(CurrentLine);
+void ReadLineNum(TMyObject& object, TProp&, platform::TVariant& value) {
+  value = platform::TVariant(object.GetCurrentLine());
 }
 
-void TMyObject::WriteLineNum(TProp&, const VARIANT& value) {
-  CurrentLine = LineNumberFromValue(value, -1);
+void WriteLineNum(TMyObject& object, TProp&, const VARIANT& value) {
+  object.SetCurrentLine(object.LineNumberFromValue(value, -1));
 }
 
-}  // namespace morvanix
+}  // namespace morvanix::cursor_members

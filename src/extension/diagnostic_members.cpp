@@ -1,6 +1,8 @@
 // Version and the diagnostic members: the component's version, the process-wide debug flag and
 // the test member that shows fixed texts.
 
+#include "extension/diagnostic_members.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -10,7 +12,7 @@
 #include "platform/text_1251.h"
 #include "platform/variant_convert.h"
 
-namespace morvanix {
+namespace morvanix::diagnostic_members {
 
 using namespace morvanix::literals;
 
@@ -21,23 +23,23 @@ int32_t DebugFlag = 0;
 
 }  // namespace
 
-void TMyObject::Version(SAFEARRAY*, platform::TVariant& result) {
+void Version(TMyObject&, SAFEARRAY*, platform::TVariant& result) {
   result = platform::TVariant(kVersion);
 }
 
-void TMyObject::Debug(SAFEARRAY* params, platform::TVariant& result) {
+void Debug(TMyObject&, SAFEARRAY* params, platform::TVariant& result) {
   const int32_t previous = DebugFlag;
   platform::TVariant level;
-  GetParam(params, 0, level);
+  TAddInObject::GetParam(params, 0, level);
   const int32_t wanted = platform::VariantToInt(level.Get());
   if (wanted >= 0) DebugFlag = std::min(wanted, 1);
   result = platform::TVariant(previous);
 }
 
-void TMyObject::Test(SAFEARRAY*, platform::TVariant& result) {
+void Test(TMyObject& object, SAFEARRAY*, platform::TVariant& result) {
   platform::ShowMessageBox("asdf"_1251, "aqwer"_1251);
-  HostMessage("asdfasdf"_1251, {});
+  object.HostMessage("asdfasdf"_1251, {});
   result.Clear();
 }
 
-}  // namespace morvanix
+}  // namespace morvanix::diagnostic_members

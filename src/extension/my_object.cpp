@@ -1,6 +1,10 @@
 #include "extension/my_object.h"
 
+#include <utility>
+#include <vector>
+
 #include "extension/live_objects.h"
+#include "extension/member_table.h"
 #include "extension/pending_members.h"
 #include "platform/text_1251.h"
 #include "storage/base_list.h"
@@ -11,24 +15,6 @@ namespace morvanix {
 
 using namespace morvanix::literals;
 
-platform::TVariant TMyObject::TDefault::Make() const {
-  platform::TVariant value;
-  switch (Kind) {
-    case TKind::Empty:
-      break;
-    case TKind::Null:
-      value.Out()->vt = VT_NULL;
-      break;
-    case TKind::Integer:
-      value = platform::TVariant(Number);
-      break;
-    case TKind::Text:
-      value = platform::TVariant(Text);
-      break;
-  }
-  return value;
-}
-
 TMyObject::~TMyObject() {
   // Released by the host without Detach: give up the object's own data here.
   if (Methods() != nullptr) ReleaseMembers();
@@ -36,7 +22,7 @@ TMyObject::~TMyObject() {
 
 void TMyObject::RegisterMembers() {
   Table = TValueTable::Create();
-  Table->HostObject = this;
+  Table->SetHostObject(this);
   CurrentLine = 0;
   SelectionOpen = false;
   ObjectId = RegisterLiveObject(this);
@@ -45,29 +31,37 @@ void TMyObject::RegisterMembers() {
     std::vector<platform::TVariant> defaults;
     defaults.reserve(entry.Defaults.size());
     for (const TDefault& stored : entry.Defaults) defaults.push_back(stored.Make());
+    const TMethodHandler& handler = entry.Handler;
     TFunctionHandler function;
     TProcedureHandler procedure;
-    if (entry.Function != nullptr) {
-      TFunction handler = entry.Function;
-      function = [this, handler](SAFEARRAY* params, platform::TVariant& result) {
-        (this->*handler)(params, result);
+    if (handler.Function != nullptr) {
+      function = [this, run = handler.Function](SAFEARRAY* params, platform::TVariant& result) {
+        run(*this, params, result);
       };
-    } else if (entry.Procedure != nullptr) {
-      TProcedure handler = entry.Procedure;
-      procedure = [this, handler](SAFEARRAY* params) { (this->*handler)(params); };
-    } else if (entry.HasResult) {
+    } else if (handler.Procedure != nullptr) {
+      procedure = [this, run = handler.Procedure](SAFEARRAY* params) { run(*this, params); };
+    } else if (handler.HasResult) {
       function = PendingFunction(entry.EnglishName);
     } else {
       procedure = PendingProcedure(entry.EnglishName);
     }
-    AddMethod(entry.EnglishName, entry.RussianName, entry.HasResult, entry.ParamCount,
+    AddMethod(entry.EnglishName, entry.RussianName, handler.HasResult, entry.ParamCount,
               std::move(defaults), std::move(function), std::move(procedure));
   }
-  AddProperty(
-      "LineNum"_1251, "НомерСтроки"_1251, true,
-      [this](TProp& property, const VARIANT& value) { WriteLineNum(property, value); },
-      [this](TProp& property, platform::TVariant& value) { ReadLineNum(property, value); },
-      nullptr);
+  for (const TPropertyEntry& entry : PropertyTable()) {
+    TPropertySetter setter;
+    if (entry.Write != nullptr) {
+      setter = [this, write = entry.Write](TProp& property, const VARIANT& value) {
+        write(*this, property, value);
+      };
+    }
+    AddProperty(
+        entry.EnglishName, entry.RussianName, entry.Writable, std::move(setter),
+        [this, read = entry.Read](TProp& property, platform::TVariant& value) {
+          read(*this, property, value);
+        },
+        nullptr);
+  }
 }
 
 void TMyObject::ReleaseMembers() {
@@ -76,14 +70,14 @@ void TMyObject::ReleaseMembers() {
     ObjectId = 0;
   }
   if (Table == nullptr) return;
-  TValueTable* root = Table->Root;
-  Table->HostObject = nullptr;
+  TValueTable* root = Table->Root();
+  Table->SetHostObject(nullptr);
   Table = nullptr;
   ReleaseTableTree(root);
 }
 
 bool TMyObject::ReleaseTableTree(TValueTable* table) {
-  bool survives = table->HostObject != nullptr;
+  bool survives = table->HostObject() != nullptr;
   // Children by identity: a child freed while releasing an earlier one is skipped.
   TBaseList children(4);
   table->ChildTables(children);

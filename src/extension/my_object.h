@@ -1,28 +1,30 @@
 #pragma once
 
 // TMyObject: the one creatable class, the object a script gets for "AddIn.Morvanix": one table, a
-// line cursor and the script-visible members that work on them. Its methods are registered from
-// one table of data (names, kind, parameter count, stored defaults, handler), in the table's
-// order; every column of the table is also a property of the object under the column's name.
+// line cursor and the script-visible members that work on them. Its members are registered from
+// the member table (member_table.h), in the table's order; every column of the table is also a
+// property of the object under the column's name. It is its table's HostObject: the table engine
+// reaches result objects and nested tables through the TTableHost interface it implements.
 //
-// The handlers live in files by subject:
-//   my_object.cpp          class basics, RegisterMembers / ReleaseMembers, ReleaseTableTree
-//   member_table.cpp       the member table
+// The member handlers are free functions in files by subject, each with its own header; the
+// object's class knows none of them:
+//   my_object.cpp            class basics, RegisterMembers / ReleaseMembers, ReleaseTableTree
+//   member_table.cpp         the member table
 //   argument_conversion.cpp  LineNumberFromValue, ColumnFromValue, ColumnListFromValue
-//   cursor_members.cpp     the cursor and selection walk, LineNum
-//   column_properties.cpp  column properties: registration, removal, getter and setter
-//   row_column_members.cpp rows, columns and values; ResetObject, AddColumnsFromList
-//   diagnostic_members.cpp Version, Debug, test
-//   result_objects.cpp     MakeResultObject, ObjectFromHostObject, GetSelf, TableFromVariant
-//   pending_members.cpp    members whose work is not available yet
+//   cursor_members.*         the cursor and selection walk, LineNum
+//   column_properties.cpp    column properties: registration, removal, getter and setter
+//   row_column_members.*     rows, columns and values; ResetObject, AddColumnsFromList
+//   diagnostic_members.*     Version, Debug, test
+//   result_objects.*         MakeResultObject, ObjectFromHostObject, GetSelf, TableFromVariant
+//   pending_members.*        members whose work is not available yet
 
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "host/add_in_object.h"
 #include "platform/com.h"
+#include "table/table_host.h"
 
 namespace morvanix {
 
@@ -30,38 +32,21 @@ class TBaseList;
 class TColumn;
 class TValueTable;
 
-class TMyObject final : public TAddInObject {
+class TMyObject final : public TAddInObject, public TTableHost {
  public:
   TMyObject() = default;
 
-  // One stored default of a method parameter.
-  struct TDefault {
-    enum class TKind { Empty, Null, Integer, Text };
-    TKind Kind = TKind::Empty;
-    int32_t Number = 0;
-    std::string_view Text;
-    platform::TVariant Make() const;
-  };
+  // ---- State the member handlers work on ------------------------------------------------------
 
-  using TFunction = void (TMyObject::*)(SAFEARRAY* params, platform::TVariant& result);
-  using TProcedure = void (TMyObject::*)(SAFEARRAY* params);
-
-  // One row of the member table: a function has Function set, a procedure Procedure; a member
-  // whose work is not available yet has neither and raises a clear message when called.
-  struct TMethodEntry {
-    std::string_view EnglishName;
-    std::string_view RussianName;  // empty for members with an English name only
-    int32_t ParamCount;
-    std::vector<TDefault> Defaults;
-    TFunction Function;
-    TProcedure Procedure;
-    bool HasResult;  // what the host is told; true for functions
-  };
-
-  // ---- State seen by the exchange code -------------------------------------------------------
-
+  // The object's table; null only before RegisterMembers and after ReleaseMembers.
   TValueTable* GetTable() const { return Table; }
+  // The current line, 1-based; 0 = no current line (-2 after LineNum := -2, one past the last
+  // line after a finished selection walk).
   int32_t GetCurrentLine() const { return CurrentLine; }
+  void SetCurrentLine(int32_t line) { CurrentLine = line; }
+  // A SelectLines walk is in progress.
+  bool IsSelectionOpen() const { return SelectionOpen; }
+  void SetSelectionOpen(bool open) { SelectionOpen = open; }
 
   // This object's 32-bit identity among the live table objects (what GetSelf answers), and the
   // live object of an identity, or null. Never an address.
@@ -103,14 +88,17 @@ class TMyObject final : public TAddInObject {
   // 1-based number of the first new column, or -1.
   int32_t AddColumnsFromList(std::string_view listText, std::string_view defaultType);
 
-  // A new host object "AddIn.Morvanix" that owns table (the caller gives the table up), as a
-  // variant; its current line is 1 when the table has lines, else 0.
-  platform::TVariant MakeResultObject(TValueTable* table);
+  // ---- Result tables as objects (TTableHost) --------------------------------------------------
+
+  // A new host object "AddIn.Morvanix" that owns table, as a variant; its current line is 1 when
+  // the table has lines, else 0. The caller gives the table up, also when this raises ("Не
+  // удалось создать объект AddIn.Morvanix" when the host creates no object).
+  platform::TVariant MakeResultObject(TValueTable* table) override;
   // The component's table object behind a host automation object that a script passed in; raises
   // a clear message for anything that is not a live table object of this component.
   TMyObject* ObjectFromHostObject(IDispatch* object);
   // The table of the table object in value, or null for any other value.
-  TValueTable* TableFromVariant(const VARIANT& value);
+  TValueTable* TableFromVariant(const VARIANT& value) override;
 
   // Frees table and, through its children, every table of its family that neither is shown by a
   // live object nor has a descendant that is. Answers whether table survives.
@@ -125,53 +113,9 @@ class TMyObject final : public TAddInObject {
   std::string GetExtensionName() override;
 
  private:
-  static const std::vector<TMethodEntry>& MethodTable();
-
   // Gives this object table in place of its own (which is freed), as MakeResultObject does for
   // the new object: HostObject, cursor, selection flag and column properties.
   void AdoptTable(TValueTable* table);
-
-  // ---- Cursor and selection walk (property LineNum / НомерСтроки too) ---------------------------
-  void First(SAFEARRAY* params, platform::TVariant& result);
-  void Next(SAFEARRAY* params, platform::TVariant& result);
-  void Last(SAFEARRAY* params, platform::TVariant& result);
-  void Prev(SAFEARRAY* params, platform::TVariant& result);
-  void SelectLines(SAFEARRAY* params, platform::TVariant& result);
-  void GetLine(SAFEARRAY* params, platform::TVariant& result);
-  void GetLineByNumber(SAFEARRAY* params);
-  void ReadLineNum(TProp& property, platform::TVariant& value);
-  void WriteLineNum(TProp& property, const VARIANT& value);
-
-  // ---- Column properties' handlers ----------------------------------------------------------
-  void ReadColumnProperty(TProp& property, platform::TVariant& value);
-  void WriteColumnProperty(TProp& property, const VARIANT& value);
-
-  // ---- Rows, columns and values -----------------------------------------------------------------
-  void ColumnCount(SAFEARRAY* params, platform::TVariant& result);
-  void LinesCnt(SAFEARRAY* params, platform::TVariant& result);
-  void NewLine(SAFEARRAY* params, platform::TVariant& result);
-  void NewColumn(SAFEARRAY* params, platform::TVariant& result);
-  void DeleteLines(SAFEARRAY* params);
-  void DeleteLine(SAFEARRAY* params, platform::TVariant& result);
-  void DeleteColumn(SAFEARRAY* params, platform::TVariant& result);
-  void ColumnName(SAFEARRAY* params, platform::TVariant& result);
-  void ColumnType(SAFEARRAY* params, platform::TVariant& result);
-  void ColumnNum(SAFEARRAY* params, platform::TVariant& result);
-  void SetValue(SAFEARRAY* params);
-  void GetValue(SAFEARRAY* params, platform::TVariant& result);
-  void Set(SAFEARRAY* params);
-  void Get(SAFEARRAY* params, platform::TVariant& result);
-  void Clear(SAFEARRAY* params);
-  void RenameColumn(SAFEARRAY* params);
-  void CopyColumn(SAFEARRAY* params);
-
-  // ---- Results as objects -----------------------------------------------------------------------
-  void GetSelf(SAFEARRAY* params, platform::TVariant& result);
-
-  // ---- Version and diagnostics ------------------------------------------------------------------
-  void Version(SAFEARRAY* params, platform::TVariant& result);
-  void Debug(SAFEARRAY* params, platform::TVariant& result);
-  void Test(SAFEARRAY* params, platform::TVariant& result);
 
   TValueTable* Table = nullptr;  // shown by this object; freed through ReleaseTableTree
   int32_t CurrentLine = 0;       // 1-based; 0 = no current line

@@ -1,6 +1,8 @@
 // Result tables as table objects: the live-object registry behind GetSelf, and the road from a
 // table to a new host object and back.
 
+#include "extension/result_objects.h"
+
 #include <map>
 #include <string>
 
@@ -8,7 +10,7 @@
 #include "extension/live_objects.h"
 #include "extension/my_object.h"
 #include "host/host_probe.h"
-#include "platform/dispatch_call.h"
+#include "host/late_bound_call.h"
 #include "platform/error.h"
 #include "platform/text_1251.h"
 #include "table/value_table.h"
@@ -86,8 +88,8 @@ TMyObject* TMyObject::ObjectById(uint32_t id) {
   return found == objects.end() ? nullptr : found->second;
 }
 
-void TMyObject::GetSelf(SAFEARRAY*, platform::TVariant& result) {
-  result = platform::TVariant(static_cast<int32_t>(ObjectId));
+void result_members::GetSelf(TMyObject& object, SAFEARRAY*, platform::TVariant& result) {
+  result = platform::TVariant(static_cast<int32_t>(object.Identity()));
 }
 
 platform::TVariant TMyObject::MakeResultObject(TValueTable* table) {
@@ -97,14 +99,17 @@ platform::TVariant TMyObject::MakeResultObject(TValueTable* table) {
   try {
     platform::TVariant context = HostContext();
     platform::TVariant argument(typeName);
-    HRESULT hr = platform::InvokeByName(context.Get().pdispVal, "CreateObject"_1251, DISPATCH_METHOD,
-                                        argument.Ptr(), 1, created.Out());
-    if (FAILED(hr) || created.Type() != VT_DISPATCH || created.Get().pdispVal == nullptr)
+    try {
+      created = CallHostMethod(context.Get().pdispVal, "CreateObject"_1251, argument.Ptr(), 1);
+    } catch (const EError&) {
+      created.Clear();  // the message below says what failed
+    }
+    if (created.Type() != VT_DISPATCH || created.Get().pdispVal == nullptr)
       throw EError(std::string(kCreateFailed) + typeName);
     target = ObjectFromHostObject(created.Get().pdispVal);
   } catch (...) {
     // The table reached no object: it is freed here, with whatever of its family nothing shows.
-    table->HostObject = nullptr;
+    table->SetHostObject(nullptr);
     ReleaseTableTree(table);
     throw;
   }
@@ -117,11 +122,11 @@ platform::TVariant TMyObject::MakeResultObject(TValueTable* table) {
 void TMyObject::AdoptTable(TValueTable* table) {
   if (Table != nullptr) {
     for (int32_t i = 0; i < Table->ColumnCount(); ++i) RemoveColumnProperty(&Table->ColumnAt(i));
-    Table->HostObject = nullptr;
-    ReleaseTableTree(Table->Root);
+    Table->SetHostObject(nullptr);
+    ReleaseTableTree(Table->Root());
   }
   Table = table;
-  Table->HostObject = this;
+  Table->SetHostObject(this);
   SelectionOpen = false;
   CurrentLine = Table->LineCount() > 0 ? 1 : 0;
   RegisterAllColumnProperties();

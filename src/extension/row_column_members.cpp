@@ -1,6 +1,8 @@
 // Rows, columns and values of the table object: adding, deleting, reading and writing lines and
 // columns, and keeping the column properties in step with the table's columns.
 
+#include "extension/row_column_members.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -80,6 +82,13 @@ std::string Rest(std::string_view text, int32_t from) {
 
 [[noreturn]] void RaiseNoCurrentLine() { throw EError("Не выбрана текущая строка"_1251); }
 
+// The current line for Set and Get: none raises "Не выбрана текущая строка"; a cursor of -2 or
+// one past the last line names no line of the table and raises the line-number message.
+int32_t CurrentLineOf(TMyObject& object) {
+  if (object.GetCurrentLine() == 0) RaiseNoCurrentLine();
+  return object.ExistingLineFromValue(Integer(object.GetCurrentLine()).Get(), 0);
+}
+
 }  // namespace
 
 // ---- Operations other members use ---------------------------------------------------------------
@@ -120,50 +129,56 @@ int32_t TMyObject::AddColumnsFromList(std::string_view listText, std::string_vie
 
 // ---- Sizes ------------------------------------------------------------------------------------
 
-void TMyObject::ColumnCount(SAFEARRAY*, platform::TVariant& result) {
-  result = Integer(Table->ColumnCount());
+namespace row_column_members {
+
+void ColumnCount(TMyObject& object, SAFEARRAY*, platform::TVariant& result) {
+  result = Integer(object.GetTable()->ColumnCount());
 }
 
-void TMyObject::LinesCnt(SAFEARRAY*, platform::TVariant& result) {
-  result = Integer(Table->LineCount());
+void LinesCnt(TMyObject& object, SAFEARRAY*, platform::TVariant& result) {
+  result = Integer(object.GetTable()->LineCount());
 }
 
 // ---- Lines ------------------------------------------------------------------------------------
 
-void TMyObject::NewLine(SAFEARRAY* params, platform::TVariant& result) {
-  const int32_t line = LineNumberFromValue(Param(params, 0).Get(), -2);
-  const int32_t position = line == -2 ? Table->AddLine() : Table->InsertLine(line - 1);
-  CurrentLine = position + 1;
-  result = Integer(CurrentLine);
+void NewLine(TMyObject& object, SAFEARRAY* params, platform::TVariant& result) {
+  TValueTable& table = *object.GetTable();
+  const int32_t line = object.LineNumberFromValue(Param(params, 0).Get(), -2);
+  const int32_t position = line == -2 ? table.AddLine() : table.InsertLine(line - 1);
+  object.SetCurrentLine(position + 1);
+  result = Integer(object.GetCurrentLine());
 }
 
-void TMyObject::DeleteLines(SAFEARRAY*) {
-  CurrentLine = 0;
-  Table->ClearLines();
+void DeleteLines(TMyObject& object, SAFEARRAY*) {
+  object.SetCurrentLine(0);
+  object.GetTable()->ClearLines();
 }
 
-void TMyObject::DeleteLine(SAFEARRAY* params, platform::TVariant& result) {
-  const int32_t line = ExistingLineFromValue(Param(params, 0).Get(), CurrentLine);
-  Table->DeleteLine(line - 1);
+void DeleteLine(TMyObject& object, SAFEARRAY* params, platform::TVariant& result) {
+  TValueTable& table = *object.GetTable();
+  const int32_t line =
+      object.ExistingLineFromValue(Param(params, 0).Get(), object.GetCurrentLine());
+  table.DeleteLine(line - 1);
   result = Integer(line);
-  if (CurrentLine > Table->LineCount()) CurrentLine = Table->LineCount();
+  if (object.GetCurrentLine() > table.LineCount()) object.SetCurrentLine(table.LineCount());
 }
 
 // ---- Columns ----------------------------------------------------------------------------------
 
-void TMyObject::NewColumn(SAFEARRAY* params, platform::TVariant& result) {
+void NewColumn(TMyObject& object, SAFEARRAY* params, platform::TVariant& result) {
   const std::string list = ParamText(Param(params, 0).Get());
   const std::string defaultType = ParamText(Param(params, 1).Get());
-  result = Integer(AddColumnsFromList(list, defaultType));
+  result = Integer(object.AddColumnsFromList(list, defaultType));
 }
 
-void TMyObject::DeleteColumn(SAFEARRAY* params, platform::TVariant& result) {
+void DeleteColumn(TMyObject& object, SAFEARRAY* params, platform::TVariant& result) {
+  TValueTable& table = *object.GetTable();
   TBaseList positions(4);
-  ColumnListFromValue(Param(params, 0).Get(), positions);
+  object.ColumnListFromValue(Param(params, 0).Get(), positions);
   // Every column is taken before any is deleted; a column listed twice is deleted once.
   std::vector<TColumn*> columns;
   for (uint32_t i = 0; i < positions.GetCount(); ++i) {
-    TColumn* column = &Table->ColumnAt(positions.GetInt(i));
+    TColumn* column = &table.ColumnAt(positions.GetInt(i));
     bool listed = false;
     for (TColumn* taken : columns) listed = listed || taken == column;
     if (!listed) columns.push_back(column);
@@ -171,22 +186,24 @@ void TMyObject::DeleteColumn(SAFEARRAY* params, platform::TVariant& result) {
 
   int32_t first = 0;
   for (size_t i = 0; i < columns.size(); ++i) {
-    RemoveColumnProperty(columns[i]);
-    const int32_t position = Table->DeleteColumn(*columns[i]);
+    object.RemoveColumnProperty(columns[i]);
+    const int32_t position = table.DeleteColumn(*columns[i]);
     if (i == 0) first = position + 1;
   }
   result = Integer(first);
 }
 
-void TMyObject::ColumnName(SAFEARRAY* params, platform::TVariant& result) {
-  result = platform::TVariant(std::string_view(ColumnFromValue(Param(params, 0).Get())->Name));
+void ColumnName(TMyObject& object, SAFEARRAY* params, platform::TVariant& result) {
+  const TColumn* column = object.ColumnFromValue(Param(params, 0).Get());
+  result = platform::TVariant(std::string_view(column->Name));
 }
 
-void TMyObject::ColumnType(SAFEARRAY* params, platform::TVariant& result) {
-  result = platform::TVariant(ColumnTypeName(ColumnFromValue(Param(params, 0).Get())->ColumnType));
+void ColumnType(TMyObject& object, SAFEARRAY* params, platform::TVariant& result) {
+  result = platform::TVariant(
+      ColumnTypeName(object.ColumnFromValue(Param(params, 0).Get())->ColumnType));
 }
 
-void TMyObject::ColumnNum(SAFEARRAY* params, platform::TVariant& result) {
+void ColumnNum(TMyObject& object, SAFEARRAY* params, platform::TVariant& result) {
   const platform::TVariant value = Param(params, 0);
   std::string text;
   switch (value.Type()) {
@@ -195,90 +212,93 @@ void TMyObject::ColumnNum(SAFEARRAY* params, platform::TVariant& result) {
     case VT_BSTR: text = platform::BstrToText(value.Get().bstrVal); break;
     default: break;
   }
-  result = Integer(Table->FindColumn(text) + 1);
+  result = Integer(object.GetTable()->FindColumn(text) + 1);
 }
 
-void TMyObject::RenameColumn(SAFEARRAY* params) {
+void RenameColumn(TMyObject& object, SAFEARRAY* params) {
   const platform::TVariant newName = Param(params, 1);
   if (newName.Type() != VT_BSTR) throw EError("Неверный тип параметра нового названия"_1251);
   const std::string name = platform::BstrToText(newName.Get().bstrVal);
-  TColumn* column = ColumnFromValue(Param(params, 0).Get());
+  TColumn* column = object.ColumnFromValue(Param(params, 0).Get());
 
-  RemoveColumnProperty(column);
+  object.RemoveColumnProperty(column);
   try {
-    Table->RenameColumn(*column, name);
+    object.GetTable()->RenameColumn(*column, name);
   } catch (const EError&) {
     // The table refused the name and the column keeps its old one: so does its property, where
     // the old name is still free.
     try {
-      RegisterColumnProperty(column);
+      object.RegisterColumnProperty(column);
     } catch (const EError&) {
     }
     throw;
   }
-  RegisterColumnProperty(column);
+  object.RegisterColumnProperty(column);
 }
 
-void TMyObject::CopyColumn(SAFEARRAY* params) {
-  TColumn* target = ColumnFromValue(Param(params, 0).Get());
-  TColumn* source = ColumnFromValue(Param(params, 1).Get());
+void CopyColumn(TMyObject& object, SAFEARRAY* params) {
+  TValueTable& table = *object.GetTable();
+  TColumn* target = object.ColumnFromValue(Param(params, 0).Get());
+  TColumn* source = object.ColumnFromValue(Param(params, 1).Get());
   THostValueHolder value;
-  for (int32_t line = 0; line < Table->LineCount(); ++line) {
-    GetHostValue(*Table, line, *source, value.Get());
-    SetHostValue(*Table, line, *target, value.Get());
+  for (int32_t line = 0; line < table.LineCount(); ++line) {
+    GetHostValue(table, line, *source, value.Get());
+    SetHostValue(table, line, *target, value.Get());
   }
 }
 
-void TMyObject::Clear(SAFEARRAY*) { ResetObject(); }
+void Clear(TMyObject& object, SAFEARRAY*) { object.ResetObject(); }
 
 // ---- Values -----------------------------------------------------------------------------------
 
-void TMyObject::SetValue(SAFEARRAY* params) {
+void SetValue(TMyObject& object, SAFEARRAY* params) {
+  TValueTable& table = *object.GetTable();
   const platform::TVariant first = Param(params, 0);
   const bool firstGiven = first.Type() != VT_EMPTY;
-  if (Table->LineCount() == 0) {
+  if (table.LineCount() == 0) {
     // No line can be named: a given line raises the line-number message, none does nothing.
-    if (firstGiven) ExistingLineFromValue(first.Get(), 0);
+    if (firstGiven) object.ExistingLineFromValue(first.Get(), 0);
     return;
   }
-  const int32_t from = ExistingLineFromValue(first.Get(), 1);
-  const int32_t to =
-      ExistingLineFromValue(Param(params, 3).Get(), firstGiven ? from : Table->LineCount());
+  const int32_t from = object.ExistingLineFromValue(first.Get(), 1);
+  const int32_t to = object.ExistingLineFromValue(Param(params, 3).Get(),
+                                                  firstGiven ? from : table.LineCount());
   if (to < from) {
     throw EError(platform::FormatText("Неверный интервал строк: %d - %d"_1251, from, to));
   }
 
   TBaseList positions(4);
-  ColumnListFromValue(Param(params, 1).Get(), positions);
+  object.ColumnListFromValue(Param(params, 1).Get(), positions);
   const platform::TVariant value = Param(params, 2);
   for (uint32_t i = 0; i < positions.GetCount(); ++i) {
-    TColumn& column = Table->ColumnAt(positions.GetInt(i));
-    for (int32_t line = from; line <= to; ++line) SetVariant(*Table, line - 1, column, value.Get());
+    TColumn& column = table.ColumnAt(positions.GetInt(i));
+    for (int32_t line = from; line <= to; ++line) SetVariant(table, line - 1, column, value.Get());
   }
 }
 
-void TMyObject::GetValue(SAFEARRAY* params, platform::TVariant& result) {
-  const int32_t line = ExistingLineFromValue(Param(params, 0).Get(), CurrentLine);
-  const TColumn* column = ColumnFromValue(Param(params, 1).Get());
-  GetVariant(*Table, line - 1, *column, result.Out());
+void GetValue(TMyObject& object, SAFEARRAY* params, platform::TVariant& result) {
+  const int32_t line =
+      object.ExistingLineFromValue(Param(params, 0).Get(), object.GetCurrentLine());
+  const TColumn* column = object.ColumnFromValue(Param(params, 1).Get());
+  GetVariant(*object.GetTable(), line - 1, *column, result.Out());
 }
 
-void TMyObject::Set(SAFEARRAY* params) {
-  if (CurrentLine == 0) RaiseNoCurrentLine();
-  // A cursor of -2 or one past the last line names no line of the table.
-  const int32_t line = ExistingLineFromValue(Integer(CurrentLine).Get(), 0);
+void Set(TMyObject& object, SAFEARRAY* params) {
+  const int32_t line = CurrentLineOf(object);
   TBaseList positions(4);
-  ColumnListFromValue(Param(params, 0).Get(), positions);
+  object.ColumnListFromValue(Param(params, 0).Get(), positions);
   const platform::TVariant value = Param(params, 1);
+  TValueTable& table = *object.GetTable();
   for (uint32_t i = 0; i < positions.GetCount(); ++i)
-    SetVariant(*Table, line - 1, Table->ColumnAt(positions.GetInt(i)), value.Get());
+    SetVariant(table, line - 1, table.ColumnAt(positions.GetInt(i)), value.Get());
 }
 
-void TMyObject::Get(SAFEARRAY* params, platform::TVariant& result) {
-  if (CurrentLine == 0) RaiseNoCurrentLine();
-  const int32_t line = ExistingLineFromValue(Integer(CurrentLine).Get(), 0);
-  const TColumn* column = ColumnFromValue(Param(params, 0).Get());
-  GetVariant(*Table, line - 1, *column, result.Out());
+void Get(TMyObject& object, SAFEARRAY* params, platform::TVariant& result) {
+  const int32_t line = CurrentLineOf(object);
+  const TColumn* column = object.ColumnFromValue(Param(params, 0).Get());
+  GetVariant(*object.GetTable(), line - 1, *column, result.Out());
 }
+
+}  // namespace row_column_members
 
 }  // namespace morvanix

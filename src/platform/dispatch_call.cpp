@@ -14,15 +14,31 @@ HRESULT GetDispatchIdByName(IDispatch* object, std::string_view name, DISPID& id
   return object->GetIDsOfNames(IID_NULL, names, 1, 0, &id);
 }
 
-HRESULT InvokeByName(IDispatch* object, std::string_view name, WORD flags, const VARIANT* args,
-                     int argCount, VARIANT* result) {
+namespace {
+
+HRESULT CheckCall(IDispatch* object, WORD flags, const VARIANT* args, int argCount) {
   if (object == nullptr) return E_POINTER;
   if (argCount < 0) return E_INVALIDARG;
   if (argCount > 0 && args == nullptr) return E_POINTER;
   if ((flags & DISPATCH_PROPERTYPUT) != 0 && argCount == 0) return DISP_E_BADPARAMCOUNT;
+  return S_OK;
+}
 
+}  // namespace
+
+HRESULT InvokeByName(IDispatch* object, std::string_view name, WORD flags, const VARIANT* args,
+                     int argCount, VARIANT* result) {
+  HRESULT hr = CheckCall(object, flags, args, argCount);
+  if (FAILED(hr)) return hr;
   DISPID id = 0;
-  HRESULT hr = GetDispatchIdByName(object, name, id);
+  hr = GetDispatchIdByName(object, name, id);
+  if (FAILED(hr)) return hr;
+  return InvokeById(object, id, flags, args, argCount, result);
+}
+
+HRESULT InvokeById(IDispatch* object, DISPID id, WORD flags, const VARIANT* args, int argCount,
+                   VARIANT* result) {
+  HRESULT hr = CheckCall(object, flags, args, argCount);
   if (FAILED(hr)) return hr;
 
   // COM takes the arguments last first. The callee only reads them; the caller keeps ownership, so

@@ -13,6 +13,11 @@ namespace morvanix::platform {
 // otherwise what GetIDsOfNames answers (DISP_E_UNKNOWNNAME for a name it does not know).
 HRESULT GetDispatchIdByName(IDispatch* object, std::string_view name, DISPID& id);
 
+// Invokes the member of dispatch identifier id on object with flags, as InvokeByName below does
+// after its look-up.
+HRESULT InvokeById(IDispatch* object, DISPID id, WORD flags, const VARIANT* args, int argCount,
+                   VARIANT* result);
+
 // Looks the name up and invokes it with flags (DISPATCH_METHOD, DISPATCH_PROPERTYGET, ...).
 // args holds argCount arguments in their natural order (first argument first); the caller keeps
 // them. DISPATCH_PROPERTYPUT passes the last argument as the new value (the named argument

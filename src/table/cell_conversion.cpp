@@ -208,7 +208,7 @@ void CellToHostValue(const void* cell, uint8_t columnType, CValue* value) {
 void SetVariant(TValueTable& table, int32_t line, TColumn& column, const VARIANT& value) {
   const int32_t row = table.RowOf(line);
   CellFromVariant(column.ItemPtr(static_cast<uint32_t>(row)), column.ColumnType, value);
-  RelinkIndexEntry(*table.DataOwner, row, column);
+  RelinkIndexEntry(*table.DataOwner(), row, column);
 }
 
 void GetVariant(const TValueTable& table, int32_t line, const TColumn& column, VARIANT* result) {
@@ -219,7 +219,7 @@ void GetVariant(const TValueTable& table, int32_t line, const TColumn& column, V
 void SetHostValue(TValueTable& table, int32_t line, TColumn& column, CValue* value) {
   const int32_t row = table.RowOf(line);
   CellFromHostValue(column.ItemPtr(static_cast<uint32_t>(row)), column.ColumnType, value);
-  RelinkIndexEntry(*table.DataOwner, row, column);
+  RelinkIndexEntry(*table.DataOwner(), row, column);
 }
 
 void GetHostValue(const TValueTable& table, int32_t line, const TColumn& column, CValue* value) {

@@ -97,9 +97,10 @@ void DropIndex(TValueTable& /*table*/, TColumn& column) {
 }
 
 void ExtendIndexes(TValueTable& table) {
-  TValueTable& owner = *table.DataOwner;
-  for (auto& column : *owner.Columns) {
-    if (HasIndex(*column)) BuildIndex(owner, *column);
+  TValueTable& owner = *table.DataOwner();
+  for (int32_t i = 0; i < owner.ColumnCount(); ++i) {
+    TColumn& column = owner.ColumnAt(i);
+    if (HasIndex(column)) BuildIndex(owner, column);
   }
 }
 
@@ -107,7 +108,7 @@ void RelinkIndexEntry(TValueTable& table, int32_t row, TColumn& column) {
   if (!HasIndex(column)) return;
   TIndexEntries& entries = *column.IndexEntries;
   if (row < 0 || static_cast<size_t>(row) >= entries.size()) {
-    BuildIndex(*table.DataOwner, column);  // rows appended since the index was last extended
+    BuildIndex(*table.DataOwner(), column);  // rows appended since the index was last extended
     if (row < 0 || static_cast<size_t>(row) >= entries.size())
       throw EError("Неправильный индекс списка"_1251);
   }
@@ -117,9 +118,9 @@ void RelinkIndexEntry(TValueTable& table, int32_t row, TColumn& column) {
 }
 
 int32_t LineOfRow(const TValueTable& table, int32_t row) {
-  const TValueTable& owner = *table.DataOwner;
-  if (row < 0 || static_cast<uint32_t>(row) >= owner.RowLines.GetCount()) return -1;
-  const int32_t line = owner.RowLines.GetInt(static_cast<uint32_t>(row));
+  const TValueTable& owner = *table.DataOwner();
+  if (row < 0 || static_cast<uint32_t>(row) >= owner.RowLines().GetCount()) return -1;
+  const int32_t line = owner.RowLines().GetInt(static_cast<uint32_t>(row));
   if (line < 0 || line >= owner.LineCount() || owner.RowOf(line) != row) return -1;
   return line;
 }

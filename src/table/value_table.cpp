@@ -62,12 +62,12 @@ TValueTable* TValueTable::Create() {
   auto* table = new TValueTable();
   table->OwnColumnNames = std::make_unique<TColumnNames>(true, false);
   table->OwnColumns = std::make_unique<TColumnArray>();
-  table->ColumnNames = table->OwnColumnNames.get();
+  table->Names = table->OwnColumnNames.get();
   table->Columns = table->OwnColumns.get();
-  table->GroupRows = nullptr;
-  table->Root = table;
-  table->DataOwner = table;
-  table->Parent = nullptr;
+  table->GroupRowLists = nullptr;
+  table->RootTable = table;
+  table->OwnerTable = table;
+  table->ParentTable = nullptr;
   table->TableId = TableRegistry().Add(table);
   return table;
 }
@@ -75,21 +75,21 @@ TValueTable* TValueTable::Create() {
 TValueTable* TValueTable::CreateTotalsTable(TValueTable* parent) {
   TValueTable* table = Create();
   table->OwnGroupRows = std::make_unique<TGroupRows>();
-  table->GroupRows = table->OwnGroupRows.get();
-  table->Root = parent->Root;
-  table->Parent = parent;
+  table->GroupRowLists = table->OwnGroupRows.get();
+  table->RootTable = parent->RootTable;
+  table->ParentTable = parent;
   return table;
 }
 
 TValueTable* TValueTable::CreateSubset(TValueTable* source, bool rowsGiven, const TBaseList* list) {
   auto* table = new TValueTable();
-  TValueTable* owner = source->DataOwner;
-  table->ColumnNames = owner->ColumnNames;
+  TValueTable* owner = source->OwnerTable;
+  table->Names = owner->Names;
   table->Columns = owner->Columns;
-  table->GroupRows = owner->GroupRows;
-  table->Root = source->Root;
-  table->DataOwner = owner;
-  table->Parent = owner->Parent;
+  table->GroupRowLists = owner->GroupRowLists;
+  table->RootTable = source->RootTable;
+  table->OwnerTable = owner;
+  table->ParentTable = owner->ParentTable;
   if (list != nullptr) {
     try {
       table->SetSubsetLines(*list, rowsGiven, *source);
@@ -103,21 +103,51 @@ TValueTable* TValueTable::CreateSubset(TValueTable* source, bool rowsGiven, cons
 }
 
 void TValueTable::SetSubsetLines(const TBaseList& list, bool rowsGiven, const TValueTable& source) {
-  TBaseList lines(4);
-  lines.SetCapacity(static_cast<int32_t>(list.GetCount()));
-  for (uint32_t i = 0; i < list.GetCount(); ++i) {
-    int32_t row = rowsGiven ? list.GetInt(i) : source.RowOf(list.GetInt(i));
-    lines.Add(&row);
+  if (rowsGiven) {
+    ReplaceLines(list);
+    return;
   }
-  Lines.Assign(lines);
-  for (int32_t line = 0; line < LineCount(); ++line) MapLine(line, RowOf(line));
+  TBaseList rows(4);
+  rows.SetCapacity(static_cast<int32_t>(list.GetCount()));
+  for (uint32_t i = 0; i < list.GetCount(); ++i) {
+    const int32_t row = source.RowOf(list.GetInt(i));
+    rows.Add(&row);
+  }
+  ReplaceLines(rows);
 }
+
+void TValueTable::ReplaceLines(const TBaseList& rows) {
+  if (IsOwner()) throw EError("Непредусмотренная ситуация №3, сообщите в центр поддержки"_1251);
+  if (&rows != &LineRows) LineRows.Assign(rows);
+}
+
+void TValueTable::PermuteLines(TBaseList::TCompare compare, void* context) {
+  if (IsOwner() && ColumnCount() == 0) return;
+  try {
+    LineRows.Sort(compare, context);
+  } catch (...) {
+    MapLinesFrom(0);
+    throw;
+  }
+  MapLinesFrom(0);
+}
+
+TBaseList& TValueTable::GroupOf(int32_t row) const {
+  if (GroupRowLists == nullptr) throw EError("Таблица не имеет подмножества"_1251);
+  if (row < 0 || static_cast<size_t>(row) >= GroupRowLists->size())
+    throw EError("Неправильный индекс списка"_1251);
+  return *(*GroupRowLists)[static_cast<size_t>(row)];
+}
+
+const TBaseList& TValueTable::GroupRowsOf(int32_t row) const { return GroupOf(row); }
+
+void TValueTable::AddToGroup(int32_t row, int32_t parentRow) { GroupOf(row).Add(&parentRow); }
 
 void TValueTable::ChildTables(TBaseList& list) const {
   if (list.GetElementSize() != 4) throw EError("Передан неправильный TBaseList"_1251);
   list.Clear();
   for (TValueTable* table : TableRegistry().AllTables()) {
-    if (table == this || (table->DataOwner != this && table->Parent != this)) continue;
+    if (table == this || (table->OwnerTable != this && table->ParentTable != this)) continue;
     list.Add(&table->TableId);
   }
 }
@@ -142,11 +172,11 @@ void TValueTable::MapLine(int32_t line, int32_t row) {
   if (RowOf(line) != row)
     throw EError("Непредусмотренная ситуация №3, сообщите в центр поддержки"_1251);
   if (!IsOwner()) return;
-  const int64_t mapped = RowLines.GetCount();
+  const int64_t mapped = RowLineList.GetCount();
   if (mapped == row) {
-    RowLines.Add(&line);
+    RowLineList.Add(&line);
   } else if (mapped > row) {
-    RowLines.SetInt(static_cast<uint32_t>(row), line);
+    RowLineList.SetInt(static_cast<uint32_t>(row), line);
   } else {
     throw EError("Непредусмотернная ситуация №4, сообщите в центр поддержки"_1251);
   }
@@ -158,27 +188,27 @@ void TValueTable::MapLinesFrom(int32_t line) {
 
 void TValueTable::RenumberLines() {
   for (int32_t i = 0; i < LineCount(); ++i) {
-    Lines.SetInt(static_cast<uint32_t>(i), i);
+    LineRows.SetInt(static_cast<uint32_t>(i), i);
     MapLine(i, i);
   }
 }
 
 void TValueTable::ClearGroupRow(int32_t row) {
-  if (GroupRows == nullptr) return;
-  if (static_cast<int32_t>(GroupRows->size()) > row) {
-    (*GroupRows)[static_cast<size_t>(row)]->Clear();
+  if (GroupRowLists == nullptr) return;
+  if (static_cast<int32_t>(GroupRowLists->size()) > row) {
+    (*GroupRowLists)[static_cast<size_t>(row)]->Clear();
     return;
   }
-  while (static_cast<int32_t>(GroupRows->size()) <= row)
-    GroupRows->push_back(std::make_unique<TBaseList>(4));
+  while (static_cast<int32_t>(GroupRowLists->size()) <= row)
+    GroupRowLists->push_back(std::make_unique<TBaseList>(4));
 }
 
 int32_t TValueTable::TakeRow() {
   TColumnArray& columns = *Columns;
-  if (FreeRows.GetCount() != 0) {
-    const uint32_t last = FreeRows.GetCount() - 1;
-    const int32_t row = FreeRows.GetInt(last);
-    FreeRows.Delete(last);
+  if (FreeRowList.GetCount() != 0) {
+    const uint32_t last = FreeRowList.GetCount() - 1;
+    const int32_t row = FreeRowList.GetInt(last);
+    FreeRowList.Delete(last);
     ClearGroupRow(row);
     for (auto& column : columns) {
       column->ReleaseCell(static_cast<uint32_t>(row));
@@ -192,25 +222,34 @@ int32_t TValueTable::TakeRow() {
   return row;
 }
 
-int32_t TValueTable::InsertLine(int32_t pos) {
+void TValueTable::RequireOwner() const {
   if (!IsOwner())
     throw EError(
         "Таблица не является владельцем данных, добавлять строки невозможно (в основном "
         "владельцем данных являются главная таблица или таблицы итогов)"_1251);
+}
+
+int32_t TValueTable::StorageRowCount() const {
+  return ColumnCount() > 0 ? static_cast<int32_t>(Columns->front()->GetCount())
+                           : OwnerTable->LineCount();
+}
+
+int32_t TValueTable::InsertLine(int32_t pos) {
+  RequireOwner();
   if (pos < 0 || pos > LineCount()) RaiseBadLine(pos, LineCount());
 
   if (ColumnCount() == 0) {
     // All lines of a table without columns are alike: the new one always goes last.
     const int32_t row = LineCount();
-    Lines.Add(&row);
+    LineRows.Add(&row);
     MapLine(row, row);
     ClearGroupRow(row);
     return pos;
   }
 
-  const bool reused = FreeRows.GetCount() != 0;
+  const bool reused = FreeRowList.GetCount() != 0;
   const int32_t row = TakeRow();
-  Lines.Insert(static_cast<uint32_t>(pos), &row);
+  LineRows.Insert(static_cast<uint32_t>(pos), &row);
   MapLinesFrom(pos);
   if (reused) {
     for (auto& column : *Columns) RelinkIndexEntry(*this, row, *column);
@@ -262,6 +301,41 @@ int32_t TValueTable::AddLineFrom(const TValueTable& source, int32_t line, const 
   return newLine;
 }
 
+int32_t TValueTable::AppendLines(int32_t count) {
+  RequireOwner();
+  if (count < 0) throw EError("Неправильный размер списка"_1251);
+  const int32_t firstLine = LineCount();
+  const int32_t firstRow = StorageRowCount();
+  if (static_cast<int64_t>(firstRow) + count > INT32_MAX ||
+      static_cast<int64_t>(firstLine) + count > INT32_MAX)
+    throw EError("Недостаточно памяти для списка"_1251);
+  if (count == 0) return firstLine;
+
+  // Every list takes its room first, so that running out of it leaves the table as it was; the
+  // lines and their rows are then recorded without growing anything.
+  std::vector<TColumn*> grown;
+  try {
+    for (auto& column : *Columns) {
+      column->AppendInitial(static_cast<uint32_t>(count));
+      grown.push_back(column.get());
+    }
+    LineRows.SetCapacity(std::max(LineRows.GetCapacity(), firstLine + count));
+    RowLineList.SetCapacity(std::max(RowLineList.GetCapacity(), firstRow + count));
+    if (GroupRowLists != nullptr) GroupRowLists->reserve(static_cast<size_t>(firstRow + count));
+  } catch (...) {
+    for (TColumn* column : grown) column->SetCount(firstRow);
+    throw;
+  }
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t row = firstRow + i;
+    LineRows.Add(&row);
+    MapLine(firstLine + i, row);
+    ClearGroupRow(row);
+  }
+  ExtendIndexes(*this);
+  return firstLine;
+}
+
 int32_t TValueTable::DeleteLine(int32_t line) {
   if (line < 0 || line >= LineCount()) RaiseBadLine(line, LineCount());
   if (LineCount() == 1) {
@@ -269,22 +343,22 @@ int32_t TValueTable::DeleteLine(int32_t line) {
     return line;
   }
   const int32_t row = RowOf(line);
-  Lines.Delete(static_cast<uint32_t>(line));
+  LineRows.Delete(static_cast<uint32_t>(line));
   if (!IsOwner()) return line;
   if (ColumnCount() == 0) {
     RenumberLines();
     return line;
   }
-  FreeRows.Add(&row);
+  FreeRowList.Add(&row);
   MapLinesFrom(line);
   return line;
 }
 
 void TValueTable::ClearLines() {
-  Lines.Clear();
+  LineRows.Clear();
   if (!IsOwner()) return;
-  FreeRows.Clear();
-  RowLines.Clear();
+  FreeRowList.Clear();
+  RowLineList.Clear();
   for (auto& column : *Columns) {
     column->ReleaseAllCells();
     column->SetCount(0);
@@ -293,7 +367,7 @@ void TValueTable::ClearLines() {
       BuildIndex(*this, *column);
     }
   }
-  if (GroupRows != nullptr) GroupRows->clear();
+  if (GroupRowLists != nullptr) GroupRowLists->clear();
 }
 
 void TValueTable::Clear() {
@@ -305,15 +379,13 @@ int32_t TValueTable::InsertColumn(std::string_view name, int32_t pos, uint8_t co
   if (!IsIdentifier(name))
     throw EError(std::string("Неправильное имя для новой колонки: "_1251) + std::string(name));
   if (pos < 0 || pos > ColumnCount()) RaiseBadColumnNumber(pos, ColumnCount());
-  if (ColumnNames->Contains(name)) RaiseNameTaken(name);
+  if (Names->Contains(name)) RaiseNameTaken(name);
 
   auto column = std::make_unique<TColumn>(name, columnType);
-  const int32_t rows = ColumnCount() > 0 ? static_cast<int32_t>(Columns->front()->GetCount())
-                                         : DataOwner->LineCount();
-  column->AppendInitial(static_cast<uint32_t>(rows));
+  column->AppendInitial(static_cast<uint32_t>(StorageRowCount()));
   TColumn* added = column.get();
   Columns->insert(Columns->begin() + pos, std::move(column));
-  ColumnNames->Add(added->Name, added);
+  Names->Add(added->Name, added);
   return pos;
 }
 
@@ -325,9 +397,9 @@ int32_t TValueTable::DeleteColumn(TColumn& column) {
         "Ошибка компоненты - неверный указатель для колонки %s (существующие=%s)"_1251,
         column.Name, NamesText()));
   const int32_t pos = static_cast<int32_t>(found - Columns->begin());
-  for (int32_t i = 0; i < ColumnNames->Count(); ++i) {
-    if (ColumnNames->Object(i) == &column) {
-      ColumnNames->Delete(i);
+  for (int32_t i = 0; i < Names->Count(); ++i) {
+    if (Names->Object(i) == &column) {
+      Names->Delete(i);
       break;
     }
   }
@@ -335,8 +407,8 @@ int32_t TValueTable::DeleteColumn(TColumn& column) {
 
   if (ColumnCount() == 0) {
     // Without columns every line is alike: lines show rows 0, 1, ... and no row is free.
-    DataOwner->FreeRows.Clear();
-    DataOwner->RenumberLines();
+    OwnerTable->FreeRowList.Clear();
+    OwnerTable->RenumberLines();
     if (!IsOwner()) RenumberLines();
   }
   return pos;
@@ -344,16 +416,16 @@ int32_t TValueTable::DeleteColumn(TColumn& column) {
 
 void TValueTable::RenameColumn(TColumn& column, std::string_view name) {
   int32_t entry = -1;
-  for (int32_t i = 0; i < ColumnNames->Count() && entry < 0; ++i) {
-    if (ColumnNames->Object(i) == &column) entry = i;
+  for (int32_t i = 0; i < Names->Count() && entry < 0; ++i) {
+    if (Names->Object(i) == &column) entry = i;
   }
   if (entry < 0) throw EError("Непредусмотренная ситуация №6, сообщите в центр поддержки"_1251);
   if (!IsIdentifier(name))
     throw EError(std::string("Неправильное имя для новой колонки: "_1251) + std::string(name));
-  if (ColumnNames->Contains(name)) RaiseNameTaken(name);
-  ColumnNames->Delete(entry);
+  if (Names->Contains(name)) RaiseNameTaken(name);
+  Names->Delete(entry);
   column.Name = name;
-  ColumnNames->Add(column.Name, &column);
+  Names->Add(column.Name, &column);
 }
 
 void TValueTable::RaiseNameTaken(std::string_view name) const {
@@ -363,9 +435,9 @@ void TValueTable::RaiseNameTaken(std::string_view name) const {
 
 std::string TValueTable::NamesText() const {
   std::string text;
-  for (int32_t i = 0; i < ColumnNames->Count(); ++i) {
+  for (int32_t i = 0; i < Names->Count(); ++i) {
     if (i > 0) text += ',';
-    text += DelimitedItem(ColumnNames->String(i));
+    text += DelimitedItem(Names->String(i));
   }
   return text;
 }
@@ -378,9 +450,9 @@ int32_t TValueTable::FindColumn(std::string_view ref) const {
     const int32_t number = platform::ReadLenientInt(name);
     return number >= 1 && number <= ColumnCount() ? number - 1 : -1;
   }
-  const int32_t entry = ColumnNames->IndexOf(name);
+  const int32_t entry = Names->IndexOf(name);
   if (entry < 0) return -1;
-  const TColumn* column = ColumnNames->Object(entry);
+  const TColumn* column = Names->Object(entry);
   for (int32_t i = 0; i < ColumnCount(); ++i) {
     if ((*Columns)[static_cast<size_t>(i)].get() == column) return i;
   }

@@ -12,6 +12,11 @@
 //                 Columns, ColumnNames and GroupRows
 // Owners (DataOwner == this) are the only tables that get new lines or indexes.
 //
+// The lines and the links between tables are private: an owner's Lines and RowLines always pair
+// (RowLines[Lines[i]] == i), and only the operations below change them, each keeping the pairs:
+// inserting, deleting and appending lines, permuting them in place (sorting), and replacing a
+// subset's lines whole (subsets, filters, line ranges).
+//
 // Lines and columns are 0-based. Errors are EError with the messages given below, raised before
 // the table changes. A line or column outside the table passed to an operation that does not
 // check it raises the typed array's "Неправильный индекс списка".
@@ -25,10 +30,10 @@
 #include "platform/string_list.h"
 #include "storage/base_list.h"
 #include "table/column.h"
+#include "table/table_host.h"
 
 namespace morvanix {
 
-class TMyObject;
 class TColumnList;
 
 using TColumnArray = std::vector<std::unique_ptr<TColumn>>;
@@ -50,9 +55,9 @@ class TValueTable {
   // lines are set by SetSubsetLines(*list, rowsGiven, *source).
   static TValueTable* CreateSubset(TValueTable* source, bool rowsGiven, const TBaseList* list);
 
-  // Lines := the int32 elements of list (rowsGiven: storage rows; else lines of source, each
-  // replaced by source.Lines of it), in the list's order. Raises "Неправильный индекс списка" for
-  // a line outside source, before anything changes.
+  // A subset's Lines := the int32 elements of list (rowsGiven: storage rows; else lines of
+  // source, each replaced by source.Lines of it), in the list's order. Raises "Неправильный индекс
+  // списка" for a line outside source, before anything changes; on an owner, as ReplaceLines.
   void SetSubsetLines(const TBaseList& list, bool rowsGiven, const TValueTable& source);
 
   // Takes the table out of the registry and frees it, an owner with its columns (object cells give
@@ -66,11 +71,11 @@ class TValueTable {
 
   // This table's identity in TableRegistry(); TableById gives the table back while it lives.
   uint32_t Id() const { return TableId; }
-  bool IsOwner() const { return DataOwner == this; }
+  bool IsOwner() const { return OwnerTable == this; }
   int32_t ColumnCount() const { return static_cast<int32_t>(Columns->size()); }
-  int32_t LineCount() const { return static_cast<int32_t>(Lines.GetCount()); }
+  int32_t LineCount() const { return static_cast<int32_t>(LineRows.GetCount()); }
   // The storage row of a line (checked).
-  int32_t RowOf(int32_t line) const { return Lines.GetInt(static_cast<uint32_t>(line)); }
+  int32_t RowOf(int32_t line) const { return LineRows.GetInt(static_cast<uint32_t>(line)); }
 
   // Lines.
   //
@@ -85,9 +90,27 @@ class TValueTable {
   // copied into column TargetIndex (converted through a variant when the types differ). Checks the
   // line and every column first; when a conversion raises, the new line is taken out again.
   int32_t AddLineFrom(const TValueTable& source, int32_t line, const TColumnList& map);
+  // count new last lines on new storage rows (free rows stay free), every cell at its initial
+  // value, for a loader that then fills the rows' cells whole; answers the first new line. Raises
+  // the owner message as InsertLine for a subset, "Неправильный размер списка" for a negative
+  // count and "Недостаточно памяти для списка" when the lists cannot grow, before anything
+  // changes.
+  int32_t AppendLines(int32_t count);
   // Takes line out (an owner keeps its storage row for reuse); deleting the only line is
   // ClearLines. Raises "Неправильный номер строки: %d (Count = %d)" for line outside the table.
   int32_t DeleteLine(int32_t line);
+  // Reorders the lines with the typed array's quicksort (not stable), compare receiving pointers
+  // to two storage rows (int32). Cells and indexes stay; an owner without columns keeps its order
+  // (all its lines are alike). When compare raises, the lines stay in whatever order the sort had
+  // reached, still paired, and the error passes on.
+  void PermuteLines(TBaseList::TCompare compare, void* context);
+  // A subset's Lines := rows (int32 storage rows of its owner, not checked: a row the owner has
+  // since let go raises "Неправильный индекс списка" when a cell of it is read). An owner's lines
+  // cannot be replaced: raises "Непредусмотренная ситуация №3, сообщите в центр поддержки".
+  void ReplaceLines(const TBaseList& rows);
+  // Totals tables: appends parentRow to the list of parent rows of storage row row. Raises as
+  // GroupRowsOf.
+  void AddToGroup(int32_t row, int32_t parentRow);
   // No lines. An owner also forgets its free rows and every cell (object cells give back their
   // references); indexes stay, emptied.
   void ClearLines();
@@ -143,29 +166,53 @@ class TValueTable {
   // "существующие=" part of the messages).
   std::string NamesText() const;
 
-  // The table object that currently shows this table, or none; set and cleared by the object
-  // layer.
-  TMyObject* HostObject = nullptr;
-  TColumnNames* ColumnNames;  // the owner's
-  TColumnArray* Columns;      // the owner's, in column order
-  TBaseList Lines{4};         // line -> storage row
-  TBaseList FreeRows{4};      // owners: storage rows of deleted lines, last freed reused first
-  TBaseList RowLines{4};      // owners: storage row -> line (entries of free rows are stale)
-  TGroupRows* GroupRows;      // totals tables and their subsets: the owner's; else none
-  TValueTable* Root;          // main table of the family
-  TValueTable* DataOwner;     // the owner of the cells shown
-  TValueTable* Parent;        // the table a totals table was computed from, or none
+  // ---- State, read-only: changed only through the operations above, which keep it paired --------
+
+  // The object that currently shows this table to scripts, or none; set and cleared by the
+  // object layer, which supplies the interface.
+  TTableHost* HostObject() const { return Host; }
+  void SetHostObject(TTableHost* host) { Host = host; }
+  // Column names -> columns, sorted without regard to case (the owner's).
+  const TColumnNames& ColumnNames() const { return *Names; }
+  // Line -> storage row.
+  const TBaseList& Lines() const { return LineRows; }
+  // Owners: storage rows of deleted lines, the last freed reused first. Empty for a subset.
+  const TBaseList& FreeRows() const { return FreeRowList; }
+  // Owners: storage row -> line; entries of free rows are stale. Empty for a subset.
+  const TBaseList& RowLines() const { return RowLineList; }
+  // Totals tables and their subsets: the owner's lists of parent rows, one per storage row;
+  // otherwise null.
+  const TGroupRows* GroupRows() const { return GroupRowLists; }
+  // The parent rows summed into storage row row. Raises "Таблица не имеет подмножества" for a
+  // table without GroupRows and "Неправильный индекс списка" for a row it has no list for.
+  const TBaseList& GroupRowsOf(int32_t row) const;
+  TValueTable* Root() const { return RootTable; }            // main table of the family
+  TValueTable* DataOwner() const { return OwnerTable; }      // the owner of the cells shown
+  TValueTable* Parent() const { return ParentTable; }        // a totals table's source, or none
 
  private:
   TValueTable();
   ~TValueTable();
 
+  TBaseList& GroupOf(int32_t row) const;  // GroupRowsOf, writable
+  void RequireOwner() const;        // raises the "не является владельцем данных" message
+  int32_t StorageRowCount() const;  // of the owner: cells per column, or its lines without columns
   void RenumberLines();             // Lines[i] := i, MapLine for each
   void MapLinesFrom(int32_t line);  // MapLine for every line from line to the last
   int32_t TakeRow();                // a storage row for a new line, cells initial
   void ClearGroupRow(int32_t row);  // totals tables: GroupRows[row] exists and is empty
   [[noreturn]] void RaiseNameTaken(std::string_view name) const;
 
+  TTableHost* Host = nullptr;        // not owned
+  TColumnNames* Names;               // the owner's
+  TColumnArray* Columns;             // the owner's, in column order
+  TBaseList LineRows{4};             // line -> storage row
+  TBaseList FreeRowList{4};          // owners only
+  TBaseList RowLineList{4};          // owners only; RowLines[Lines[i]] == i for every line i
+  TGroupRows* GroupRowLists;         // the owner's, or none
+  TValueTable* RootTable;
+  TValueTable* OwnerTable;           // this table for an owner
+  TValueTable* ParentTable;
   uint32_t TableId = 0;
   std::unique_ptr<TColumnNames> OwnColumnNames;  // owners only
   std::unique_ptr<TColumnArray> OwnColumns;      // owners only

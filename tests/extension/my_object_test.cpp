@@ -83,7 +83,7 @@ TEST(MyObject, ReleasingATableTreeKeepsWhatAShownTableDependsOn) {
   TValueTable* subsetOfTotals = TValueTable::CreateSubset(totals, false, nullptr);
   TValueTable* unshownSubset = TValueTable::CreateSubset(root, false, nullptr);
   const uint32_t ids[] = {root->Id(), totals->Id(), subsetOfTotals->Id(), unshownSubset->Id()};
-  subsetOfTotals->HostObject = shown;
+  subsetOfTotals->SetHostObject(shown);
 
   EXPECT_TRUE(TMyObject::ReleaseTableTree(root));
   EXPECT_EQ(TableById(ids[0]), root);
@@ -91,7 +91,7 @@ TEST(MyObject, ReleasingATableTreeKeepsWhatAShownTableDependsOn) {
   EXPECT_EQ(TableById(ids[2]), subsetOfTotals);
   EXPECT_EQ(TableById(ids[3]), nullptr);
 
-  subsetOfTotals->HostObject = nullptr;
+  subsetOfTotals->SetHostObject(nullptr);
   EXPECT_FALSE(TMyObject::ReleaseTableTree(root));
   for (uint32_t id : ids) EXPECT_EQ(TableById(id), nullptr);
 }
@@ -106,13 +106,13 @@ TEST(MyObject, DetachFreesTheTableUnlessAnotherObjectShowsADependentTable) {
   TValueTable* table = ownerObject->GetTable();
   const uint32_t tableId = table->Id();
   TValueTable* subset = TValueTable::CreateSubset(table, false, nullptr);
-  subset->HostObject = otherObject;
+  subset->SetHostObject(otherObject);
 
   owner.reset();
   EXPECT_EQ(TableById(tableId), table);
-  EXPECT_EQ(table->HostObject, nullptr);
+  EXPECT_EQ(table->HostObject(), nullptr);
 
-  subset->HostObject = nullptr;
+  subset->SetHostObject(nullptr);
   EXPECT_FALSE(TMyObject::ReleaseTableTree(table));
   EXPECT_EQ(TableById(tableId), nullptr);
 }

@@ -149,7 +149,7 @@ TEST_F(ResultObjects, TheNewObjectShowsTheTableWithItsCursorOnTheFirstLineOrNone
     ASSERT_NE(object, nullptr);
     EXPECT_NE(object, OwnerObject);
     EXPECT_EQ(object->GetTable(), table);
-    EXPECT_EQ(table->HostObject, object);
+    EXPECT_EQ(table->HostObject(), object);
     EXPECT_EQ(object->GetCurrentLine(), c.CurrentLine);
     // The new object's own empty table went; only the result table was added.
     EXPECT_EQ(TableRegistry().Count(), BaseTables + 1);

@@ -138,7 +138,7 @@ TEST_F(CellConversionTest, WritingThroughASubsetChangesWhatEveryTableOfTheOwnerS
   TValueTable* first = TValueTable::CreateSubset(table, false, &lines);
   FillInts(lines, {1, 0});
   TValueTable* nested = TValueTable::CreateSubset(first, false, &lines);  // rows 0, 2
-  EXPECT_EQ(nested->DataOwner, table);
+  EXPECT_EQ(nested->DataOwner(), table);
 
   Put(*nested, 0, 0, 9.5);  // row 0: the owner's line 0, first's line 1
   EXPECT_EQ(Read(*table, 0, 0).Get().dblVal, 9.5);

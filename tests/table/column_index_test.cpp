@@ -41,7 +41,7 @@ TEST_F(ColumnIndexTest, IndexAnswersNewestRowFirstAndScanInLineOrder) {
   EXPECT_EQ(FindAll(*table, 99), std::vector<int32_t>{});
 
   // A subset never uses its owner's index.
-  TValueTable* subset = TValueTable::CreateSubset(table, true, &table->Lines);
+  TValueTable* subset = TValueTable::CreateSubset(table, true, &table->Lines());
   EXPECT_EQ(FindAll(*subset, 7), (std::vector<int32_t>{1, 4}));
 }
 
@@ -53,13 +53,12 @@ TEST_F(ColumnIndexTest, IndexFollowsCellWritesDeletionsAndReorderedLines) {
   EXPECT_EQ(FindAll(*table, 7), (std::vector<int32_t>{1}));
   EXPECT_EQ(FindAll(*table, 8), (std::vector<int32_t>{4}));
 
-  // Lines put in reverse order directly, as sorting does.
-  std::vector<int32_t> rows = Ints(table->Lines);
-  std::reverse(rows.begin(), rows.end());
-  for (int32_t line = 0; line < 6; ++line) {
-    table->Lines.SetInt(static_cast<uint32_t>(line), rows[static_cast<size_t>(line)]);
-    table->MapLine(line, rows[static_cast<size_t>(line)]);
-  }
+  // Lines permuted into reverse order of their rows, as sorting does.
+  table->PermuteLines(
+      [](void*, const void* a, const void* b) {
+        return *static_cast<const int32_t*>(b) - *static_cast<const int32_t*>(a);
+      },
+      nullptr);
   EXPECT_EQ(FindAll(*table, 7), (std::vector<int32_t>{4}));
   EXPECT_EQ(FindAll(*table, 8), (std::vector<int32_t>{1}));
 
@@ -200,7 +199,7 @@ TEST_F(ColumnIndexTest, IndexAgreesWithScanUnderRandomEdits) {
       if (step % 20 != 0) continue;
       for (int32_t k = 0; k < 6; ++k) {
         std::vector<int32_t> viaIndex = FindAll(*table, valueOf(k));
-        TValueTable* subset = TValueTable::CreateSubset(table, true, &table->Lines);
+        TValueTable* subset = TValueTable::CreateSubset(table, true, &table->Lines());
         std::vector<int32_t> viaScan = FindAll(*subset, valueOf(k));
         subset->Destroy();
         std::sort(viaIndex.begin(), viaIndex.end());

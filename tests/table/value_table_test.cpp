@@ -1,6 +1,10 @@
 #include "table/value_table.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "columns/column_list.h"
+#include "platform/error.h"
 #include "table/column_index.h"
 #include "table_test_support.h"
 
@@ -11,6 +15,12 @@ using namespace morvanix::table_testing;
 
 class ValueTableTest : public TTableTest {};
 
+// Every line of the owner table is recorded as the line of its storage row.
+void ExpectPaired(const TValueTable& table) {
+  for (int32_t line = 0; line < table.LineCount(); ++line)
+    EXPECT_EQ(table.RowLines().GetInt(static_cast<uint32_t>(table.RowOf(line))), line) << line;
+}
+
 TEST_F(ValueTableTest, DeletedLinesRowIsReusedWithInitialCells) {
   TValueTable* table = MakeTable({{"N", COLUMN_NUMBER}, {"S", COLUMN_STRING}}, 3);
   for (int32_t line = 0; line < 3; ++line) {
@@ -19,16 +29,15 @@ TEST_F(ValueTableTest, DeletedLinesRowIsReusedWithInitialCells) {
   }
   const int32_t freed = table->RowOf(0);
   table->DeleteLine(0);
-  EXPECT_EQ(Ints(table->FreeRows), (std::vector<int32_t>{freed}));
+  EXPECT_EQ(Ints(table->FreeRows()), (std::vector<int32_t>{freed}));
 
   EXPECT_EQ(table->AddLine(), 2);
   EXPECT_EQ(table->RowOf(2), freed);
   EXPECT_EQ(table->ColumnAt(0).GetCount(), 3u);  // no column grew
   EXPECT_EQ(Read(*table, 2, 0).Get().dblVal, 0.0);
   EXPECT_EQ(ReadText(*table, 2, 1), "");
-  EXPECT_EQ(table->FreeRows.GetCount(), 0u);
-  for (int32_t line = 0; line < 3; ++line)
-    EXPECT_EQ(table->RowLines.GetInt(table->RowOf(line)), line);
+  EXPECT_EQ(table->FreeRows().GetCount(), 0u);
+  ExpectPaired(*table);
 }
 
 TEST_F(ValueTableTest, ReusedObjectRowStartsEmpty) {
@@ -45,8 +54,8 @@ TEST_F(ValueTableTest, DeletingTheOnlyLineClearsTheTable) {
   table->DeleteLine(1);
   EXPECT_EQ(table->DeleteLine(0), 0);
   EXPECT_EQ(table->LineCount(), 0);
-  EXPECT_EQ(table->FreeRows.GetCount(), 0u);
-  EXPECT_EQ(table->RowLines.GetCount(), 0u);
+  EXPECT_EQ(table->FreeRows().GetCount(), 0u);
+  EXPECT_EQ(table->RowLines().GetCount(), 0u);
   EXPECT_EQ(table->ColumnAt(0).GetCount(), 0u);
 }
 
@@ -72,10 +81,10 @@ TEST_F(ValueTableTest, LineNumbersAreChecked) {
 TEST_F(ValueTableTest, TableWithoutColumnsAlwaysAppendsAndRenumbers) {
   TValueTable* table = MakeTable({}, 2);
   EXPECT_EQ(table->InsertLine(0), 0);
-  EXPECT_EQ(Ints(table->Lines), (std::vector<int32_t>{0, 1, 2}));
+  EXPECT_EQ(Ints(table->Lines()), (std::vector<int32_t>{0, 1, 2}));
   table->DeleteLine(0);
-  EXPECT_EQ(Ints(table->Lines), (std::vector<int32_t>{0, 1}));
-  EXPECT_EQ(table->FreeRows.GetCount(), 0u);
+  EXPECT_EQ(Ints(table->Lines()), (std::vector<int32_t>{0, 1}));
+  EXPECT_EQ(table->FreeRows().GetCount(), 0u);
 }
 
 TEST_F(ValueTableTest, ColumnsComeAndGoWithLines) {
@@ -95,8 +104,8 @@ TEST_F(ValueTableTest, ColumnsComeAndGoWithLines) {
   EXPECT_EQ(table->DeleteColumn(table->ColumnAt(3)), 3);
   while (table->ColumnCount() > 0) table->DeleteColumn(table->ColumnAt(0));
   EXPECT_EQ(table->LineCount(), 2);
-  EXPECT_EQ(Ints(table->Lines), (std::vector<int32_t>{0, 1}));
-  EXPECT_EQ(table->FreeRows.GetCount(), 0u);
+  EXPECT_EQ(Ints(table->Lines()), (std::vector<int32_t>{0, 1}));
+  EXPECT_EQ(table->FreeRows().GetCount(), 0u);
 
   // New columns get one cell per line again.
   table->AddColumn("B", COLUMN_NUMBER);
@@ -181,10 +190,10 @@ TEST_F(ValueTableTest, TablesWithChildrenAreNotDestroyed) {
   EXPECT_EQ(Ints(children), (std::vector<int32_t>{static_cast<int32_t>(subsetOfTotals->Id())}));
   subset->ChildTables(children);
   EXPECT_EQ(Ints(children), (std::vector<int32_t>{static_cast<int32_t>(totalsOfSubset->Id())}));
-  EXPECT_EQ(nested->DataOwner, main);
-  EXPECT_EQ(subsetOfTotals->Parent, main);
-  EXPECT_EQ(subsetOfTotals->GroupRows, totals->GroupRows);
-  EXPECT_EQ(totalsOfSubset->Root, main);
+  EXPECT_EQ(nested->DataOwner(), main);
+  EXPECT_EQ(subsetOfTotals->Parent(), main);
+  EXPECT_EQ(subsetOfTotals->GroupRows(), totals->GroupRows());
+  EXPECT_EQ(totalsOfSubset->Root(), main);
 
   TBaseList wide(8);
   EXPECT_EQ(MessageOf([&] { main->ChildTables(wide); }), T("Передан неправильный TBaseList"_1251));
@@ -216,7 +225,7 @@ TEST_F(ValueTableTest, SubsetsShowOwnerRowsButCannotGrow) {
   // Deleting a subset's line leaves the owner alone.
   subset->DeleteLine(0);
   EXPECT_EQ(main->LineCount(), 4);
-  EXPECT_EQ(main->FreeRows.GetCount(), 0u);
+  EXPECT_EQ(main->FreeRows().GetCount(), 0u);
   EXPECT_EQ(Read(*subset, 0, 0).Get().lVal, 10);
 
   // A column added through the subset is the owner's.
@@ -229,10 +238,123 @@ TEST_F(ValueTableTest, MapLineRefusesRowsThatDoNotMatch) {
   TValueTable* table = MakeTable({{"A", COLUMN_INT}}, 2);
   EXPECT_EQ(MessageOf([&] { table->MapLine(0, 1); }),
             T("Непредусмотренная ситуация №3, сообщите в центр поддержки"_1251));
-  table->Lines.SetInt(0, 5);
-  EXPECT_EQ(MessageOf([&] { table->MapLine(0, 5); }),
-            T("Непредусмотернная ситуация №4, сообщите в центр поддержки"_1251));
-  table->Lines.SetInt(0, 0);
+  table->MapLine(1, 1);
+  ExpectPaired(*table);
+}
+
+TEST_F(ValueTableTest, AppendedLinesTakeNewRowsAndLeaveFreeRowsFree) {
+  TValueTable* table =
+      MakeTable({{"I", COLUMN_INT}, {"O", COLUMN_OBJECT}, {"S", COLUMN_STRING}}, 3);
+  Put(*table, 2, 0, 7);
+  table->DeleteLine(1);  // row 1 becomes free
+  BuildIndex(*table, table->ColumnAt(0));
+
+  EXPECT_EQ(table->AppendLines(2), 2);
+  EXPECT_EQ(Ints(table->Lines()), (std::vector<int32_t>{0, 2, 3, 4}));
+  EXPECT_EQ(Ints(table->FreeRows()), (std::vector<int32_t>{1}));
+  ExpectPaired(*table);
+  for (int32_t c = 0; c < table->ColumnCount(); ++c) EXPECT_EQ(table->ColumnAt(c).GetCount(), 5u);
+  EXPECT_EQ(Read(*table, 3, 0).Get().lVal, 0);
+  EXPECT_EQ(Read(*table, 3, 1).Type(), VT_EMPTY);
+  EXPECT_EQ(ReadText(*table, 3, 2), "");
+  // The index knows the new rows.
+  Put(*table, 3, 0, 7);
+  TBaseList found(4);
+  FindByVariant(*table, table->ColumnAt(0), platform::TVariant(7).Get(), &found, nullptr);
+  EXPECT_EQ(Ints(found), (std::vector<int32_t>{3, 1}));  // newest row first
+
+  EXPECT_EQ(table->AppendLines(0), 4);
+  EXPECT_EQ(table->LineCount(), 4);
+}
+
+TEST_F(ValueTableTest, AppendLinesRefusesBeforeChangingAnything) {
+  TValueTable* table = MakeTable({{"N", COLUMN_NUMBER}}, 2);
+  TValueTable* subset = TValueTable::CreateSubset(table, false, nullptr);
+  struct Case {
+    TValueTable* Table;
+    int32_t Count;
+    std::string Message;
+  };
+  const Case cases[] = {
+      {subset, 1,
+       T("Таблица не является владельцем данных, добавлять строки невозможно (в основном "
+         "владельцем данных являются главная таблица или таблицы итогов)"_1251)},
+      {table, -1, T("Неправильный размер списка"_1251)},
+      {table, INT32_MAX, T("Недостаточно памяти для списка"_1251)},
+      {table, 300000000, T("Недостаточно памяти для списка"_1251)},  // 2.4e9 bytes of doubles
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Count);
+    EXPECT_EQ(MessageOf([&] { c.Table->AppendLines(c.Count); }), c.Message);
+    EXPECT_EQ(table->LineCount(), 2);
+    EXPECT_EQ(table->ColumnAt(0).GetCount(), 2u);
+    EXPECT_EQ(table->RowLines().GetCount(), 2u);
+  }
+}
+
+TEST_F(ValueTableTest, AppendedLinesOfATableWithoutColumnsOrOfTotalsAreComplete) {
+  TValueTable* bare = MakeTable({}, 2);
+  EXPECT_EQ(bare->AppendLines(3), 2);
+  EXPECT_EQ(Ints(bare->Lines()), (std::vector<int32_t>{0, 1, 2, 3, 4}));
+  ExpectPaired(*bare);
+
+  TValueTable* totals = TValueTable::CreateTotalsTable(bare);
+  totals->AddColumn("Sum", COLUMN_NUMBER);
+  EXPECT_EQ(totals->AppendLines(2), 0);
+  EXPECT_EQ(totals->GroupRowsOf(0).GetCount(), 0u);
+  totals->AddToGroup(1, 4);
+  totals->AddToGroup(1, 2);
+  EXPECT_EQ(Ints(totals->GroupRowsOf(1)), (std::vector<int32_t>{4, 2}));
+  EXPECT_EQ(MessageOf([&] { totals->GroupRowsOf(2); }), T("Неправильный индекс списка"_1251));
+  EXPECT_EQ(MessageOf([&] { bare->AddToGroup(0, 1); }), T("Таблица не имеет подмножества"_1251));
+}
+
+// Orders storage rows by the int32 cells of the column in context; raises at the cell 99.
+int CompareCells(void* context, const void* a, const void* b) {
+  const TColumn& column = *static_cast<const TColumn*>(context);
+  const int32_t left = column.GetInt(static_cast<uint32_t>(*static_cast<const int32_t*>(a)));
+  const int32_t right = column.GetInt(static_cast<uint32_t>(*static_cast<const int32_t*>(b)));
+  if (left == 99 || right == 99) throw EError("сбой сравнения"_1251);
+  return left < right ? -1 : left > right ? 1 : 0;
+}
+
+TEST_F(ValueTableTest, PermutedLinesStayPairedWithTheirRows) {
+  TValueTable* table = MakeTable({{"A", COLUMN_INT}}, 5);
+  const int32_t values[] = {30, 10, 50, 20, 40};
+  for (int32_t line = 0; line < 5; ++line) Put(*table, line, 0, values[line]);
+  TValueTable* subset = TValueTable::CreateSubset(table, true, &table->Lines());
+
+  table->PermuteLines(CompareCells, &table->ColumnAt(0));
+  EXPECT_EQ(Ints(table->Lines()), (std::vector<int32_t>{1, 3, 0, 4, 2}));
+  ExpectPaired(*table);
+  EXPECT_EQ(Ints(subset->Lines()), (std::vector<int32_t>{0, 1, 2, 3, 4}));  // its own order
+
+  // A compare that raises leaves some order of the same rows, still paired.
+  Put(*table, 4, 0, 99);
+  EXPECT_EQ(MessageOf([&] { table->PermuteLines(CompareCells, &table->ColumnAt(0)); }),
+            T("сбой сравнения"_1251));
+  std::vector<int32_t> rows = Ints(table->Lines());
+  std::sort(rows.begin(), rows.end());
+  EXPECT_EQ(rows, (std::vector<int32_t>{0, 1, 2, 3, 4}));
+  ExpectPaired(*table);
+}
+
+TEST_F(ValueTableTest, OnlyASubsetsLinesAreReplaced) {
+  TValueTable* table = MakeTable({{"A", COLUMN_INT}}, 3);
+  for (int32_t line = 0; line < 3; ++line) Put(*table, line, 0, line * 10);
+  TValueTable* subset = TValueTable::CreateSubset(table, false, nullptr);
+  TBaseList rows(4);
+  FillInts(rows, {2, 0});
+  subset->ReplaceLines(rows);
+  EXPECT_EQ(Read(*subset, 0, 0).Get().lVal, 20);
+  EXPECT_EQ(Read(*subset, 1, 0).Get().lVal, 0);
+  EXPECT_EQ(subset->RowLines().GetCount(), 0u);
+
+  EXPECT_EQ(MessageOf([&] { table->ReplaceLines(rows); }),
+            T("Непредусмотренная ситуация №3, сообщите в центр поддержки"_1251));
+  EXPECT_EQ(MessageOf([&] { table->SetSubsetLines(rows, true, *table); }),
+            T("Непредусмотренная ситуация №3, сообщите в центр поддержки"_1251));
+  EXPECT_EQ(Ints(table->Lines()), (std::vector<int32_t>{0, 1, 2}));
 }
 
 TEST_F(ValueTableTest, AddLineFromCopiesOrConvertsCellsAndKeepsIndexes) {
@@ -275,7 +397,7 @@ TEST_F(ValueTableTest, ClearDropsLinesAndColumns) {
   table->Clear();
   EXPECT_EQ(table->ColumnCount(), 0);
   EXPECT_EQ(table->LineCount(), 0);
-  EXPECT_EQ(table->ColumnNames->Count(), 0);
+  EXPECT_EQ(table->ColumnNames().Count(), 0);
   table->AddColumn("A", COLUMN_INT);  // the name is free again
 }
 

@@ -1,0 +1,66 @@
+#pragma once
+
+// The shape of the table object's member table: one entry per method (names, parameter count,
+// stored defaults, handler) and per fixed property. Handlers are free functions that take the
+// object they run on, so that the members of a subject live in a file of their own with a small
+// header of their own (cursor_members.h, row_column_members.h, ...), and a new subject adds its
+// entries to member_table.cpp without touching the object's class.
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "host/member_registry.h"
+#include "platform/com.h"
+#include "platform/variant_value.h"
+
+namespace morvanix {
+
+class TMyObject;
+
+using TMemberFunction = void (*)(TMyObject& object, SAFEARRAY* params, platform::TVariant& result);
+using TMemberProcedure = void (*)(TMyObject& object, SAFEARRAY* params);
+using TMemberRead = void (*)(TMyObject& object, TProp& property, platform::TVariant& value);
+using TMemberWrite = void (*)(TMyObject& object, TProp& property, const VARIANT& value);
+
+// One stored default of a method parameter.
+struct TDefault {
+  enum class TKind { Empty, Null, Integer, Text };
+  TKind Kind = TKind::Empty;
+  int32_t Number = 0;
+  std::string_view Text;
+  platform::TVariant Make() const;
+};
+
+// What runs a method: a function (has a result) or a procedure. A member whose work is not
+// available yet has neither and raises a clear message when called; HasResult still says which
+// kind it is.
+struct TMethodHandler {
+  TMemberFunction Function = nullptr;
+  TMemberProcedure Procedure = nullptr;
+  bool HasResult = false;  // what the host is told; true for functions
+};
+
+// One row of the member table.
+struct TMethodEntry {
+  std::string_view EnglishName;
+  std::string_view RussianName;  // empty for members with an English name only
+  int32_t ParamCount;
+  std::vector<TDefault> Defaults;
+  TMethodHandler Handler;
+};
+
+// One fixed property (column properties come and go with the columns).
+struct TPropertyEntry {
+  std::string_view EnglishName;
+  std::string_view RussianName;
+  bool Writable;
+  TMemberRead Read;
+  TMemberWrite Write;
+};
+
+// Every method in registration order, and the fixed properties.
+const std::vector<TMethodEntry>& MethodTable();
+const std::vector<TPropertyEntry>& PropertyTable();
+
+}  // namespace morvanix
