@@ -186,32 +186,32 @@ class TValueTable {
   // The parent rows summed into storage row row. Raises "Таблица не имеет подмножества" for a
   // table without GroupRows and "Неправильный индекс списка" for a row it has no list for.
   const TBaseList& GroupRowsOf(int32_t row) const;
-  TValueTable* Root() const { return RootTable; }            // main table of the family
-  TValueTable* DataOwner() const { return OwnerTable; }      // the owner of the cells shown
-  TValueTable* Parent() const { return ParentTable; }        // a totals table's source, or none
+  TValueTable* Root() const { return RootTable; }        // main table of the family
+  TValueTable* DataOwner() const { return OwnerTable; }  // the owner of the cells shown
+  TValueTable* Parent() const { return ParentTable; }    // a totals table's source, or none
 
  private:
   TValueTable();
   ~TValueTable();
 
   TBaseList& GroupOf(int32_t row) const;  // GroupRowsOf, writable
-  void RequireOwner() const;        // raises the "не является владельцем данных" message
-  int32_t StorageRowCount() const;  // of the owner: cells per column, or its lines without columns
-  void RenumberLines();             // Lines[i] := i, MapLine for each
-  void MapLinesFrom(int32_t line);  // MapLine for every line from line to the last
-  int32_t TakeRow();                // a storage row for a new line, cells initial
-  void ClearGroupRow(int32_t row);  // totals tables: GroupRows[row] exists and is empty
+  void RequireOwner() const;               // raises the "не является владельцем данных" message
+  int32_t StorageRowCount() const;         // cells per column, or the owner's lines without any
+  void RenumberLines();                    // Lines[i] := i, MapLine for each
+  void MapLinesFrom(int32_t line);         // MapLine for every line from line to the last
+  int32_t TakeRow();                       // a storage row for a new line, cells initial
+  void ClearGroupRow(int32_t row);         // totals tables: GroupRows[row] exists and is empty
   [[noreturn]] void RaiseNameTaken(std::string_view name) const;
 
-  TTableHost* Host = nullptr;        // not owned
-  TColumnNames* Names;               // the owner's
-  TColumnArray* Columns;             // the owner's, in column order
-  TBaseList LineRows{4};             // line -> storage row
-  TBaseList FreeRowList{4};          // owners only
-  TBaseList RowLineList{4};          // owners only; RowLines[Lines[i]] == i for every line i
-  TGroupRows* GroupRowLists;         // the owner's, or none
+  TTableHost* Host = nullptr;  // not owned
+  TColumnNames* Names;         // the owner's
+  TColumnArray* Columns;       // the owner's, in column order
+  TBaseList LineRows{4};       // Lines: line -> storage row
+  TBaseList FreeRowList{4};    // owners only
+  TBaseList RowLineList{4};    // owners only; RowLines[Lines[i]] == i for every line i
+  TGroupRows* GroupRowLists;   // the owner's, or none
   TValueTable* RootTable;
-  TValueTable* OwnerTable;           // this table for an owner
+  TValueTable* OwnerTable;     // this table for an owner
   TValueTable* ParentTable;
   uint32_t TableId = 0;
   std::unique_ptr<TColumnNames> OwnColumnNames;  // owners only
