@@ -54,13 +54,13 @@ class THostNumber {
   explicit THostNumber(double number) {
     void* block = std::malloc(hostlib::kNumericBlockSize);
     if (block == nullptr) throw std::bad_alloc();
-    Number = ValueLibrary().NumericConstruct(static_cast<CNumeric*>(block));
-    ValueLibrary().NumericAssignDouble(Number, number);
+    Number = ValueLibrary().CNumeric_Construct(static_cast<CNumeric*>(block));
+    ValueLibrary().CNumeric_AssignDouble(Number, number);
   }
   THostNumber(const THostNumber&) = delete;
   THostNumber& operator=(const THostNumber&) = delete;
   ~THostNumber() {
-    ValueLibrary().NumericDestruct(Number);
+    ValueLibrary().CNumeric_Destruct(Number);
     std::free(Number);
   }
   const CNumeric* Get() const { return Number; }
@@ -76,38 +76,38 @@ bool VariantToHostValue(const VARIANT& variant, CValue* value) {
   const TValueLibrary& library = ValueLibrary();
   switch (variant.vt) {
     case VT_EMPTY:
-      library.ValueReset(value);
+      library.CValue_Reset(value);
       return true;
     case VT_I4:
-      library.ValueAssignLong(value, variant.lVal);
+      library.CValue_AssignLong(value, variant.lVal);
       return true;
     case VT_I2:
-      library.ValueAssignLong(value, variant.iVal);
+      library.CValue_AssignLong(value, variant.iVal);
       return true;
     case VT_BOOL:
-      library.ValueAssignLong(value, variant.boolVal != VARIANT_FALSE ? 1 : 0);
+      library.CValue_AssignLong(value, variant.boolVal != VARIANT_FALSE ? 1 : 0);
       return true;
     case VT_R8: {
       THostNumber number(variant.dblVal);
-      library.ValueAssignNumeric(value, number.Get());
+      library.CValue_AssignNumeric(value, number.Get());
       return true;
     }
     case VT_BSTR: {
       std::string text = platform::BstrToText(variant.bstrVal);
-      library.ValueAssignText(value, text.c_str());
+      library.CValue_AssignText(value, text.c_str());
       return true;
     }
     case VT_DATE:
-      library.ValueAssignDate(
+      library.CValue_AssignDate(
           value, variant.date == 0.0 ? 0 : static_cast<int32_t>(std::floor(variant.date)) + kOleDateDay);
       return true;
     case VT_DISPATCH: {
       if (variant.pdispVal == nullptr) {
-        library.ValueReset(value);
+        library.CValue_Reset(value);
         return true;
       }
       THostContext* context = THostExportObject::ContextOf(variant.pdispVal);
-      return context != nullptr && library.ValueAssignContext(value, context->AsContext()) != 0;
+      return context != nullptr && library.CValue_AssignContext(value, context->AsContext()) != 0;
     }
     default:
       return false;
@@ -294,7 +294,7 @@ class TComponentContext final : public THostContext {
     for (long p = 0; p < count; ++p) {
       platform::TVariant value;
       if (arguments[p] == nullptr ||
-          ValueLibrary().ValueToVariant(nullptr, arguments[p], value.Out()) == 0)
+          ValueLibrary().CBLExportContext_ValueToVariant(nullptr, arguments[p], value.Out()) == 0)
         return false;
       LONG position = static_cast<LONG>(p);
       if (SafeArrayPutElement(made.Get(), &position, value.Ptr()) != S_OK) return false;

@@ -10,10 +10,10 @@ namespace {
 
 IDispatch* Wrap(CBLContext* context) {
   const TValueLibrary& library = ValueLibrary();
-  if (library.ExportContextConstruct == nullptr) return nullptr;
+  if (library.CBLExportContext_Construct == nullptr) return nullptr;
   void* block = std::malloc(hostlib::kExportBlockSize);
   if (block == nullptr) return nullptr;
-  return static_cast<IDispatch*>(library.ExportContextConstruct(block, context));
+  return static_cast<IDispatch*>(library.CBLExportContext_Construct(block, context));
 }
 
 }  // namespace

@@ -66,9 +66,9 @@ class TValueTableContext final : public TNamedMembersContext {
                               {kColumnCount, {}, "КоличествоКолонок"_1251},
                               {kRowCount, {}, "КоличествоСтрок"_1251}},
                              std::string("ТаблицаЗначений"_1251)) {
-    if (ValueLibrary().TableCreate(TableSlot()) == 0) throw std::bad_alloc();
+    if (ValueLibrary().TestHostTableCreate(TableSlot()) == 0) throw std::bad_alloc();
   }
-  ~TValueTableContext() override { ValueLibrary().TableDestroy(TableSlot()); }
+  ~TValueTableContext() override { ValueLibrary().TestHostTableDestroy(TableSlot()); }
 
   HRESULT Invoke(DISPID id, WORD, const DISPPARAMS& params, VARIANT* result) override {
     const TValueLibrary& library = ValueLibrary();
@@ -78,17 +78,17 @@ class TValueTableContext final : public TNamedMembersContext {
       case kNewColumn: {
         std::string name;
         if (!ArgumentText(TInvokeArguments(params).At(0), name)) return DISP_E_TYPEMISMATCH;
-        int column = library.TableAddColumn(TableSlot());
+        int column = library.TestHostTableAddColumn(TableSlot());
         if (column < 0) return E_OUTOFMEMORY;
         ColumnNames.push_back(name);
         AnswerInteger(result, column + 1);
         return S_OK;
       }
       case kColumnCount:
-        AnswerInteger(result, library.TableColumnCount(TableSlot()));
+        AnswerInteger(result, library.TestHostTableColumnCount(TableSlot()));
         return S_OK;
       case kRowCount:
-        AnswerInteger(result, library.TableRowCount(TableSlot()));
+        AnswerInteger(result, library.TestHostTableRowCount(TableSlot()));
         return S_OK;
       default:
         return DISP_E_MEMBERNOTFOUND;

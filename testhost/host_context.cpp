@@ -119,12 +119,12 @@ THostContext::THostContext(uint16_t typeCode, char kindLetter, std::string_view 
   Face.Type.Code = typeCode;
   Face.KindName = KindName.c_str();
   const TValueLibrary& library = ValueLibrary();
-  if (library.RegisterContext != nullptr) Face.Identity = library.RegisterContext(AsContext());
+  if (library.TestHostRegisterContext != nullptr) Face.Identity = library.TestHostRegisterContext(AsContext());
 }
 
 THostContext::~THostContext() {
   const TValueLibrary& library = ValueLibrary();
-  if (Face.Identity != 0 && library.ForgetContext != nullptr) library.ForgetContext(Face.Identity);
+  if (Face.Identity != 0 && library.TestHostForgetContext != nullptr) library.TestHostForgetContext(Face.Identity);
 }
 
 THostContext* THostContext::FromContext(CBLContext* context) {
@@ -142,7 +142,7 @@ HRESULT THostContext::QueryExtraInterface(REFIID, void** object) {
 }
 
 bool THostContext::GetOwnValue(CValue* value) {
-  return ValueLibrary().ValueAssignContext(value, AsContext()) != 0;
+  return ValueLibrary().CValue_AssignContext(value, AsContext()) != 0;
 }
 
 }  // namespace morvanix::testhost

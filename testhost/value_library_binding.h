@@ -10,41 +10,19 @@
 #include <string>
 #include <string_view>
 
-#include "bridge/host_library_abi.h"
+#include "bridge/host_value.h"
+#include "value_library/library_exports.h"
 
 namespace morvanix::testhost {
 
+// Every export of both lists, under the name of the function that implements it.
 struct TValueLibrary {
-  hostlib::ValueConstructFn ValueConstruct;
-  hostlib::ValueDestructFn ValueDestruct;
-  hostlib::ValueAssignContextFn ValueAssignContext;
-  hostlib::ValueFastSaveToStringFn ValueFastSaveToString;
-  hostlib::ValueLoadFromStringFn ValueLoadFromString;
-  hostlib::ValueFormatFn ValueFormat;
-  hostlib::ValueGetContextFn ValueGetContext;
-  hostlib::ValueAssignNumericFn ValueAssignNumeric;
-  hostlib::ValueAssignTextFn ValueAssignText;
-  hostlib::ValueAssignDateFn ValueAssignDate;
-  hostlib::ValueAssignLongFn ValueAssignLong;
-  hostlib::ValueResetFn ValueReset;
-  hostlib::ExportContextConstructFn ExportContextConstruct;
-  hostlib::ExportValueToVariantFn ValueToVariant;
-  hostlib::TableNewRowFn TableNewRow;
-  hostlib::TableGetValueFn TableGetValue;
-  hostlib::TableSetValueFn TableSetValue;
-  hostlib::NumericGetDoubleFn NumericGetDouble;
-  hostlib::NumericConstructFn NumericConstruct;
-  hostlib::NumericDestructFn NumericDestruct;
-  hostlib::NumericAssignDoubleFn NumericAssignDouble;
-  hostlib::NumericToLongFn NumericToLong;
-
-  uint32_t (*RegisterContext)(CBLContext* context);
-  void (*ForgetContext)(uint32_t identity);
-  int (*TableCreate)(CValueTable* table);
-  void (*TableDestroy)(CValueTable* table);
-  int (*TableAddColumn)(CValueTable* table);
-  int (*TableColumnCount)(const CValueTable* table);
-  int (*TableRowCount)(const CValueTable* table);
+#define MORVANIX_HOST_MEMBER_FIELD(module, member, name) hostlib::member##Fn member;
+  MORVANIX_HOST_LIBRARY_EXPORTS(MORVANIX_HOST_MEMBER_FIELD)
+#undef MORVANIX_HOST_MEMBER_FIELD
+#define MORVANIX_SUBSTITUTE_FIELD(module, function, name) decltype(&::function) function;
+  MORVANIX_SUBSTITUTE_LIBRARY_EXPORTS(MORVANIX_SUBSTITUTE_FIELD)
+#undef MORVANIX_SUBSTITUTE_FIELD
 
   // True when every export was found.
   bool Complete() const;
@@ -56,19 +34,9 @@ const TValueLibrary& ValueLibrary();
 // Loads the library's modules into the process (once; per build).
 void LoadValueLibraryModules();
 
-// A host value in a C runtime heap block, constructed and destroyed through the library.
-class THostValue {
- public:
-  THostValue();
-  THostValue(const THostValue&) = delete;
-  THostValue& operator=(const THostValue&) = delete;
-  ~THostValue();
-
-  CValue* Get() const { return Value; }
-
- private:
-  CValue* Value;
-};
+// A new empty host value, made and destroyed through the library. Throws std::bad_alloc when no
+// block can be had.
+THostValue NewHostValue();
 
 // The value's 16-bit type code, its number (numbers only), its text (strings; "" otherwise), its
 // date day number; read through the layout the host's interface gives.

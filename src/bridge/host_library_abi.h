@@ -2,8 +2,8 @@
 
 // The binary interface of the host's internal value library (BkEnd.dll and Type32.dll), shared by
 // the component's value bridge and the substitute host's library: the layouts that are read
-// directly, the table of a context's virtual operations, and the exports with their decorated names
-// and call types. Nothing here has behaviour.
+// directly, the table of a context's virtual operations, and the call types of the exports (their
+// decorated names are listed in host_library_exports.h). Nothing here has behaviour.
 //
 // Every operation reports failure through its int result or a null pointer; nothing throws across
 // the module boundary. Member functions take `this` as their first parameter and use the host's
@@ -112,76 +112,53 @@ static_assert(kValueTextOffset % sizeof(void*) == 0 && kValueDateOffset + 4 <= k
 inline constexpr const char kBkEndModule[] = "BkEnd.dll";
 inline constexpr const char kType32Module[] = "Type32.dll";
 
-// BkEnd.dll exports.
-inline constexpr const char kValueConstruct[] = "??0CValue@@QAE@XZ";
-inline constexpr const char kValueDestruct[] = "??1CValue@@UAE@XZ";
-inline constexpr const char kValueAssignContext[] = "?AssignContext@CValue@@QAEHPAVCBLContext@@@Z";
-inline constexpr const char kValueFastSaveToString[] =
-    "?FastSaveToString@CValue@@QAEHAAVCString@@@Z";
-inline constexpr const char kValueLoadFromString[] = "?LoadFromString@CValue@@QAEHPBDH@Z";
-inline constexpr const char kValueFormat[] = "?Format@CValue@@QBEPBDXZ";
-inline constexpr const char kValueGetContext[] = "?GetContext@CValue@@QBEPAVCBLContext@@XZ";
-inline constexpr const char kValueAssignNumeric[] = "??4CValue@@QAEABV0@ABVCNumeric@@@Z";
-inline constexpr const char kValueAssignText[] = "??4CValue@@QAEABV0@PBD@Z";
-inline constexpr const char kValueAssignDate[] = "??4CValue@@QAEABV0@VCDate@@@Z";
-inline constexpr const char kValueAssignLong[] = "??4CValue@@QAEABV0@J@Z";
-inline constexpr const char kValueReset[] = "?Reset@CValue@@QAEXXZ";
-inline constexpr const char kExportContextConstruct[] =
-    "??0CBLExportContext@@QAE@PAVCBLContext@@@Z";
-inline constexpr const char kExportValueToVariant[] =
-    "?ValueToVariant@CBLExportContext@@IAEHAAVCValue@@PAUtagVARIANT@@@Z";
-inline constexpr const char kTableNewRow[] = "?NewRow@CValueTable@@UAEHH@Z";
-inline constexpr const char kTableGetValue[] = "?GetValue@CValueTable@@QBEABVCValue@@HH@Z";
-inline constexpr const char kTableSetValue[] = "?SetValue@CValueTable@@UAEXABVCValue@@HH@Z";
-
-// Type32.dll exports.
-inline constexpr const char kNumericGetDouble[] = "?GetDouble@CNumeric@@QBEOXZ";
-inline constexpr const char kNumericConstruct[] = "??0CNumeric@@QAE@XZ";
-inline constexpr const char kNumericDestruct[] = "??1CNumeric@@QAE@XZ";
-inline constexpr const char kNumericAssignDouble[] = "??4CNumeric@@QAEAAV0@N@Z";
-inline constexpr const char kNumericToLong[] = "??BCNumeric@@QBEJXZ";
-
-// Call types of the exports, in the order above. Constructors and assignments answer `this`.
-using ValueConstructFn = CValue*(MORVANIX_THISCALL*)(CValue* self);
-using ValueDestructFn = void(MORVANIX_THISCALL*)(CValue* self);  // virtual in the host, bound by name
-using ValueAssignContextFn = int(MORVANIX_THISCALL*)(CValue* self, CBLContext* context);
+// Call types of the exports (host_library_exports.h lists them with their decorated names): the
+// pointer type of export Member is hostlib::MemberFn. Constructors and assignments answer `this`.
+using CValue_ConstructFn = CValue*(MORVANIX_THISCALL*)(CValue* self);
+// Virtual in the host, bound by name.
+using CValue_DestructFn = void(MORVANIX_THISCALL*)(CValue* self);
+using CValue_AssignContextFn = int(MORVANIX_THISCALL*)(CValue* self, CBLContext* context);
 // Writes the text form into text's buffer, at most its allocated length, and sets its length; 1 on
 // success, 0 when the form does not fit or the value cannot be saved (the buffer then holds "").
-using ValueFastSaveToStringFn = int(MORVANIX_THISCALL*)(CValue* self, CString* text);
+using CValue_FastSaveToStringFn = int(MORVANIX_THISCALL*)(CValue* self, CString* text);
 // Loads a text form (mode 0); 1 on success, 0 with the value empty when the text is no form.
-using ValueLoadFromStringFn = int(MORVANIX_THISCALL*)(CValue* self, const char* text, int mode);
+using CValue_LoadFromStringFn = int(MORVANIX_THISCALL*)(CValue* self, const char* text,
+                                                        int mode);
 // The presentation text, valid until the value next changes; never null.
-using ValueFormatFn = const char*(MORVANIX_THISCALL*)(const CValue* self);
+using CValue_FormatFn = const char*(MORVANIX_THISCALL*)(const CValue* self);
 // The context an object value stands for, or null.
-using ValueGetContextFn = CBLContext*(MORVANIX_THISCALL*)(const CValue* self);
-using ValueAssignNumericFn = CValue*(MORVANIX_THISCALL*)(CValue* self, const CNumeric* number);
-using ValueAssignTextFn = CValue*(MORVANIX_THISCALL*)(CValue* self, const char* text);
+using CValue_GetContextFn = CBLContext*(MORVANIX_THISCALL*)(const CValue* self);
+using CValue_AssignNumericFn = CValue*(MORVANIX_THISCALL*)(CValue* self,
+                                                          const CNumeric* number);
+using CValue_AssignTextFn = CValue*(MORVANIX_THISCALL*)(CValue* self, const char* text);
 // CDate by value is one int32_t, the Julian day number (0: the empty date).
-using ValueAssignDateFn = CValue*(MORVANIX_THISCALL*)(CValue* self, int32_t dayNumber);
-using ValueAssignLongFn = CValue*(MORVANIX_THISCALL*)(CValue* self, int32_t number);
-using ValueResetFn = void(MORVANIX_THISCALL*)(CValue* self);
+using CValue_AssignDateFn = CValue*(MORVANIX_THISCALL*)(CValue* self, int32_t dayNumber);
+using CValue_AssignLongFn = CValue*(MORVANIX_THISCALL*)(CValue* self, int32_t number);
+using CValue_ResetFn = void(MORVANIX_THISCALL*)(CValue* self);
 // Runs on a kExportBlockSize block; the object holds one reference on context and has one of its
 // own (the caller's). Answers self.
-using ExportContextConstructFn = void*(MORVANIX_THISCALL*)(void* self, CBLContext* context);
+using CBLExportContext_ConstructFn = void*(MORVANIX_THISCALL*)(void* self,
+                                                              CBLContext* context);
 // Called without an instance (self may be null): fills variant, which must hold no resource, as
 // the host passes value. 1 on success, 0 with the variant VT_EMPTY on failure.
-using ExportValueToVariantFn = int(MORVANIX_THISCALL*)(void* self, const CValue* value,
-                                                       VARIANT* variant);
+using CBLExportContext_ValueToVariantFn = int(MORVANIX_THISCALL*)(void* self,
+                                                                  const CValue* value,
+                                                                  VARIANT* variant);
 // position -1 appends a row; answers the new row's 0-based index, or -1.
-using TableNewRowFn = int(MORVANIX_THISCALL*)(CValueTable* self, int position);
+using CValueTable_NewRowFn = int(MORVANIX_THISCALL*)(CValueTable* self, int position);
 // The cell (0-based column and row), read-only; an empty value for a cell that does not exist.
-using TableGetValueFn = const CValue*(MORVANIX_THISCALL*)(const CValueTable* self, int column,
-                                                          int row);
+using CValueTable_GetValueFn = const CValue*(MORVANIX_THISCALL*)(const CValueTable* self,
+                                                                int column, int row);
 // Copies value into the cell; a cell that does not exist is left alone.
-using TableSetValueFn = void(MORVANIX_THISCALL*)(CValueTable* self, const CValue* value,
-                                                 int column, int row);
+using CValueTable_SetValueFn = void(MORVANIX_THISCALL*)(CValueTable* self, const CValue* value,
+                                                       int column, int row);
 
-using NumericGetDoubleFn = double(MORVANIX_THISCALL*)(const CNumeric* self);
-using NumericConstructFn = CNumeric*(MORVANIX_THISCALL*)(CNumeric* self);
-using NumericDestructFn = void(MORVANIX_THISCALL*)(CNumeric* self);
-using NumericAssignDoubleFn = CNumeric*(MORVANIX_THISCALL*)(CNumeric* self, double number);
+using CNumeric_GetDoubleFn = double(MORVANIX_THISCALL*)(const CNumeric* self);
+using CNumeric_ConstructFn = CNumeric*(MORVANIX_THISCALL*)(CNumeric* self);
+using CNumeric_DestructFn = void(MORVANIX_THISCALL*)(CNumeric* self);
+using CNumeric_AssignDoubleFn = CNumeric*(MORVANIX_THISCALL*)(CNumeric* self, double number);
 // Truncates toward zero; a NaN or a number outside the int32_t range gives 0.
-using NumericToLongFn = int32_t(MORVANIX_THISCALL*)(const CNumeric* self);
+using CNumeric_ToLongFn = int32_t(MORVANIX_THISCALL*)(const CNumeric* self);
 
 }  // namespace hostlib
 }  // namespace morvanix

@@ -2,8 +2,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "bridge/host_library_abi.h"
+#include "bridge/host_library_exports.h"
 #include "platform/error.h"
 #include "platform/text_1251.h"
 #include "storage/string_utils.h"
@@ -26,28 +28,9 @@ constexpr std::string_view kOwnValueFailed = "Не удалось получит
 
 // Every bound export, in the order the binding looks them up.
 struct THostExports {
-  hostlib::ValueConstructFn ValueConstruct = nullptr;
-  hostlib::ValueDestructFn ValueDestruct = nullptr;
-  hostlib::ValueAssignContextFn ValueAssignContext = nullptr;
-  hostlib::ValueFastSaveToStringFn ValueFastSaveToString = nullptr;
-  hostlib::ValueLoadFromStringFn ValueLoadFromString = nullptr;
-  hostlib::ValueFormatFn ValueFormat = nullptr;
-  hostlib::ValueGetContextFn ValueGetContext = nullptr;
-  hostlib::ValueAssignNumericFn ValueAssignNumeric = nullptr;
-  hostlib::ValueAssignTextFn ValueAssignText = nullptr;
-  hostlib::ValueAssignDateFn ValueAssignDate = nullptr;
-  hostlib::ValueAssignLongFn ValueAssignLong = nullptr;
-  hostlib::ValueResetFn ValueReset = nullptr;
-  hostlib::ExportContextConstructFn ExportContextConstruct = nullptr;
-  hostlib::ExportValueToVariantFn ExportValueToVariant = nullptr;
-  hostlib::TableNewRowFn TableNewRow = nullptr;
-  hostlib::TableGetValueFn TableGetValue = nullptr;
-  hostlib::TableSetValueFn TableSetValue = nullptr;
-  hostlib::NumericGetDoubleFn NumericGetDouble = nullptr;
-  hostlib::NumericConstructFn NumericConstruct = nullptr;
-  hostlib::NumericDestructFn NumericDestruct = nullptr;
-  hostlib::NumericAssignDoubleFn NumericAssignDouble = nullptr;
-  hostlib::NumericToLongFn NumericToLong = nullptr;
+#define MORVANIX_EXPORT_FIELD(module, member, name) hostlib::member##Fn member = nullptr;
+  MORVANIX_HOST_LIBRARY_EXPORTS(MORVANIX_EXPORT_FIELD)
+#undef MORVANIX_EXPORT_FIELD
 };
 
 // The bridge's process-wide state. BindHostLibrary fills it at library start, all or nothing;
@@ -60,9 +43,9 @@ struct THostLibrary {
   // made at binding.
   const void* ExportInterfaceTable = nullptr;
   char* SaveTextBuffer = nullptr;  // characters of a host string (CString), header before them
-  CValue* ConvertValue = nullptr;
+  THostValue ConvertValue;
   CNumeric* ScratchNumeric = nullptr;
-  CValue* ScratchValue = nullptr;
+  THostValue ScratchValue;
 };
 
 THostLibrary Library;
@@ -93,33 +76,12 @@ bool BindExport(void* module, const char* name, Fn& pointer) {
   return pointer != nullptr;
 }
 
-// Looks every export up in the table's order; false as soon as one is missing.
+// Looks every export up in the list's order; false as soon as one is missing.
 bool BindExports(THostExports& e) {
-  void* bkEnd = platform::FindModule(hostlib::kBkEndModule);
-  void* type32 = platform::FindModule(hostlib::kType32Module);
-  if (bkEnd == nullptr || type32 == nullptr) return false;
-  return BindExport(bkEnd, hostlib::kValueConstruct, e.ValueConstruct) &&
-         BindExport(bkEnd, hostlib::kValueDestruct, e.ValueDestruct) &&
-         BindExport(bkEnd, hostlib::kValueAssignContext, e.ValueAssignContext) &&
-         BindExport(bkEnd, hostlib::kValueFastSaveToString, e.ValueFastSaveToString) &&
-         BindExport(bkEnd, hostlib::kValueLoadFromString, e.ValueLoadFromString) &&
-         BindExport(bkEnd, hostlib::kValueFormat, e.ValueFormat) &&
-         BindExport(bkEnd, hostlib::kValueGetContext, e.ValueGetContext) &&
-         BindExport(bkEnd, hostlib::kValueAssignNumeric, e.ValueAssignNumeric) &&
-         BindExport(bkEnd, hostlib::kValueAssignText, e.ValueAssignText) &&
-         BindExport(bkEnd, hostlib::kValueAssignDate, e.ValueAssignDate) &&
-         BindExport(bkEnd, hostlib::kValueAssignLong, e.ValueAssignLong) &&
-         BindExport(bkEnd, hostlib::kValueReset, e.ValueReset) &&
-         BindExport(bkEnd, hostlib::kExportContextConstruct, e.ExportContextConstruct) &&
-         BindExport(bkEnd, hostlib::kExportValueToVariant, e.ExportValueToVariant) &&
-         BindExport(bkEnd, hostlib::kTableNewRow, e.TableNewRow) &&
-         BindExport(bkEnd, hostlib::kTableGetValue, e.TableGetValue) &&
-         BindExport(bkEnd, hostlib::kTableSetValue, e.TableSetValue) &&
-         BindExport(type32, hostlib::kNumericGetDouble, e.NumericGetDouble) &&
-         BindExport(type32, hostlib::kNumericConstruct, e.NumericConstruct) &&
-         BindExport(type32, hostlib::kNumericDestruct, e.NumericDestruct) &&
-         BindExport(type32, hostlib::kNumericAssignDouble, e.NumericAssignDouble) &&
-         BindExport(type32, hostlib::kNumericToLong, e.NumericToLong);
+#define MORVANIX_BIND_EXPORT(module, member, name) \
+  &&BindExport(platform::FindModule(hostlib::k##module##Module), name, e.member)
+  return true MORVANIX_HOST_LIBRARY_EXPORTS(MORVANIX_BIND_EXPORT);
+#undef MORVANIX_BIND_EXPORT
 }
 
 // The exports of a bound library; raises when the bridge is unbound.
@@ -169,29 +131,19 @@ void HostStringFree(char*& characters) {
   characters = nullptr;
 }
 
-// The raw creators and destroyers, for binding and release: they answer null instead of raising.
-CValue* MakeValue(const THostExports& e) {
-  void* block = std::malloc(hostlib::kValueBlockSize);
-  if (block == nullptr) return nullptr;
-  return e.ValueConstruct(static_cast<CValue*>(block));
-}
-
-void DestroyValue(const THostExports& e, CValue*& value) {
-  if (value == nullptr) return;
-  e.ValueDestruct(value);
-  std::free(value);
-  value = nullptr;
-}
+// The raw creators and destroyers of scratch objects, for binding and release: they answer null
+// instead of raising.
+THostValue MakeValue(const THostExports& e) { return THostValue(e.CValue_Construct, e.CValue_Destruct); }
 
 CNumeric* MakeNumeric(const THostExports& e) {
   void* block = std::malloc(hostlib::kNumericBlockSize);
   if (block == nullptr) return nullptr;
-  return e.NumericConstruct(static_cast<CNumeric*>(block));
+  return e.CNumeric_Construct(static_cast<CNumeric*>(block));
 }
 
 void DestroyNumeric(const THostExports& e, CNumeric*& number) {
   if (number == nullptr) return;
-  e.NumericDestruct(number);
+  e.CNumeric_Destruct(number);
   std::free(number);
   number = nullptr;
 }
@@ -201,7 +153,7 @@ void DestroyNumeric(const THostExports& e, CNumeric*& number) {
 const void* LearnExportInterfaceTable(const THostExports& e) {
   void* block = std::malloc(hostlib::kExportBlockSize);
   if (block == nullptr) return nullptr;
-  void* wrapper = e.ExportContextConstruct(block, &ProbeContext);
+  void* wrapper = e.CBLExportContext_Construct(block, &ProbeContext);
   if (wrapper == nullptr) {
     std::free(block);
     return nullptr;
@@ -214,8 +166,8 @@ const void* LearnExportInterfaceTable(const THostExports& e) {
 void FreeScratchObjects(THostLibrary& library) {
   HostStringFree(library.SaveTextBuffer);
   DestroyNumeric(library.Exports, library.ScratchNumeric);
-  DestroyValue(library.Exports, library.ScratchValue);
-  DestroyValue(library.Exports, library.ConvertValue);
+  library.ScratchValue.Reset();
+  library.ConvertValue.Reset();
 }
 
 CValue* CheckedValue(CValue* value) { return Checked(value, kNoValue); }
@@ -249,15 +201,15 @@ void BindHostLibrary() {
     const THostExports& e = bound.Exports;
     bound.SaveTextBuffer = HostStringAlloc(static_cast<int32_t>(hostlib::kSaveTextCharacters));
     if (bound.SaveTextBuffer != nullptr) bound.ConvertValue = MakeValue(e);
-    if (bound.ConvertValue != nullptr) bound.ScratchNumeric = MakeNumeric(e);
+    if (bound.ConvertValue) bound.ScratchNumeric = MakeNumeric(e);
     if (bound.ScratchNumeric != nullptr) bound.ScratchValue = MakeValue(e);
-    if (bound.ScratchValue != nullptr) bound.ExportInterfaceTable = LearnExportInterfaceTable(e);
+    if (bound.ScratchValue) bound.ExportInterfaceTable = LearnExportInterfaceTable(e);
     if (bound.ExportInterfaceTable == nullptr) {
       FreeScratchObjects(bound);
       return;
     }
     bound.Bound = true;
-    Library = bound;
+    Library = std::move(bound);
   } catch (...) {
     // Binding never fails the library's start: the bridge stays unbound.
   }
@@ -265,25 +217,20 @@ void BindHostLibrary() {
 
 void ReleaseHostLibrary() {
   if (!Library.Bound) return;
-  THostLibrary released = Library;
+  THostLibrary released = std::move(Library);
   Library = THostLibrary();
   FreeScratchObjects(released);
 }
 
 bool HostLibraryBound() { return Library.Bound; }
 
-CValue* HostValueCreate() {
-  CValue* value = MakeValue(Exports());
-  return Checked(value, kNoMemory);
+THostValue HostValueCreate() {
+  THostValue value = MakeValue(Exports());
+  if (!value) throw EError(kNoMemory);
+  return value;
 }
 
-void HostValueFree(CValue* value) {
-  const THostExports& e = Exports();
-  if (value == nullptr) return;
-  DestroyValue(e, value);
-}
-
-void HostValueReset(CValue* value) { Exports().ValueReset(CheckedValue(value)); }
+void HostValueReset(CValue* value) { Exports().CValue_Reset(CheckedValue(value)); }
 
 uint16_t HostValueTypeCode(const CValue* value) {
   Exports();
@@ -292,12 +239,12 @@ uint16_t HostValueTypeCode(const CValue* value) {
 
 double HostValueGetNumber(const CValue* value) {
   const THostExports& e = Exports();
-  return e.NumericGetDouble(NumericOf(CheckedValue(value)));
+  return e.CNumeric_GetDouble(NumericOf(CheckedValue(value)));
 }
 
 int32_t HostValueGetInteger(const CValue* value) {
   const THostExports& e = Exports();
-  return e.NumericToLong(NumericOf(CheckedValue(value)));
+  return e.CNumeric_ToLong(NumericOf(CheckedValue(value)));
 }
 
 const char* HostValueGetText(const CValue* value) {
@@ -312,37 +259,37 @@ int32_t HostValueGetDate(const CValue* value) {
 
 CBLContext* HostValueGetObject(const CValue* value) {
   const THostExports& e = Exports();
-  return Checked(e.ValueGetContext(CheckedValue(value)), kNoContext);
+  return Checked(e.CValue_GetContext(CheckedValue(value)), kNoContext);
 }
 
 void HostValueSetNumber(CValue* value, double number) {
   const THostExports& e = Exports();
   CheckedValue(value);
-  e.NumericAssignDouble(Library.ScratchNumeric, number);
-  e.ValueAssignNumeric(value, Library.ScratchNumeric);
+  e.CNumeric_AssignDouble(Library.ScratchNumeric, number);
+  e.CValue_AssignNumeric(value, Library.ScratchNumeric);
 }
 
 void HostValueSetNumeric(CValue* value, const CNumeric* number) {
   const THostExports& e = Exports();
-  e.ValueAssignNumeric(CheckedValue(value), Checked(number, kNoValue));
+  e.CValue_AssignNumeric(CheckedValue(value), Checked(number, kNoValue));
 }
 
 void HostValueSetText(CValue* value, const char* text) {
   const THostExports& e = Exports();
-  e.ValueAssignText(CheckedValue(value), text == nullptr ? "" : text);
+  e.CValue_AssignText(CheckedValue(value), text == nullptr ? "" : text);
 }
 
 void HostValueSetDate(CValue* value, int32_t dayNumber) {
-  Exports().ValueAssignDate(CheckedValue(value), dayNumber);
+  Exports().CValue_AssignDate(CheckedValue(value), dayNumber);
 }
 
 void HostValueSetInteger(CValue* value, int32_t number) {
-  Exports().ValueAssignLong(CheckedValue(value), number);
+  Exports().CValue_AssignLong(CheckedValue(value), number);
 }
 
 void HostValueSetObject(CValue* value, CBLContext* context) {
   const THostExports& e = Exports();
-  e.ValueAssignContext(CheckedValue(value), CheckedContext(context));
+  e.CValue_AssignContext(CheckedValue(value), CheckedContext(context));
 }
 
 std::string HostValueSave(CValue* value) {
@@ -351,7 +298,7 @@ std::string HostValueSave(CValue* value) {
   // Cleared first, so that a save that writes nothing cannot hand out the previous value's text.
   Library.SaveTextBuffer[0] = '\0';
   CString text = {Library.SaveTextBuffer};
-  e.ValueFastSaveToString(value, &text);
+  e.CValue_FastSaveToString(value, &text);
   // The host may have given the string a new block of its own heap; it is ours to free now.
   Library.SaveTextBuffer = Checked(text.Characters, kNoResult);
   const int32_t allocated =
@@ -368,12 +315,12 @@ std::string HostValueSave(CValue* value) {
 
 void HostValueLoad(CValue* value, const char* text) {
   const THostExports& e = Exports();
-  e.ValueLoadFromString(CheckedValue(value), text == nullptr ? "" : text, 0);
+  e.CValue_LoadFromString(CheckedValue(value), text == nullptr ? "" : text, 0);
 }
 
 std::string HostValueFormat(CValue* value) {
   const THostExports& e = Exports();
-  return std::string(Checked(e.ValueFormat(CheckedValue(value)), kNoResult));
+  return std::string(Checked(e.CValue_Format(CheckedValue(value)), kNoResult));
 }
 
 void HostContextIncrRef(CBLContext* context) {
@@ -428,39 +375,35 @@ void HostObjectCallFunc(IDispatch* object, int32_t method, CValue* result, CValu
     throw EError(kCallFailed);
 }
 
-// Empties a scratch value on the way out of an operation, so that it holds no host object (and
-// no reference on one) between calls.
-class TScratchUse {
- public:
-  explicit TScratchUse(CValue* value) : Value(value) {}
-  TScratchUse(const TScratchUse&) = delete;
-  TScratchUse& operator=(const TScratchUse&) = delete;
-  ~TScratchUse() {
-    if (Library.Bound) Library.Exports.ValueReset(Value);
-  }
-  CValue* get() const { return Value; }
+TScratchValueUse::TScratchValueUse() {
+  Exports();
+  Value = Library.ScratchValue.Get();
+}
 
- private:
-  CValue* Value;
-};
+TScratchValueUse::TScratchValueUse(CValue* scratch) : Value(scratch) {}
+
+TScratchValueUse::~TScratchValueUse() {
+  // A released library took its scratch values with it; there is nothing left to empty.
+  if (Library.Bound) Library.Exports.CValue_Reset(Value);
+}
 
 std::string HostObjectSave(IDispatch* object) {
   CBLContext* context = ContextOf(object);
-  TScratchUse convert(Library.ConvertValue);
+  TScratchValueUse convert(Library.ConvertValue.Get());
   if (ContextTypeCode(context) == hostlib::kTypeEnumeration) {
-    HostValueSetObject(convert.get(), context);
-  } else if (context->Operations->GetValue(context, convert.get()) == 0) {
+    HostValueSetObject(convert.Get(), context);
+  } else if (context->Operations->GetValue(context, convert.Get()) == 0) {
     throw EError(kOwnValueFailed);
   }
-  return HostValueSave(convert.get());
+  return HostValueSave(convert.Get());
 }
 
 std::string HostObjectFormat(IDispatch* object) {
   if (HostObjectTypeCode(object) == hostlib::kTypeObject) return "type 100";
   const std::string text = HostObjectSave(object);
-  TScratchUse scratch(Library.ScratchValue);
-  HostValueLoad(scratch.get(), text.c_str());
-  return HostValueFormat(scratch.get());
+  TScratchValueUse scratch;
+  HostValueLoad(scratch.Get(), text.c_str());
+  return HostValueFormat(scratch.Get());
 }
 
 IDispatch* HostObjectWrap(CBLContext* context) {
@@ -468,7 +411,7 @@ IDispatch* HostObjectWrap(CBLContext* context) {
   CheckedContext(context);
   void* block = std::malloc(hostlib::kExportBlockSize);
   if (block == nullptr) throw EError(kNoMemory);
-  void* wrapper = e.ExportContextConstruct(block, context);
+  void* wrapper = e.CBLExportContext_Construct(block, context);
   if (wrapper == nullptr) {
     std::free(block);
     throw EError(kNoResult);
@@ -479,29 +422,24 @@ IDispatch* HostObjectWrap(CBLContext* context) {
 void HostTextToVariant(const char* text, VARIANT* variant) {
   const THostExports& e = Exports();
   Checked(variant, kNoValue);
-  TScratchUse convert(Library.ConvertValue);
-  HostValueLoad(convert.get(), text);
-  e.ExportValueToVariant(nullptr, convert.get(), variant);
+  TScratchValueUse convert(Library.ConvertValue.Get());
+  HostValueLoad(convert.Get(), text);
+  e.CBLExportContext_ValueToVariant(nullptr, convert.Get(), variant);
 }
 
 void HostTableNewRow(IDispatch* table, int32_t position) {
   const THostExports& e = Exports();
-  e.TableNewRow(TableOf(table), position);
+  e.CValueTable_NewRow(TableOf(table), position);
 }
 
 const CValue* HostTableGetValue(IDispatch* table, int32_t row, int32_t column) {
   const THostExports& e = Exports();
-  return Checked(e.TableGetValue(TableOf(table), column, row), kNoResult);
+  return Checked(e.CValueTable_GetValue(TableOf(table), column, row), kNoResult);
 }
 
 void HostTableSetValue(IDispatch* table, int32_t row, int32_t column, const CValue* value) {
   const THostExports& e = Exports();
-  e.TableSetValue(TableOf(table), CheckedValue(value), column, row);
-}
-
-CValue* ScratchValue() {
-  Exports();
-  return Library.ScratchValue;
+  e.CValueTable_SetValue(TableOf(table), CheckedValue(value), column, row);
 }
 
 }  // namespace morvanix

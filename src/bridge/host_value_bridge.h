@@ -13,14 +13,10 @@
 #include <string>
 #include <string_view>
 
+#include "bridge/host_value.h"
 #include "platform/com.h"
 
 namespace morvanix {
-
-// The host's own objects; their insides are known only to the bridge.
-struct CValue;
-struct CNumeric;
-struct CBLContext;
 
 // Binding. BindHostLibrary finds BkEnd.dll and Type32.dll among the modules already loaded, binds
 // every export and makes the scratch objects; it never throws, and leaves the bridge unbound when
@@ -29,9 +25,10 @@ void BindHostLibrary();
 void ReleaseHostLibrary();
 bool HostLibraryBound();
 
-// Host values: made by HostValueCreate or handed out by the host.
-CValue* HostValueCreate();
-void HostValueFree(CValue* value);
+// Host values: made by HostValueCreate or handed out by the host. HostValueCreate answers a new
+// empty value that its owner frees; it raises "Недостаточно памяти для значения 1С" when no block
+// can be had.
+THostValue HostValueCreate();
 void HostValueReset(CValue* value);
 uint16_t HostValueTypeCode(const CValue* value);  // 0 empty, 1 number, 2 string, 3 date, 100+ objects
 double HostValueGetNumber(const CValue* value);
@@ -75,8 +72,24 @@ void HostTableNewRow(IDispatch* table, int32_t position);  // -1 appends
 const CValue* HostTableGetValue(IDispatch* table, int32_t row, int32_t column);
 void HostTableSetValue(IDispatch* table, int32_t row, int32_t column, const CValue* value);
 
-// The process-wide scratch host value shared by the value manager and the bridge; a caller
-// finishes with it before its next bridge call.
-CValue* ScratchValue();
+// One use of a process-wide scratch host value for one question to the host. The value is
+// emptied when the guard goes, on every way out, so that between uses it holds no host object (and
+// no reference on one). The scratch values are shared by every caller: a use ends before the next
+// bridge call that could itself use the same scratch value (HostObjectFormat uses ScratchValue).
+class TScratchValueUse {
+ public:
+  // The bridge's ScratchValue, shared with the value manager. Raises when the library is unbound.
+  TScratchValueUse();
+  // Another scratch value of the bridge's own (it must outlive the guard).
+  explicit TScratchValueUse(CValue* scratch);
+  TScratchValueUse(const TScratchValueUse&) = delete;
+  TScratchValueUse& operator=(const TScratchValueUse&) = delete;
+  ~TScratchValueUse();  // never throws
+
+  CValue* Get() const { return Value; }
+
+ private:
+  CValue* Value = nullptr;
+};
 
 }  // namespace morvanix

@@ -37,26 +37,6 @@ TLiveTableObjects& LiveTableObjects() {
   return *registry;
 }
 
-// Empties the shared scratch value on the way out, so that whatever a foreign object answered
-// pins nothing between calls.
-class TScratchAnswer {
- public:
-  TScratchAnswer() : Value(ScratchValue()) {}
-  TScratchAnswer(const TScratchAnswer&) = delete;
-  TScratchAnswer& operator=(const TScratchAnswer&) = delete;
-  ~TScratchAnswer() {
-    try {
-      HostValueReset(Value);
-    } catch (...) {
-      // Only reached when the library went away under us; nothing is left to pin.
-    }
-  }
-  CValue* Get() const { return Value; }
-
- private:
-  CValue* Value;
-};
-
 // The identity in a GetSelf answer: a number that is an exact 32-bit integer, or 0.
 uint32_t IdentityFromAnswer(const CValue* answer) {
   if (HostValueTypeCode(answer) != 1) return 0;
@@ -140,7 +120,8 @@ TMyObject* TMyObject::ObjectFromHostObject(IDispatch* object) {
   // called on an object of another kind would run whatever method it has under that index.
   int32_t method = HostObjectFindMethod(object, "GetSelf"_1251);
   if (method < 0) throw EError(kNotATableObject);
-  TScratchAnswer answer;
+  // Emptied on the way out, so that whatever a foreign object answered pins nothing between calls.
+  TScratchValueUse answer;
   try {
     HostObjectCallFunc(object, method, answer.Get(), nullptr);
   } catch (const EError&) {

@@ -45,20 +45,6 @@ std::string ParamText(const VARIANT& value) {
 
 platform::TVariant Integer(int32_t number) { return platform::TVariant(number); }
 
-// One host value for the length of a copy, freed on every way out.
-class THostValueHolder {
- public:
-  THostValueHolder() : Value(HostValueCreate()) {}
-  THostValueHolder(const THostValueHolder&) = delete;
-  THostValueHolder& operator=(const THostValueHolder&) = delete;
-  ~THostValueHolder() { HostValueFree(Value); }
-
-  CValue* Get() const { return Value; }
-
- private:
-  CValue* Value;
-};
-
 // One entry of a column list being created: an optional type before ":" (group 1), the column
 // name (group 2) and an optional comma (group 3).
 std::string NewColumnEntryPattern() {
@@ -240,7 +226,7 @@ void CopyColumn(TMyObject& object, SAFEARRAY* params) {
   TValueTable& table = *object.GetTable();
   TColumn* target = object.ColumnFromValue(Param(params, 0).Get());
   TColumn* source = object.ColumnFromValue(Param(params, 1).Get());
-  THostValueHolder value;
+  THostValue value = HostValueCreate();
   for (int32_t line = 0; line < table.LineCount(); ++line) {
     GetHostValue(table, line, *source, value.Get());
     SetHostValue(table, line, *target, value.Get());

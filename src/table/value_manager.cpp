@@ -64,26 +64,6 @@ const char* CTextOf(const TSearchObject* node) {
   return reinterpret_cast<const char*>(node->Data.get() + 1);
 }
 
-// The bridge's scratch host value for one question to the host, emptied on the way out so that
-// it holds no host object (and no reference on one) once the answer is cached.
-class TScratchValue {
- public:
-  TScratchValue() : Value(ScratchValue()) {}
-  TScratchValue(const TScratchValue&) = delete;
-  TScratchValue& operator=(const TScratchValue&) = delete;
-  ~TScratchValue() {
-    try {
-      HostValueReset(Value);
-    } catch (...) {
-      // the bridge went away; nothing of the host is left to let go of
-    }
-  }
-  CValue* get() const { return Value; }
-
- private:
-  CValue* Value;
-};
-
 void ClearCaches(TSearchObject* node) {
   node->TextCache.reset();
   node->HostType = -1;
@@ -295,9 +275,9 @@ std::string_view TManagerVal::Presentation(TSearchObject* handle) {
   switch (handle->Kind()) {
     case kValueString: return TextOf(handle);
     case kValueHost: {
-      TScratchValue scratch;
-      HostValueLoad(scratch.get(), CTextOf(handle));
-      handle->TextCache = HostValueFormat(scratch.get());
+      TScratchValueUse scratch;
+      HostValueLoad(scratch.Get(), CTextOf(handle));
+      handle->TextCache = HostValueFormat(scratch.Get());
       return *handle->TextCache;
     }
     case kValueContext:
@@ -314,9 +294,9 @@ int32_t TManagerVal::HostTypeCode(TSearchObject* handle) {
     if (kind <= kValueDate) {
       handle->HostType = kind;  // what the host would answer for these, without asking it
     } else {
-      TScratchValue scratch;
-      ToHostValue(handle, scratch.get());
-      handle->HostType = HostValueTypeCode(scratch.get());
+      TScratchValueUse scratch;
+      ToHostValue(handle, scratch.Get());
+      handle->HostType = HostValueTypeCode(scratch.Get());
     }
   }
   return handle->HostType;

@@ -1,9 +1,9 @@
 // CValueTable of the substitute value library: rows of cells, each cell a CValue block of its own.
 
-#include <cstdlib>
 #include <new>
 #include <vector>
 
+#include "bridge/host_value.h"
 #include "context_face.h"
 #include "library_exports.h"
 #include "value_block.h"
@@ -12,7 +12,7 @@ namespace morvanix::testhost {
 
 struct TLibTable {
   int Columns = 0;
-  std::vector<std::vector<CValue*>> Rows;
+  std::vector<std::vector<THostValue>> Rows;
 };
 
 namespace {
@@ -21,35 +21,22 @@ TLibTable* DataOf(const CValueTable* table) {
   return table == nullptr ? nullptr : reinterpret_cast<const TLibValueTable*>(table)->Data;
 }
 
-CValue* NewCell() {
-  void* block = std::malloc(hostlib::kValueBlockSize);
-  if (block == nullptr) return nullptr;
-  return CValue_Construct(static_cast<CValue*>(block));
-}
+// A new empty cell; owns nothing when out of memory.
+THostValue NewCell() { return THostValue(CValue_Construct, CValue_Destruct); }
 
-void FreeCell(CValue* cell) {
-  if (cell == nullptr) return;
-  CValue_Destruct(cell);
-  std::free(cell);
-}
-
-// The answer of GetValue for a cell that does not exist; never changed.
+// The answer of GetValue for a cell that does not exist; never changed, never freed.
 const CValue* EmptyCell() {
-  static const CValue* const empty = NewCell();
+  static const CValue* const empty = NewCell().Detach();
   return empty;
 }
 
-// Frees the cells of rows, leaving them as null pointers.
-void FreeCells(std::vector<CValue*>& row) {
-  for (CValue*& cell : row) {
-    FreeCell(cell);
-    cell = nullptr;
+// Appends cells to row until it has count of them; false when out of memory.
+bool Fill(std::vector<THostValue>& row, std::size_t count) {
+  while (row.size() < count) {
+    THostValue cell = NewCell();
+    if (!cell) return false;
+    row.push_back(std::move(cell));
   }
-}
-
-bool Fill(std::vector<CValue*>& row) {
-  for (CValue*& cell : row)
-    if (cell == nullptr && (cell = NewCell()) == nullptr) return false;
   return true;
 }
 
@@ -65,11 +52,8 @@ int MORVANIX_THISCALL CValueTable_NewRow(CValueTable* self, int position) {
   int count = static_cast<int>(data->Rows.size());
   if (position < 0 || position > count) position = count;
   try {
-    std::vector<CValue*> row(static_cast<std::size_t>(data->Columns), nullptr);
-    if (!Fill(row)) {
-      FreeCells(row);
-      return -1;
-    }
+    std::vector<THostValue> row;
+    if (!Fill(row, static_cast<std::size_t>(data->Columns))) return -1;
     data->Rows.insert(data->Rows.begin() + position, std::move(row));
     return position;
   } catch (...) {
@@ -83,7 +67,7 @@ const CValue* MORVANIX_THISCALL CValueTable_GetValue(const CValueTable* self, in
   if (data == nullptr || row < 0 || row >= static_cast<int>(data->Rows.size()) || column < 0 ||
       column >= data->Columns)
     return EmptyCell();
-  return data->Rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+  return data->Rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)].Get();
 }
 
 void MORVANIX_THISCALL CValueTable_SetValue(CValueTable* self, const CValue* value, int column,
@@ -92,7 +76,8 @@ void MORVANIX_THISCALL CValueTable_SetValue(CValueTable* self, const CValue* val
   if (data == nullptr || value == nullptr || row < 0 ||
       row >= static_cast<int>(data->Rows.size()) || column < 0 || column >= data->Columns)
     return;
-  CopyValue(data->Rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)], value);
+  CopyValue(data->Rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)].Get(),
+            value);
 }
 
 int TestHostTableCreate(CValueTable* table) {
@@ -105,7 +90,6 @@ int TestHostTableCreate(CValueTable* table) {
 void TestHostTableDestroy(CValueTable* table) {
   TLibTable* data = DataOf(table);
   if (data == nullptr) return;
-  for (std::vector<CValue*>& row : data->Rows) FreeCells(row);
   delete data;
   reinterpret_cast<TLibValueTable*>(table)->Data = nullptr;
 }
@@ -114,9 +98,9 @@ int TestHostTableAddColumn(CValueTable* table) {
   TLibTable* data = DataOf(table);
   if (data == nullptr) return -1;
   try {
-    for (std::vector<CValue*>& row : data->Rows) row.push_back(nullptr);
-    for (std::vector<CValue*>& row : data->Rows)
-      if (!Fill(row)) return -1;
+    const auto columns = static_cast<std::size_t>(data->Columns) + 1;
+    for (std::vector<THostValue>& row : data->Rows)
+      if (!Fill(row, columns)) return -1;
   } catch (...) {
     return -1;
   }

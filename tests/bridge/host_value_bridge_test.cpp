@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "bridge/host_library_abi.h"
+#include "bridge/host_library_exports.h"
 #include "platform/error.h"
 #include "platform/text_1251.h"
 #include "support/error_message.h"
 #include "support/foreign_object.h"
 #include "support/host_library_binding.h"
-#include "support/test_value.h"
 #include "value_library/context_face.h"
 #include "value_library/library_exports.h"
 #include "host_session.h"
@@ -33,14 +33,6 @@ const std::string kWrongVariant(std::string("Неверный тип Variant"_12
 using testing::MessageOf;
 using testing::RaisesAMessage;
 using testing::TForeignObject;
-using testing::TTestValue;
-
-// The substitute library's plain exports a test uses, found as the bridge finds the host's.
-template <typename Fn>
-Fn LibraryExport(const char* name) {
-  return reinterpret_cast<Fn>(
-      platform::FindExport(platform::FindModule(hostlib::kBkEndModule), name));
-}
 
 // A host object of the test's own, laid out as the substitute host's contexts are: it answers from
 // its fields, with two properties ("Код" an integer, "Наименование" a text), two methods
@@ -134,13 +126,12 @@ TTestContext::TTestContext(uint16_t typeCode, const char* kindName) : Face{} {
   Face.Owner = this;
   Face.Type.Code = typeCode;
   Face.KindName = kindName;
-  Face.Identity = LibraryExport<uint32_t (*)(CBLContext*)>(testhost::kRegisterContextExport)(
-      &Face.Base);
+  Face.Identity = testhost::ValueLibrary().TestHostRegisterContext(&Face.Base);
 }
 
 TTestContext::~TTestContext() {
   EXPECT_EQ(References, 0) << "a host value or object still holds the context";
-  LibraryExport<void (*)(uint32_t)>(testhost::kForgetContextExport)(Face.Identity);
+  testhost::ValueLibrary().TestHostForgetContext(Face.Identity);
 }
 
 // The test's own context behind a host automation object, released at the end of the test.
@@ -164,46 +155,46 @@ class HostValueBridge : public ::testing::Test {
 };
 
 TEST_F(HostValueBridge, EveryValueKindReadsBackAsItWasSet) {
-  TTestValue value;
-  HostValueSetNumber(value.get(), -12.75);
-  EXPECT_EQ(HostValueTypeCode(value.get()), hostlib::kTypeNumber);
-  EXPECT_EQ(HostValueGetNumber(value.get()), -12.75);
-  EXPECT_EQ(HostValueGetInteger(value.get()), -12);  // toward zero
+  THostValue value = HostValueCreate();
+  HostValueSetNumber(value.Get(), -12.75);
+  EXPECT_EQ(HostValueTypeCode(value.Get()), hostlib::kTypeNumber);
+  EXPECT_EQ(HostValueGetNumber(value.Get()), -12.75);
+  EXPECT_EQ(HostValueGetInteger(value.Get()), -12);  // toward zero
 
-  HostValueSetInteger(value.get(), -2147483647 - 1);
-  EXPECT_EQ(HostValueTypeCode(value.get()), hostlib::kTypeNumber);
-  EXPECT_EQ(HostValueGetInteger(value.get()), -2147483647 - 1);
-  EXPECT_EQ(HostValueGetNumber(value.get()), -2147483648.0);
+  HostValueSetInteger(value.Get(), -2147483647 - 1);
+  EXPECT_EQ(HostValueTypeCode(value.Get()), hostlib::kTypeNumber);
+  EXPECT_EQ(HostValueGetInteger(value.Get()), -2147483647 - 1);
+  EXPECT_EQ(HostValueGetNumber(value.Get()), -2147483648.0);
 
-  HostValueSetText(value.get(), "Ёлка и ёж"_1251.data());
-  EXPECT_EQ(HostValueTypeCode(value.get()), hostlib::kTypeString);
-  EXPECT_STREQ(HostValueGetText(value.get()), "Ёлка и ёж"_1251.data());
+  HostValueSetText(value.Get(), "Ёлка и ёж"_1251.data());
+  EXPECT_EQ(HostValueTypeCode(value.Get()), hostlib::kTypeString);
+  EXPECT_STREQ(HostValueGetText(value.Get()), "Ёлка и ёж"_1251.data());
 
-  HostValueSetDate(value.get(), 2451545);
-  EXPECT_EQ(HostValueTypeCode(value.get()), hostlib::kTypeDate);
-  EXPECT_EQ(HostValueGetDate(value.get()), 2451545);
-  HostValueSetDate(value.get(), 0);
-  EXPECT_EQ(HostValueGetDate(value.get()), 0);
+  HostValueSetDate(value.Get(), 2451545);
+  EXPECT_EQ(HostValueTypeCode(value.Get()), hostlib::kTypeDate);
+  EXPECT_EQ(HostValueGetDate(value.Get()), 2451545);
+  HostValueSetDate(value.Get(), 0);
+  EXPECT_EQ(HostValueGetDate(value.Get()), 0);
 
   TTestContext context(hostlib::kTypeCatalog);
-  HostValueSetObject(value.get(), context.Context());
-  EXPECT_EQ(HostValueTypeCode(value.get()), hostlib::kTypeCatalog);
-  EXPECT_EQ(HostValueGetObject(value.get()), context.Context());
+  HostValueSetObject(value.Get(), context.Context());
+  EXPECT_EQ(HostValueTypeCode(value.Get()), hostlib::kTypeCatalog);
+  EXPECT_EQ(HostValueGetObject(value.Get()), context.Context());
   EXPECT_EQ(context.References, 1);  // the value holds the context
-  HostValueReset(value.get());
+  HostValueReset(value.Get());
   EXPECT_EQ(context.References, 0);
-  EXPECT_EQ(HostValueTypeCode(value.get()), hostlib::kTypeEmpty);
+  EXPECT_EQ(HostValueTypeCode(value.Get()), hostlib::kTypeEmpty);
 }
 
 TEST_F(HostValueBridge, AValueTakesTheNumberOfAHostNumber) {
-  TTestValue source;
-  TTestValue target;
-  HostValueSetNumber(source.get(), 3.5);
+  THostValue source = HostValueCreate();
+  THostValue target = HostValueCreate();
+  HostValueSetNumber(source.Get(), 3.5);
   const auto* number = reinterpret_cast<const CNumeric*>(
-      reinterpret_cast<const char*>(source.get()) + hostlib::kValueNumericOffset);
-  HostValueSetNumeric(target.get(), number);
-  EXPECT_EQ(HostValueTypeCode(target.get()), hostlib::kTypeNumber);
-  EXPECT_EQ(HostValueGetNumber(target.get()), 3.5);
+      reinterpret_cast<const char*>(source.Get()) + hostlib::kValueNumericOffset);
+  HostValueSetNumeric(target.Get(), number);
+  EXPECT_EQ(HostValueTypeCode(target.Get()), hostlib::kTypeNumber);
+  EXPECT_EQ(HostValueGetNumber(target.Get()), 3.5);
 }
 
 TEST_F(HostValueBridge, SavedTextFormsLoadBackIntoTheSameValue) {
@@ -221,42 +212,42 @@ TEST_F(HostValueBridge, SavedTextFormsLoadBackIntoTheSameValue) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    TTestValue original;
-    TTestValue loaded;
-    c.Set(original.get());
-    const std::string form = HostValueSave(original.get());
-    HostValueLoad(loaded.get(), form.c_str());
-    EXPECT_EQ(HostValueTypeCode(loaded.get()), HostValueTypeCode(original.get()));
-    EXPECT_EQ(HostValueSave(loaded.get()), form);
-    EXPECT_EQ(HostValueFormat(loaded.get()), HostValueFormat(original.get()));
+    THostValue original = HostValueCreate();
+    THostValue loaded = HostValueCreate();
+    c.Set(original.Get());
+    const std::string form = HostValueSave(original.Get());
+    HostValueLoad(loaded.Get(), form.c_str());
+    EXPECT_EQ(HostValueTypeCode(loaded.Get()), HostValueTypeCode(original.Get()));
+    EXPECT_EQ(HostValueSave(loaded.Get()), form);
+    EXPECT_EQ(HostValueFormat(loaded.Get()), HostValueFormat(original.Get()));
   }
 }
 
 TEST_F(HostValueBridge, ASaveIsACopyThatLaterSavesDoNotChange) {
-  TTestValue longer;
-  TTestValue shorter;
-  HostValueSetText(longer.get(), "длинный текст значения"_1251.data());
-  HostValueSetInteger(shorter.get(), 1);
-  const std::string first = HostValueSave(longer.get());
-  const std::string second = HostValueSave(shorter.get());
+  THostValue longer = HostValueCreate();
+  THostValue shorter = HostValueCreate();
+  HostValueSetText(longer.Get(), "длинный текст значения"_1251.data());
+  HostValueSetInteger(shorter.Get(), 1);
+  const std::string first = HostValueSave(longer.Get());
+  const std::string second = HostValueSave(shorter.Get());
   EXPECT_NE(first, second);
-  TTestValue loaded;
-  HostValueLoad(loaded.get(), first.c_str());
-  EXPECT_STREQ(HostValueGetText(loaded.get()), "длинный текст значения"_1251.data());
+  THostValue loaded = HostValueCreate();
+  HostValueLoad(loaded.Get(), first.c_str());
+  EXPECT_STREQ(HostValueGetText(loaded.Get()), "длинный текст значения"_1251.data());
 }
 
 TEST_F(HostValueBridge, ATextFormLongerThanTheSaveBufferIsCopiedWhole) {
   const std::string text(3000, 'z');
-  TTestValue value;
-  HostValueSetText(value.get(), text.c_str());
-  const std::string form = HostValueSave(value.get());
+  THostValue value = HostValueCreate();
+  HostValueSetText(value.Get(), text.c_str());
+  const std::string form = HostValueSave(value.Get());
   EXPECT_EQ(form.size(), text.size() + 8);  // {"S","…"}
-  TTestValue loaded;
-  HostValueLoad(loaded.get(), form.c_str());
-  EXPECT_EQ(HostValueGetText(loaded.get()), text);
-  HostValueSetInteger(value.get(), 3);  // the grown buffer keeps serving shorter forms
-  HostValueLoad(loaded.get(), HostValueSave(value.get()).c_str());
-  EXPECT_EQ(HostValueGetInteger(loaded.get()), 3);
+  THostValue loaded = HostValueCreate();
+  HostValueLoad(loaded.Get(), form.c_str());
+  EXPECT_EQ(HostValueGetText(loaded.Get()), text);
+  HostValueSetInteger(value.Get(), 3);  // the grown buffer keeps serving shorter forms
+  HostValueLoad(loaded.Get(), HostValueSave(value.Get()).c_str());
+  EXPECT_EQ(HostValueGetInteger(loaded.Get()), 3);
 }
 
 TEST_F(HostValueBridge, CatalogDocumentAndEnumerationFormsAreNormalised) {
@@ -268,32 +259,32 @@ TEST_F(HostValueBridge, CatalogDocumentAndEnumerationFormsAreNormalised) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Letter);
     TTestContext context(c.Type, "Товары"_1251.data());
-    TTestValue value;
-    HostValueSetObject(value.get(), context.Context());
-    const std::string form = HostValueSave(value.get());
+    THostValue value = HostValueCreate();
+    HostValueSetObject(value.Get(), context.Context());
+    const std::string form = HostValueSave(value.Get());
     EXPECT_EQ(form, std::string("{\"") + c.Letter + "\",\"0\",\"0\",\"" +
                         std::to_string(context.Face.Identity) + "\",\"0\",\"0\",\" " +
                         std::string("Товары"_1251) + "\"}");
-    TTestValue loaded;
-    HostValueLoad(loaded.get(), form.c_str());
-    EXPECT_EQ(HostValueGetObject(loaded.get()), context.Context());
+    THostValue loaded = HostValueCreate();
+    HostValueLoad(loaded.Get(), form.c_str());
+    EXPECT_EQ(HostValueGetObject(loaded.Get()), context.Context());
   }
 }
 
 TEST_F(HostValueBridge, OtherObjectFormsAreLeftAsTheHostSavesThem) {
   TTestContext context(hostlib::kTypeObject);
-  TTestValue value;
-  HostValueSetObject(value.get(), context.Context());
-  EXPECT_EQ(HostValueSave(value.get()),
+  THostValue value = HostValueCreate();
+  HostValueSetObject(value.Get(), context.Context());
+  EXPECT_EQ(HostValueSave(value.Get()),
             "{\"C\",\"" + std::to_string(context.Face.Identity) + "\"}");
 }
 
 TEST_F(HostValueBridge, PresentationIsTheHostsFormat) {
-  TTestValue value;
-  HostValueSetText(value.get(), "Текст"_1251.data());
-  EXPECT_EQ(HostValueFormat(value.get()), std::string("Текст"_1251));
-  HostValueSetNumber(value.get(), 2.5);
-  EXPECT_EQ(HostValueFormat(value.get()), "2.5");
+  THostValue value = HostValueCreate();
+  HostValueSetText(value.Get(), "Текст"_1251.data());
+  EXPECT_EQ(HostValueFormat(value.Get()), std::string("Текст"_1251));
+  HostValueSetNumber(value.Get(), 2.5);
+  EXPECT_EQ(HostValueFormat(value.Get()), "2.5");
 }
 
 TEST_F(HostValueBridge, AnObjectOfType100PresentsAsType100) {
@@ -305,18 +296,18 @@ TEST_F(HostValueBridge, AnObjectOfType100PresentsAsType100) {
 TEST_F(HostValueBridge, AnObjectOfAnotherTypeIsSavedThroughItsOwnValue) {
   TWrapped object(hostlib::kTypeCatalog);
   object.Context.OwnNumber = 42;
-  TTestValue own;
-  HostValueSetNumber(own.get(), 42);
-  EXPECT_EQ(HostObjectSave(object.Object), HostValueSave(own.get()));
+  THostValue own = HostValueCreate();
+  HostValueSetNumber(own.Get(), 42);
+  EXPECT_EQ(HostObjectSave(object.Object), HostValueSave(own.Get()));
   EXPECT_EQ(HostObjectFormat(object.Object), "42");
 }
 
 TEST_F(HostValueBridge, AnObjectOfType10IsSavedThroughAValueStandingForIt) {
   TWrapped object(hostlib::kTypeEnumeration);
   object.Context.OwnNumber = 42;  // not asked for
-  TTestValue standing;
-  HostValueSetObject(standing.get(), object.Context.Context());
-  EXPECT_EQ(HostObjectSave(object.Object), HostValueSave(standing.get()));
+  THostValue standing = HostValueCreate();
+  HostValueSetObject(standing.Get(), object.Context.Context());
+  EXPECT_EQ(HostObjectSave(object.Object), HostValueSave(standing.Get()));
   EXPECT_EQ(HostObjectFormat(object.Object), object.Context.Name);
 }
 
@@ -337,12 +328,12 @@ TEST_F(HostValueBridge, AContextAnswersItsContextTypeAndProperties) {
   EXPECT_EQ(HostObjectPropName(object.Object, 1), std::string("Наименование"_1251));
   EXPECT_EQ(object.Context.LastAlias, 0);
 
-  TTestValue value;
-  HostObjectGetProp(object.Object, 0, value.get());
-  EXPECT_EQ(HostValueGetInteger(value.get()), 31);
-  HostObjectGetProp(object.Object, 1, value.get());
-  EXPECT_STREQ(HostValueGetText(value.get()), "Склад №1"_1251.data());
-  EXPECT_TRUE(RaisesAMessage([&] { HostObjectGetProp(object.Object, 2, value.get()); }));
+  THostValue value = HostValueCreate();
+  HostObjectGetProp(object.Object, 0, value.Get());
+  EXPECT_EQ(HostValueGetInteger(value.Get()), 31);
+  HostObjectGetProp(object.Object, 1, value.Get());
+  EXPECT_STREQ(HostValueGetText(value.Get()), "Склад №1"_1251.data());
+  EXPECT_TRUE(RaisesAMessage([&] { HostObjectGetProp(object.Object, 2, value.Get()); }));
   EXPECT_TRUE(RaisesAMessage([&] { HostObjectPropName(object.Object, 2); }));
 }
 
@@ -352,14 +343,14 @@ TEST_F(HostValueBridge, MethodsAreFoundAndCalled) {
   EXPECT_EQ(HostObjectFindMethod(object.Object, "Очистить"_1251), 1);
   EXPECT_EQ(HostObjectFindMethod(object.Object, "Нет"_1251), -1);
 
-  TTestValue first;
-  TTestValue second;
-  TTestValue result;
-  HostValueSetNumber(first.get(), 1.25);
-  HostValueSetInteger(second.get(), 2);
-  CValue* arguments[] = {first.get(), second.get()};
-  HostObjectCallFunc(object.Object, 0, result.get(), arguments);
-  EXPECT_EQ(HostValueGetNumber(result.get()), 3.25);
+  THostValue first = HostValueCreate();
+  THostValue second = HostValueCreate();
+  THostValue result = HostValueCreate();
+  HostValueSetNumber(first.Get(), 1.25);
+  HostValueSetInteger(second.Get(), 2);
+  CValue* arguments[] = {first.Get(), second.Get()};
+  HostObjectCallFunc(object.Object, 0, result.Get(), arguments);
+  EXPECT_EQ(HostValueGetNumber(result.Get()), 3.25);
 
   HostObjectCallProc(object.Object, 1, nullptr);
   EXPECT_EQ(object.Context.Cleared, 1);
@@ -367,9 +358,9 @@ TEST_F(HostValueBridge, MethodsAreFoundAndCalled) {
 
 TEST_F(HostValueBridge, AFailedCallRaisesInsteadOfPassingSilently) {
   TWrapped object;
-  TTestValue result;
+  THostValue result = HostValueCreate();
   EXPECT_TRUE(RaisesAMessage([&] { HostObjectCallProc(object.Object, 0, nullptr); }));
-  EXPECT_TRUE(RaisesAMessage([&] { HostObjectCallFunc(object.Object, 1, result.get(), nullptr); }));
+  EXPECT_TRUE(RaisesAMessage([&] { HostObjectCallFunc(object.Object, 1, result.Get(), nullptr); }));
 }
 
 TEST_F(HostValueBridge, AWrapperHoldsAReferenceOnItsContextUntilReleased) {
@@ -406,17 +397,17 @@ TEST_F(HostValueBridge, ATextFormBecomesTheVariantTheHostWouldPass) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    TTestValue value;
-    c.Set(value.get());
-    const std::string form = HostValueSave(value.get());
+    THostValue value = HostValueCreate();
+    c.Set(value.Get());
+    const std::string form = HostValueSave(value.Get());
     platform::TVariant variant;
     HostTextToVariant(form.c_str(), variant.Out());
     EXPECT_EQ(variant.Type(), c.Type);
   }
   platform::TVariant number;
-  TTestValue value;
-  HostValueSetNumber(value.get(), 7.5);
-  HostTextToVariant(HostValueSave(value.get()).c_str(), number.Out());
+  THostValue value = HostValueCreate();
+  HostValueSetNumber(value.Get(), 7.5);
+  HostTextToVariant(HostValueSave(value.Get()).c_str(), number.Out());
   EXPECT_EQ(number.Get().dblVal, 7.5);
 }
 
@@ -426,16 +417,16 @@ struct TTestTable {
   IDispatch* Object = nullptr;
   CValueTable* Table() { return reinterpret_cast<CValueTable*>(&Context.Face.Table); }
   TTestTable(int columns) {
-    LibraryExport<int (*)(CValueTable*)>(testhost::kTableCreateExport)(Table());
+    testhost::ValueLibrary().TestHostTableCreate(Table());
     for (int k = 0; k < columns; ++k)
-      LibraryExport<int (*)(CValueTable*)>(testhost::kTableAddColumnExport)(Table());
+      testhost::ValueLibrary().TestHostTableAddColumn(Table());
     Object = HostObjectWrap(Context.Context());
   }
   ~TTestTable() {
     Object->Release();
-    LibraryExport<void (*)(CValueTable*)>(testhost::kTableDestroyExport)(Table());
+    testhost::ValueLibrary().TestHostTableDestroy(Table());
   }
-  int Rows() { return LibraryExport<int (*)(const CValueTable*)>(testhost::kTableRowCountExport)(Table()); }
+  int Rows() { return testhost::ValueLibrary().TestHostTableRowCount(Table()); }
 };
 
 TEST_F(HostValueBridge, ValueTableRowsAppendAndCellsTakeCopies) {
@@ -444,12 +435,12 @@ TEST_F(HostValueBridge, ValueTableRowsAppendAndCellsTakeCopies) {
   HostTableNewRow(table.Object, -1);
   EXPECT_EQ(table.Rows(), 2);
 
-  TTestValue value;
-  HostValueSetText(value.get(), "ячейка"_1251.data());
-  HostTableSetValue(table.Object, 1, 0, value.get());
-  HostValueSetNumber(value.get(), 9.5);
-  HostTableSetValue(table.Object, 0, 1, value.get());
-  HostValueReset(value.get());  // the cells hold copies
+  THostValue value = HostValueCreate();
+  HostValueSetText(value.Get(), "ячейка"_1251.data());
+  HostTableSetValue(table.Object, 1, 0, value.Get());
+  HostValueSetNumber(value.Get(), 9.5);
+  HostTableSetValue(table.Object, 0, 1, value.Get());
+  HostValueReset(value.Get());  // the cells hold copies
 
   const CValue* text = HostTableGetValue(table.Object, 1, 0);
   EXPECT_EQ(HostValueTypeCode(text), hostlib::kTypeString);
@@ -469,7 +460,7 @@ TEST_F(HostValueBridge, TheHostsOwnAutomationObjectsAreHostObjects) {
 
 TEST_F(HostValueBridge, ANullOrForeignDispatchIsRefusedAndNeverRead) {
   TForeignObject foreign;
-  TTestValue value;
+  THostValue value = HostValueCreate();
   EXPECT_FALSE(IsHostObject(nullptr));
   EXPECT_FALSE(IsHostObject(&foreign));
   for (IDispatch* object : {static_cast<IDispatch*>(nullptr), static_cast<IDispatch*>(&foreign)}) {
@@ -479,14 +470,14 @@ TEST_F(HostValueBridge, ANullOrForeignDispatchIsRefusedAndNeverRead) {
         [&] { HostObjectFindMethod(object, "Сложить"_1251); },
         [&] { HostObjectPropCount(object); },
         [&] { HostObjectPropName(object, 0); },
-        [&] { HostObjectGetProp(object, 0, value.get()); },
+        [&] { HostObjectGetProp(object, 0, value.Get()); },
         [&] { HostObjectCallProc(object, 0, nullptr); },
-        [&] { HostObjectCallFunc(object, 0, value.get(), nullptr); },
+        [&] { HostObjectCallFunc(object, 0, value.Get(), nullptr); },
         [&] { HostObjectSave(object); },
         [&] { HostObjectFormat(object); },
         [&] { HostTableNewRow(object, -1); },
         [&] { HostTableGetValue(object, 0, 0); },
-        [&] { HostTableSetValue(object, 0, 0, value.get()); },
+        [&] { HostTableSetValue(object, 0, 0, value.Get()); },
     };
     for (size_t k = 0; k < operations.size(); ++k) {
       SCOPED_TRACE(k);
@@ -506,7 +497,6 @@ TEST_F(HostValueBridge, AnUnboundBridgeRaisesItsMessageForEveryOperation) {
   VariantInit(&variant);
   const std::vector<std::function<void()>> operations = {
       [&] { HostValueCreate(); },
-      [&] { HostValueFree(value); },
       [&] { HostValueReset(value); },
       [&] { HostValueTypeCode(value); },
       [&] { HostValueGetNumber(value); },
@@ -540,7 +530,7 @@ TEST_F(HostValueBridge, AnUnboundBridgeRaisesItsMessageForEveryOperation) {
       [&] { HostTableNewRow(object, -1); },
       [&] { HostTableGetValue(object, 0, 0); },
       [&] { HostTableSetValue(object, 0, 0, value); },
-      [&] { ScratchValue(); },
+      [&] { TScratchValueUse scratch; },
   };
   for (size_t k = 0; k < operations.size(); ++k) {
     SCOPED_TRACE(k);
@@ -556,18 +546,18 @@ TEST_F(HostValueBridge, AnUnboundBridgeRaisesItsMessageForEveryOperation) {
 }
 
 #if !defined(_WIN32)
-// Natively an export can be taken away: the table of named modules answers null for it.
+// Natively an export can be taken away: the table of named modules answers null for it. Each
+// export of the list is needed.
 TEST_F(HostValueBridge, AMissingExportLeavesTheBridgeUnbound) {
   const struct {
     const char* Module;
     const char* Name;
-  } cases[] = {
-      {hostlib::kBkEndModule, hostlib::kValueConstruct},
-      {hostlib::kBkEndModule, hostlib::kTableSetValue},
-      {hostlib::kType32Module, hostlib::kNumericGetDouble},
-      {hostlib::kType32Module, hostlib::kNumericToLong},
+  } exports[] = {
+#define MORVANIX_EXPORT_CASE(module, member, name) {hostlib::k##module##Module, name},
+      MORVANIX_HOST_LIBRARY_EXPORTS(MORVANIX_EXPORT_CASE)
+#undef MORVANIX_EXPORT_CASE
   };
-  for (const auto& c : cases) {
+  for (const auto& c : exports) {
     SCOPED_TRACE(c.Name);
     void* address = platform::FindExport(platform::FindModule(c.Module), c.Name);
     ASSERT_NE(address, nullptr);

@@ -86,10 +86,10 @@ TEST_F(CellConversionHost, HostValuesBecomeCellsByColumnTypeAndTypeCode) {
     const Case& c = cases[line];
     SCOPED_TRACE(c.Name);
     FillWithPrevious(*table, line);
-    TTestValue source;
-    c.Set(source.get());
+    THostValue source = HostValueCreate();
+    c.Set(source.Get());
     for (int32_t column = 0; column < table->ColumnCount(); ++column)
-      SetHostValue(*table, line, table->ColumnAt(column), source.get());
+      SetHostValue(*table, line, table->ColumnAt(column), source.Get());
 
     const uint32_t row = static_cast<uint32_t>(table->RowOf(line));
     EXPECT_EQ(table->ColumnAt(kInt).GetInt(row), c.Integer);
@@ -98,7 +98,7 @@ TEST_F(CellConversionHost, HostValuesBecomeCellsByColumnTypeAndTypeCode) {
     EXPECT_EQ(table->ColumnAt(kDate).GetInt(row), c.Date);
     TSearchObject* value = CellValue(*table, line, table->ColumnAt(kObj));
     EXPECT_EQ(value->Kind(), c.ObjectKind);
-    TSearchObject* expected = Manager().FromHostValue(source.get());
+    TSearchObject* expected = Manager().FromHostValue(source.Get());
     EXPECT_EQ(value, expected);
     Manager().Release(expected);
   }
@@ -113,15 +113,15 @@ TEST_F(CellConversionHost, HostValuesBecomeCellsByColumnTypeAndTypeCode) {
 TEST_F(CellConversionHost, AHostTextThatIsNoDateRaisesAndLeavesTheDateCell) {
   TValueTable* table = MakeAllTypesTable(1);
   SetVariant(*table, 0, table->ColumnAt(kDate), TVariant(2451545).Get());
-  TTestValue text;
-  HostValueSetText(text.get(), "12abc");
-  EXPECT_NE(MessageOf([&] { SetHostValue(*table, 0, table->ColumnAt(kDate), text.get()); }),
+  THostValue text = HostValueCreate();
+  HostValueSetText(text.Get(), "12abc");
+  EXPECT_NE(MessageOf([&] { SetHostValue(*table, 0, table->ColumnAt(kDate), text.Get()); }),
             "(nothing)");
   EXPECT_EQ(table->ColumnAt(kDate).GetInt(0), 2451545);
   // Columns that read a text leniently take it.
-  SetHostValue(*table, 0, table->ColumnAt(kInt), text.get());
+  SetHostValue(*table, 0, table->ColumnAt(kInt), text.Get());
   EXPECT_EQ(table->ColumnAt(kInt).GetInt(0), 12);
-  SetHostValue(*table, 0, table->ColumnAt(kNum), text.get());
+  SetHostValue(*table, 0, table->ColumnAt(kNum), text.Get());
   EXPECT_EQ(table->ColumnAt(kNum).GetDouble(0), 12.0);
 }
 
@@ -162,24 +162,24 @@ TEST_F(CellConversionHost, CellsBecomeHostValuesByColumnTypeAndComeBackUnchanged
     SCOPED_TRACE(column);
     for (int32_t line : {0, 1}) {
       const Expected& expected = line == 0 ? filled[column] : initial[column];
-      TTestValue value;
-      HostValueSetText(value.get(), "прежнее"_1251.data());  // written over
-      GetHostValue(*table, line, table->ColumnAt(column), value.get());
-      EXPECT_EQ(HostValueTypeCode(value.get()), expected.Code);
-      expected.Check(value.get());
-      SetHostValue(*table, line + 3, table->ColumnAt(column), value.get());
+      THostValue value = HostValueCreate();
+      HostValueSetText(value.Get(), "прежнее"_1251.data());  // written over
+      GetHostValue(*table, line, table->ColumnAt(column), value.Get());
+      EXPECT_EQ(HostValueTypeCode(value.Get()), expected.Code);
+      expected.Check(value.Get());
+      SetHostValue(*table, line + 3, table->ColumnAt(column), value.Get());
     }
   }
   EXPECT_EQ(CellBytes(*table, 3), CellBytes(*table, 0));
   EXPECT_EQ(CellBytes(*table, 4), CellBytes(*table, 1));
 
   {
-    TTestValue value;
-    GetHostValue(*table, 2, table->ColumnAt(kObj), value.get());
-    EXPECT_EQ(HostValueTypeCode(value.get()), hostlib::kTypeObject);
-    EXPECT_EQ(HostValueGetObject(value.get()), list.HostContext());
+    THostValue value = HostValueCreate();
+    GetHostValue(*table, 2, table->ColumnAt(kObj), value.Get());
+    EXPECT_EQ(HostValueTypeCode(value.Get()), hostlib::kTypeObject);
+    EXPECT_EQ(HostValueGetObject(value.Get()), list.HostContext());
     EXPECT_EQ(list.References(), 3);  // the variable, the cell, the host value
-    SetHostValue(*table, 5, table->ColumnAt(kObj), value.get());
+    SetHostValue(*table, 5, table->ColumnAt(kObj), value.Get());
     EXPECT_EQ(CellValue(*table, 5, table->ColumnAt(kObj)),
               CellValue(*table, 2, table->ColumnAt(kObj)));
   }
@@ -188,11 +188,11 @@ TEST_F(CellConversionHost, CellsBecomeHostValuesByColumnTypeAndComeBackUnchanged
 
   // A column type the engine does not know leaves the host value alone.
   int32_t cell = 7;
-  TTestValue value;
-  HostValueSetText(value.get(), "как было"_1251.data());
-  CellToHostValue(&cell, 5, value.get());
-  EXPECT_STREQ(HostValueGetText(value.get()), "как было"_1251.data());
-  EXPECT_EQ(MessageOf([&] { CellFromHostValue(&cell, 5, value.get()); }),
+  THostValue value = HostValueCreate();
+  HostValueSetText(value.Get(), "как было"_1251.data());
+  CellToHostValue(&cell, 5, value.Get());
+  EXPECT_STREQ(HostValueGetText(value.Get()), "как было"_1251.data());
+  EXPECT_EQ(MessageOf([&] { CellFromHostValue(&cell, 5, value.Get()); }),
             T("Неверный тип колонки"_1251));
 }
 
@@ -229,15 +229,15 @@ TEST_F(CellConversionHost, HostValuesWrittenThroughASubsetChangeTheOwnersCellAnd
   for (int32_t line : {2, 0}) lines.Add(&line);
   TValueTable* subset = TValueTable::CreateSubset(owner, false, &lines);
 
-  TTestValue item;
-  HostValueSetObject(item.get(), catalog.HostContext());
-  SetHostValue(*subset, 0, objects, item.get());
+  THostValue item = HostValueCreate();
+  HostValueSetObject(item.Get(), catalog.HostContext());
+  SetHostValue(*subset, 0, objects, item.Get());
   EXPECT_EQ(Manager().FormatForm(CellValue(*owner, 2, objects)),
             "4:" + ReferenceForm('B', catalog.Identity(), "Товары"_1251));
-  EXPECT_EQ(FindByHostValue(*owner, objects, item.get(), nullptr, nullptr), 2);
-  TTestValue back;
-  GetHostValue(*subset, 0, objects, back.get());
-  EXPECT_EQ(HostValueGetObject(back.get()), catalog.HostContext());
+  EXPECT_EQ(FindByHostValue(*owner, objects, item.Get(), nullptr, nullptr), 2);
+  THostValue back = HostValueCreate();
+  GetHostValue(*subset, 0, objects, back.Get());
+  EXPECT_EQ(HostValueGetObject(back.Get()), catalog.HostContext());
 }
 
 }  // namespace

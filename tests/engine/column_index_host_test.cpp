@@ -83,9 +83,9 @@ TEST_F(ColumnIndexHost, HostValuesFindCellsOfEveryColumnTypeWithAndWithoutAnInde
     };
     for (const auto& probe : probes) {
       SCOPED_TRACE(probe.Name);
-      TTestValue value;
-      probe.Set(value.get());
-      EXPECT_EQ(FindAll(*table, table->ColumnAt(probe.Column), value.get()), order(probe.Found));
+      THostValue value = HostValueCreate();
+      probe.Set(value.Get());
+      EXPECT_EQ(FindAll(*table, table->ColumnAt(probe.Column), value.Get()), order(probe.Found));
     }
     table->Destroy();
   }
@@ -103,14 +103,14 @@ TEST_F(ColumnIndexHost, SearchingByHostValueAddsNothingToTheStringPool) {
       [&](CValue* v) { HostValueSetObject(v, catalog.HostContext()); },
   };
   for (const auto& set : absent) {
-    TTestValue value;
-    set(value.get());
+    THostValue value = HostValueCreate();
+    set(value.Get());
     for (int32_t column : {kStr, kObj})
-      EXPECT_EQ(FindByHostValue(*table, table->ColumnAt(column), value.get(), nullptr, nullptr), -1);
+      EXPECT_EQ(FindByHostValue(*table, table->ColumnAt(column), value.Get(), nullptr, nullptr), -1);
   }
-  TTestValue present;
-  HostValueSetText(present.get(), "КОТ"_1251.data());
-  EXPECT_EQ(FindByHostValue(*table, table->ColumnAt(kStr), present.get(), nullptr, nullptr), 0);
+  THostValue present = HostValueCreate();
+  HostValueSetText(present.Get(), "КОТ"_1251.data());
+  EXPECT_EQ(FindByHostValue(*table, table->ColumnAt(kStr), present.Get(), nullptr, nullptr), 0);
   EXPECT_EQ(StringPool().Count(), strings);
 }
 
@@ -124,12 +124,12 @@ TEST_F(ColumnIndexHost, AContextProbeGivesItsReferenceBack) {
     SetVariant(*table, 1, column, held.Variant().Get());
     if (indexed) BuildIndex(*table, column);
     {
-      TTestValue probe;
-      HostValueSetObject(probe.get(), held.HostContext());
-      EXPECT_EQ(FindByHostValue(*table, column, probe.get(), nullptr, nullptr), 1);
+      THostValue probe = HostValueCreate();
+      HostValueSetObject(probe.Get(), held.HostContext());
+      EXPECT_EQ(FindByHostValue(*table, column, probe.Get(), nullptr, nullptr), 1);
       EXPECT_EQ(held.References(), 3);  // the variable, the cell, the probe's host value
-      HostValueSetObject(probe.get(), other.HostContext());
-      EXPECT_EQ(FindByHostValue(*table, column, probe.get(), nullptr, nullptr), -1);
+      HostValueSetObject(probe.Get(), other.HostContext());
+      EXPECT_EQ(FindByHostValue(*table, column, probe.Get(), nullptr, nullptr), -1);
       EXPECT_EQ(other.References(), 2);  // the variable, the probe's host value
     }
     EXPECT_EQ(FindByVariant(*table, column, held.Variant().Get(), nullptr, nullptr), 1);
@@ -157,9 +157,9 @@ TEST_F(ColumnIndexHost, AnIndexOverAnObjectColumnHoldsDocumentsCatalogItemsAndCo
 
   using Lines = std::vector<int32_t>;
   auto byHost = [&](const THeldObject& object) {
-    TTestValue value;
-    HostValueSetObject(value.get(), object.HostContext());
-    return FindAll(*table, column, value.get());
+    THostValue value = HostValueCreate();
+    HostValueSetObject(value.Get(), object.HostContext());
+    return FindAll(*table, column, value.Get());
   };
   EXPECT_EQ(FindAll(*table, column, invoice.Variant().Get()), (Lines{3, 0}));
   EXPECT_EQ(byHost(invoice), (Lines{3, 0}));
@@ -176,9 +176,9 @@ TEST_F(ColumnIndexHost, AnIndexOverAnObjectColumnHoldsDocumentsCatalogItemsAndCo
     EXPECT_EQ(FindAll(*table, column, again.Get()), (Lines{3, 0}));
   }
 
-  TTestValue value;
-  HostValueSetObject(value.get(), nails.HostContext());
-  SetHostValue(*table, 3, column, value.get());
+  THostValue value = HostValueCreate();
+  HostValueSetObject(value.Get(), nails.HostContext());
+  SetHostValue(*table, 3, column, value.Get());
   EXPECT_EQ(byHost(invoice), (Lines{0}));
   EXPECT_EQ(byHost(nails), (Lines{3, 4, 1}));
 
@@ -190,9 +190,9 @@ TEST_F(ColumnIndexHost, AnIndexOverAnObjectColumnHoldsDocumentsCatalogItemsAndCo
   TBaseList all(4);
   for (int32_t line = 0; line < table->LineCount(); ++line) all.Add(&line);
   TBaseList scanned(4);
-  FindByHostValue(*table, column, value.get(), &scanned, &all);
+  FindByHostValue(*table, column, value.Get(), &scanned, &all);
   EXPECT_EQ(Ints(scanned), (Lines{0, 2, 3}));
-  HostValueReset(value.get());
+  HostValueReset(value.Get());
 
   // Saved texts hold no object; only the context's cell does.
   for (const THeldObject* object : {&invoice, &act, &twin, &nails})

@@ -33,7 +33,6 @@
 #include "support/foreign_object.h"
 #include "support/host_library_binding.h"
 #include "support/table_fixture.h"
-#include "support/test_value.h"
 #include "table/cell_conversion.h"
 #include "table/column.h"
 #include "table/table_registry.h"
@@ -50,7 +49,6 @@ using testing::DateVariant;
 using testing::Ints;
 using testing::MessageOf;
 using testing::TForeignObject;
-using testing::TTestValue;
 
 inline std::string T(std::string_view text1251) { return std::string(text1251); }
 

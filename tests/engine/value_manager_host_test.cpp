@@ -65,10 +65,10 @@ TEST_F(ValueManagerHost, AfterTheLastReleaseTheHandleReadsAsEmptyAndInterningRev
   TVariant variant(1);
   Manager().ToVariant(value, variant.Out());
   EXPECT_EQ(variant.Type(), VT_EMPTY);
-  TTestValue host;
-  HostValueSetInteger(host.get(), 5);
-  Manager().ToHostValue(value, host.get());
-  EXPECT_EQ(HostValueTypeCode(host.get()), hostlib::kTypeEmpty);
+  THostValue host = HostValueCreate();
+  HostValueSetInteger(host.Get(), 5);
+  Manager().ToHostValue(value, host.Get());
+  EXPECT_EQ(HostValueTypeCode(host.Get()), hostlib::kTypeEmpty);
   // A released value has no reference to give or take.
   Manager().AddRef(value);
   Manager().Release(value);
@@ -188,9 +188,9 @@ TEST_F(ValueManagerHost, HostValuesOfEveryTypeCodeBecomeValuesAndComeBack) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    TTestValue source;
-    c.Set(source.get());
-    TSearchObject* value = Manager().FromHostValue(source.get());
+    THostValue source = HostValueCreate();
+    c.Set(source.Get());
+    TSearchObject* value = Manager().FromHostValue(source.Get());
     if (c.Form == "5:") {
       EXPECT_EQ(Manager().FormatForm(value), "5:" + std::to_string(value->Id));
       EXPECT_EQ(value->RefCount, 1);
@@ -199,11 +199,11 @@ TEST_F(ValueManagerHost, HostValuesOfEveryTypeCodeBecomeValuesAndComeBack) {
       EXPECT_EQ(Manager().FormatForm(value), c.Form);
     }
 
-    TTestValue back;
-    HostValueSetText(back.get(), "прежнее"_1251.data());  // written over
-    Manager().ToHostValue(value, back.get());
-    EXPECT_EQ(HostValueTypeCode(back.get()), c.BackCode);
-    EXPECT_EQ(Manager().FromHostValue(back.get()), value);
+    THostValue back = HostValueCreate();
+    HostValueSetText(back.Get(), "прежнее"_1251.data());  // written over
+    Manager().ToHostValue(value, back.Get());
+    EXPECT_EQ(HostValueTypeCode(back.Get()), c.BackCode);
+    EXPECT_EQ(Manager().FromHostValue(back.Get()), value);
     EXPECT_EQ(Manager().HostTypeCode(value), c.BackCode);
     Manager().Release(value);
     Manager().Release(value);
@@ -214,12 +214,12 @@ TEST_F(ValueManagerHost, HostValuesOfEveryTypeCodeBecomeValuesAndComeBack) {
 }
 
 TEST_F(ValueManagerHost, HostNumbersAreRoundedAsVariantNumbersAre) {
-  TTestValue sum;
-  HostValueSetNumber(sum.get(), 0.1 + 0.2);
-  EXPECT_EQ(Manager().FromHostValue(sum.get()), Manager().FromVariant(TVariant(0.3).Get()));
-  TTestValue fine;
-  HostValueSetNumber(fine.get(), 1.23456789012345678);
-  EXPECT_EQ(Manager().FromHostValue(fine.get()),
+  THostValue sum = HostValueCreate();
+  HostValueSetNumber(sum.Get(), 0.1 + 0.2);
+  EXPECT_EQ(Manager().FromHostValue(sum.Get()), Manager().FromVariant(TVariant(0.3).Get()));
+  THostValue fine = HostValueCreate();
+  HostValueSetNumber(fine.Get(), 1.23456789012345678);
+  EXPECT_EQ(Manager().FromHostValue(fine.Get()),
             Manager().FromVariant(TVariant(1.2345678901235).Get()));
 }
 
@@ -227,10 +227,10 @@ TEST_F(ValueManagerHost, AContextGivenBackToTheHostIsHeldByTheHostValue) {
   THeldObject list(testhost::MakeValueList());
   TSearchObject* value = Manager().FromVariant(list.Variant().Get());
   {
-    TTestValue back;
-    Manager().ToHostValue(value, back.get());
-    EXPECT_EQ(HostValueTypeCode(back.get()), hostlib::kTypeObject);
-    EXPECT_EQ(HostValueGetObject(back.get()), list.HostContext());
+    THostValue back = HostValueCreate();
+    Manager().ToHostValue(value, back.Get());
+    EXPECT_EQ(HostValueTypeCode(back.Get()), hostlib::kTypeObject);
+    EXPECT_EQ(HostValueGetObject(back.Get()), list.HostContext());
     EXPECT_EQ(list.References(), 3);
   }
   EXPECT_EQ(list.References(), 2);

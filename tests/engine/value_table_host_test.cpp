@@ -35,20 +35,20 @@ TEST_F(ValueTableHost, DestroyingATableGivesBackEveryContextReference) {
 }
 
 TEST_F(ValueTableHost, ACellKeepsItsContextAliveUntilTheTableGoes) {
-  TTestValue value;
+  THostValue value = HostValueCreate();
   std::string form;
   TValueTable* table = MakeTable({{"Obj", COLUMN_OBJECT}}, 1);
   {
     THeldObject query(testhost::MakeQueryResult());
     SetVariant(*table, 0, table->ColumnAt(0), query.Variant().Get());
-    HostValueSetObject(value.get(), query.HostContext());
-    form = HostValueSave(value.get());
-    HostValueReset(value.get());
+    HostValueSetObject(value.Get(), query.HostContext());
+    form = HostValueSave(value.Get());
+    HostValueReset(value.Get());
   }  // the script's variable is gone; the cell is the context's only holder
 
-  HostValueLoad(value.get(), form.c_str());
-  EXPECT_EQ(HostValueTypeCode(value.get()), hostlib::kTypeObject);
-  HostValueReset(value.get());
+  HostValueLoad(value.Get(), form.c_str());
+  EXPECT_EQ(HostValueTypeCode(value.Get()), hostlib::kTypeObject);
+  HostValueReset(value.Get());
   TVariant object;
   GetVariant(*table, 0, table->ColumnAt(0), object.Out());
   ASSERT_EQ(object.Type(), VT_DISPATCH);
@@ -57,8 +57,8 @@ TEST_F(ValueTableHost, ACellKeepsItsContextAliveUntilTheTableGoes) {
 
   table->Destroy();
   // The library no longer knows the object: its text form now loads as nothing.
-  HostValueLoad(value.get(), form.c_str());
-  EXPECT_EQ(HostValueTypeCode(value.get()), hostlib::kTypeEmpty);
+  HostValueLoad(value.Get(), form.c_str());
+  EXPECT_EQ(HostValueTypeCode(value.Get()), hostlib::kTypeEmpty);
 }
 
 TEST_F(ValueTableHost, LinesColumnsAndOverwritesGiveBackTheirCellsReferences) {

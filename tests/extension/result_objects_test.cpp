@@ -79,7 +79,7 @@ class TScriptSelf final : public testhost::THostContext {
   bool CallAsFunc(int index, CValue* result, CValue**) override {
     const testhost::TValueLibrary& library = testhost::ValueLibrary();
     if (index != 0 || Kind == TAnswer::Fails) return false;
-    if (Kind == TAnswer::Text) return library.ValueAssignText(result, "1") != nullptr;
+    if (Kind == TAnswer::Text) return library.CValue_AssignText(result, "1") != nullptr;
     HostValueSetNumber(result, Number);
     return true;
   }

@@ -67,7 +67,7 @@ TEST(HostLibrary, ReachesATableObjectsOwnMethodsAndProperties) {
   // GetSelf by the library's index, its number into a host value.
   int getSelf = view.Ops().FindMethod(view.Context, "GetSelf"_1251.data());
   ASSERT_GE(getSelf, 0);
-  THostValue self;
+  THostValue self = NewHostValue();
   ASSERT_EQ(view.Ops().CallAsFunc(view.Context, getSelf, self.Get(), nullptr), 1);
   EXPECT_EQ(HostValueType(self.Get()), hostlib::kTypeNumber);
   EXPECT_EQ(HostValueNumber(self.Get()), table.Call("GetSelf"_1251).Value.Get().lVal);
@@ -76,12 +76,12 @@ TEST(HostLibrary, ReachesATableObjectsOwnMethodsAndProperties) {
   // A function with arguments: the argument values reach the component as variants.
   int newColumn = view.Ops().FindMethod(view.Context, "НоваяКолонка"_1251.data());
   ASSERT_GE(newColumn, 0);
-  THostValue name;
-  THostValue type;
-  library.ValueAssignText(name.Get(), "Имя"_1251.data());
-  library.ValueAssignText(type.Get(), "Строка"_1251.data());
+  THostValue name = NewHostValue();
+  THostValue type = NewHostValue();
+  library.CValue_AssignText(name.Get(), "Имя"_1251.data());
+  library.CValue_AssignText(type.Get(), "Строка"_1251.data());
   CValue* arguments[] = {name.Get(), type.Get()};
-  THostValue position;
+  THostValue position = NewHostValue();
   ASSERT_EQ(view.Ops().CallAsFunc(view.Context, newColumn, position.Get(), arguments), 1);
   EXPECT_EQ(HostValueNumber(position.Get()), 2);
   EXPECT_EQ(table.Call("КоличествоКолонок"_1251).Value.Get().lVal, 2);
@@ -99,7 +99,7 @@ TEST(HostLibrary, ReachesATableObjectsOwnMethodsAndProperties) {
   EXPECT_EQ(names, (std::set<std::string>{"LineNum", std::string("НомерСтроки"_1251),
                                           std::string("Сумма"_1251), std::string("Имя"_1251)}));
   ASSERT_GE(sum, 0);
-  THostValue value;
+  THostValue value = NewHostValue();
   ASSERT_EQ(view.Ops().GetPropVal(view.Context, sum, value.Get()), 1);
   EXPECT_EQ(HostValueNumber(value.Get()), 12.5);
   EXPECT_EQ(view.Ops().GetPropName(view.Context, count, 0), nullptr);
@@ -112,10 +112,10 @@ TEST(HostLibrary, AFailingMethodOfATableObjectAnswersFailure) {
   TLibraryView view(table);
   int deleteColumn = view.Ops().FindMethod(view.Context, "УдалитьКолонку"_1251.data());
   ASSERT_GE(deleteColumn, 0);
-  THostValue column;
-  ValueLibrary().ValueAssignLong(column.Get(), 5);
+  THostValue column = NewHostValue();
+  ValueLibrary().CValue_AssignLong(column.Get(), 5);
   CValue* arguments[] = {column.Get()};
-  THostValue result;
+  THostValue result = NewHostValue();
   EXPECT_EQ(view.Ops().CallAsFunc(view.Context, deleteColumn, result.Get(), arguments), 0);
   // Called without its argument array the library's call fails before the component is asked.
   EXPECT_EQ(view.Ops().CallAsFunc(view.Context, deleteColumn, result.Get(), nullptr), 0);

@@ -65,7 +65,7 @@ void ExpectSameValue(const CValue* a, const CValue* b) {
     case hostlib::kTypeNumber: EXPECT_EQ(HostValueNumber(a), HostValueNumber(b)); break;
     case hostlib::kTypeString: EXPECT_EQ(HostValueText(a), HostValueText(b)); break;
     case hostlib::kTypeDate: EXPECT_EQ(HostValueDate(a), HostValueDate(b)); break;
-    default: EXPECT_EQ(Lib().ValueGetContext(a), Lib().ValueGetContext(b)); break;
+    default: EXPECT_EQ(Lib().CValue_GetContext(a), Lib().CValue_GetContext(b)); break;
   }
 }
 
@@ -87,43 +87,43 @@ TEST_F(ValueLibrary, EveryKindOfValueLoadsBackFromItsTextForm) {
   std::vector<double> numbers = {0.0, -1.5, 0.1, 1e300, -123456789.123456789, 5e-324};
   std::vector<int32_t> days = {0, 1, 2451545, 2415019};
 
-  THostValue value;
-  THostValue loaded;
+  THostValue value = NewHostValue();
+  THostValue loaded = NewHostValue();
   std::vector<std::string> forms;
   auto check = [&](const std::string& what) {
     SCOPED_TRACE(what);
     std::string form = SaveHostValue(value.Get());
     ASSERT_FALSE(form.empty());
-    Lib().ValueAssignText(loaded.Get(), "something else");
-    ASSERT_EQ(Lib().ValueLoadFromString(loaded.Get(), form.c_str(), 0), 1) << form;
+    Lib().CValue_AssignText(loaded.Get(), "something else");
+    ASSERT_EQ(Lib().CValue_LoadFromString(loaded.Get(), form.c_str(), 0), 1) << form;
     ExpectSameValue(value.Get(), loaded.Get());
     forms.push_back(form);
   };
-  Lib().ValueReset(value.Get());
+  Lib().CValue_Reset(value.Get());
   check("empty");
   for (double number : numbers) {
-    THostValue numeric;
-    Lib().ValueAssignLong(value.Get(), 7);
+    THostValue numeric = NewHostValue();
+    Lib().CValue_AssignLong(value.Get(), 7);
     void* block = std::malloc(hostlib::kNumericBlockSize);
-    CNumeric* n = Lib().NumericConstruct(static_cast<CNumeric*>(block));
-    Lib().NumericAssignDouble(n, number);
-    Lib().ValueAssignNumeric(value.Get(), n);
-    Lib().NumericDestruct(n);
+    CNumeric* n = Lib().CNumeric_Construct(static_cast<CNumeric*>(block));
+    Lib().CNumeric_AssignDouble(n, number);
+    Lib().CValue_AssignNumeric(value.Get(), n);
+    Lib().CNumeric_Destruct(n);
     std::free(block);
     check("number " + std::to_string(number));
   }
   for (const std::string& text : texts) {
-    Lib().ValueAssignText(value.Get(), text.c_str());
+    Lib().CValue_AssignText(value.Get(), text.c_str());
     check("string " + text);
   }
   for (int32_t day : days) {
-    Lib().ValueAssignDate(value.Get(), day);
+    Lib().CValue_AssignDate(value.Get(), day);
     check("date " + std::to_string(day));
   }
   for (IDispatch* object : objects) {
-    ASSERT_EQ(Lib().ValueAssignContext(value.Get(), ContextOfObject(object)), 1);
+    ASSERT_EQ(Lib().CValue_AssignContext(value.Get(), ContextOfObject(object)), 1);
     check("object");
-    EXPECT_EQ(Lib().ValueGetContext(loaded.Get()), ContextOfObject(object));
+    EXPECT_EQ(Lib().CValue_GetContext(loaded.Get()), ContextOfObject(object));
   }
   // Distinct values have distinct forms.
   for (std::size_t i = 0; i < forms.size(); ++i)
@@ -143,7 +143,7 @@ TEST_F(ValueLibrary, ObjectValuesKeepTheCodeOfTheirKind) {
   const Case cases[] = {{list.Dispatch(), 100},     {table.Dispatch(), 100},
                         {catalog.Dispatch(), 11},   {document.Dispatch(), 12},
                         {enumeration.Dispatch(), 10}};
-  THostValue value;
+  THostValue value = NewHostValue();
   for (const Case& c : cases) {
     CBLContext* context = ContextOfObject(c.Object);
     const CType* type = context->Operations->GetType(context);
@@ -151,7 +151,7 @@ TEST_F(ValueLibrary, ObjectValuesKeepTheCodeOfTheirKind) {
     std::memcpy(&typeCode, reinterpret_cast<const unsigned char*>(type) + hostlib::kTypeCodeOffset,
                 sizeof(typeCode));
     EXPECT_EQ(typeCode, c.Code);
-    Lib().ValueAssignContext(value.Get(), context);
+    Lib().CValue_AssignContext(value.Get(), context);
     EXPECT_EQ(HostValueType(value.Get()), c.Code);
   }
   // An enumeration value has no own value; a catalog item's own value stands for the item.
@@ -159,7 +159,7 @@ TEST_F(ValueLibrary, ObjectValuesKeepTheCodeOfTheirKind) {
   EXPECT_EQ(enumContext->Operations->GetValue(enumContext, value.Get()), 0);
   CBLContext* catalogContext = ContextOfObject(catalog.Dispatch());
   ASSERT_EQ(catalogContext->Operations->GetValue(catalogContext, value.Get()), 1);
-  EXPECT_EQ(Lib().ValueGetContext(value.Get()), catalogContext);
+  EXPECT_EQ(Lib().CValue_GetContext(value.Get()), catalogContext);
 }
 
 TEST_F(ValueLibrary, ReferenceFormsHaveTheHostShapeAndLoadInBothShapes) {
@@ -173,10 +173,10 @@ TEST_F(ValueLibrary, ReferenceFormsHaveTheHostShapeAndLoadInBothShapes) {
   cases.push_back({THostObject::Adopt(MakeDocument("Счет"_1251, "1")), 'O', std::string("Счет"_1251)});
   cases.push_back({THostObject::Adopt(MakeEnumerationValue("Виды"_1251, 1, "Первый"_1251)), 'E',
                    std::string("Виды"_1251)});
-  THostValue value;
+  THostValue value = NewHostValue();
   for (const Case& c : cases) {
     CBLContext* context = ContextOfObject(c.Object.Dispatch());
-    ASSERT_EQ(Lib().ValueAssignContext(value.Get(), context), 1);
+    ASSERT_EQ(Lib().CValue_AssignContext(value.Get(), context), 1);
     std::string form = SaveHostValue(value.Get());
     std::string prefix = std::string("{\"") + c.Letter + "\",\"0\",\"0\",\"0\",\"0\",\"0\",\"";
     ASSERT_EQ(form.substr(0, prefix.size()), prefix) << form;
@@ -191,9 +191,9 @@ TEST_F(ValueLibrary, ReferenceFormsHaveTheHostShapeAndLoadInBothShapes) {
     std::string rewritten = std::string("{\"") + c.Letter + "\",\"0\",\"0\",\"" + identity +
                             "\",\"0\",\"0\",\" " + c.Kind + "\"}";
     for (const std::string& text : {form, rewritten}) {
-      THostValue loaded;
-      ASSERT_EQ(Lib().ValueLoadFromString(loaded.Get(), text.c_str(), 0), 1) << text;
-      EXPECT_EQ(Lib().ValueGetContext(loaded.Get()), context);
+      THostValue loaded = NewHostValue();
+      ASSERT_EQ(Lib().CValue_LoadFromString(loaded.Get(), text.c_str(), 0), 1) << text;
+      EXPECT_EQ(Lib().CValue_GetContext(loaded.Get()), context);
     }
   }
 }
@@ -202,13 +202,13 @@ TEST_F(ValueLibrary, TextThatIsNoFormLoadsAsAFailureAndLeavesTheValueEmpty) {
   std::string deadForm;
   {
     THostObject catalog = THostObject::Adopt(MakeCatalogItem("Товары"_1251, "Стол"_1251));
-    THostValue value;
-    Lib().ValueAssignContext(value.Get(), ContextOfObject(catalog.Dispatch()));
+    THostValue value = NewHostValue();
+    Lib().CValue_AssignContext(value.Get(), ContextOfObject(catalog.Dispatch()));
     deadForm = SaveHostValue(value.Get());
   }
   THostObject list = THostObject::Adopt(MakeValueList());
-  THostValue held;
-  Lib().ValueAssignContext(held.Get(), ContextOfObject(list.Dispatch()));
+  THostValue held = NewHostValue();
+  Lib().CValue_AssignContext(held.Get(), ContextOfObject(list.Dispatch()));
   std::string listForm = SaveHostValue(held.Get());
   std::string listAsCatalog = "{\"B\",\"0\",\"0\",\"0\",\"0\",\"0\",\"" +
                               listForm.substr(6, listForm.size() - 8) + std::string(" Товары\"}"_1251);
@@ -216,19 +216,19 @@ TEST_F(ValueLibrary, TextThatIsNoFormLoadsAsAFailureAndLeavesTheValueEmpty) {
                                "{\"D\",\"-1\"}", "{\"Q\",\"1\"}", "{\"C\",\"4000000000\"}",
                                deadForm, listAsCatalog};
   for (const std::string& text : cases) {
-    THostValue value;
-    Lib().ValueAssignText(value.Get(), "before");
-    EXPECT_EQ(Lib().ValueLoadFromString(value.Get(), text.c_str(), 0), 0) << text;
+    THostValue value = NewHostValue();
+    Lib().CValue_AssignText(value.Get(), "before");
+    EXPECT_EQ(Lib().CValue_LoadFromString(value.Get(), text.c_str(), 0), 0) << text;
     EXPECT_EQ(HostValueType(value.Get()), hostlib::kTypeEmpty) << text;
   }
 }
 
 TEST_F(ValueLibrary, SavingGrowsAHostStringThatIsTooSmall) {
-  THostValue value;
+  THostValue value = NewHostValue();
   std::string text(3000, 'x');
-  Lib().ValueAssignText(value.Get(), text.c_str());
+  Lib().CValue_AssignText(value.Get(), text.c_str());
   THostString target(4);
-  ASSERT_EQ(Lib().ValueFastSaveToString(value.Get(), &target.Text), 1);
+  ASSERT_EQ(Lib().CValue_FastSaveToString(value.Get(), &target.Text), 1);
   std::string saved = target.Text.Characters;
   EXPECT_EQ(saved, "{\"S\",\"" + text + "\"}");
   EXPECT_EQ(target.Header(hostlib::kStringLengthOffset), static_cast<int32_t>(saved.size()));
@@ -237,23 +237,23 @@ TEST_F(ValueLibrary, SavingGrowsAHostStringThatIsTooSmall) {
 
 TEST_F(ValueLibrary, PresentationOfEachKind) {
   THostObject catalog = THostObject::Adopt(MakeCatalogItem("Товары"_1251, "Стол"_1251));
-  THostValue value;
+  THostValue value = NewHostValue();
   struct Case {
     void (*Fill)(CValue*, CBLContext*);
     std::string Text;
   };
   const Case cases[] = {
-      {[](CValue* v, CBLContext*) { Lib().ValueReset(v); }, ""},
-      {[](CValue* v, CBLContext*) { Lib().ValueAssignLong(v, -42); }, "-42"},
-      {[](CValue* v, CBLContext*) { Lib().ValueAssignText(v, std::string("Текст"_1251).c_str()); },
+      {[](CValue* v, CBLContext*) { Lib().CValue_Reset(v); }, ""},
+      {[](CValue* v, CBLContext*) { Lib().CValue_AssignLong(v, -42); }, "-42"},
+      {[](CValue* v, CBLContext*) { Lib().CValue_AssignText(v, std::string("Текст"_1251).c_str()); },
        std::string("Текст"_1251)},
-      {[](CValue* v, CBLContext*) { Lib().ValueAssignDate(v, 2451545); }, "01.01.2000"},
-      {[](CValue* v, CBLContext*) { Lib().ValueAssignDate(v, 0); }, ""},
-      {[](CValue* v, CBLContext* c) { Lib().ValueAssignContext(v, c); }, std::string("Стол"_1251)},
+      {[](CValue* v, CBLContext*) { Lib().CValue_AssignDate(v, 2451545); }, "01.01.2000"},
+      {[](CValue* v, CBLContext*) { Lib().CValue_AssignDate(v, 0); }, ""},
+      {[](CValue* v, CBLContext* c) { Lib().CValue_AssignContext(v, c); }, std::string("Стол"_1251)},
   };
   for (const Case& c : cases) {
     c.Fill(value.Get(), ContextOfObject(catalog.Dispatch()));
-    EXPECT_EQ(std::string(Lib().ValueFormat(value.Get())), c.Text);
+    EXPECT_EQ(std::string(Lib().CValue_Format(value.Get())), c.Text);
   }
 }
 
@@ -264,19 +264,19 @@ TEST_F(ValueLibrary, ValueTableRowsAreAppendedReadAndWritten) {
   auto* cells = reinterpret_cast<CValueTable*>(
       reinterpret_cast<unsigned char*>(ContextOfObject(table.Dispatch())) +
       hostlib::kValueTableOffset);
-  EXPECT_EQ(Lib().TableNewRow(cells, -1), 0);
-  EXPECT_EQ(Lib().TableNewRow(cells, -1), 1);
-  THostValue value;
-  Lib().ValueAssignText(value.Get(), std::string("ячейка"_1251).c_str());
-  Lib().TableSetValue(cells, value.Get(), 1, 0);
-  Lib().ValueAssignLong(value.Get(), 5);
-  Lib().TableSetValue(cells, value.Get(), 0, 1);
-  Lib().ValueReset(value.Get());  // the cells hold copies
-  EXPECT_EQ(HostValueText(Lib().TableGetValue(cells, 1, 0)), "ячейка"_1251);
-  EXPECT_EQ(HostValueNumber(Lib().TableGetValue(cells, 0, 1)), 5.0);
-  EXPECT_EQ(HostValueType(Lib().TableGetValue(cells, 0, 0)), hostlib::kTypeEmpty);
-  EXPECT_EQ(HostValueType(Lib().TableGetValue(cells, 2, 0)), hostlib::kTypeEmpty);
-  EXPECT_EQ(HostValueType(Lib().TableGetValue(cells, 0, 2)), hostlib::kTypeEmpty);
+  EXPECT_EQ(Lib().CValueTable_NewRow(cells, -1), 0);
+  EXPECT_EQ(Lib().CValueTable_NewRow(cells, -1), 1);
+  THostValue value = NewHostValue();
+  Lib().CValue_AssignText(value.Get(), std::string("ячейка"_1251).c_str());
+  Lib().CValueTable_SetValue(cells, value.Get(), 1, 0);
+  Lib().CValue_AssignLong(value.Get(), 5);
+  Lib().CValueTable_SetValue(cells, value.Get(), 0, 1);
+  Lib().CValue_Reset(value.Get());  // the cells hold copies
+  EXPECT_EQ(HostValueText(Lib().CValueTable_GetValue(cells, 1, 0)), "ячейка"_1251);
+  EXPECT_EQ(HostValueNumber(Lib().CValueTable_GetValue(cells, 0, 1)), 5.0);
+  EXPECT_EQ(HostValueType(Lib().CValueTable_GetValue(cells, 0, 0)), hostlib::kTypeEmpty);
+  EXPECT_EQ(HostValueType(Lib().CValueTable_GetValue(cells, 2, 0)), hostlib::kTypeEmpty);
+  EXPECT_EQ(HostValueType(Lib().CValueTable_GetValue(cells, 0, 2)), hostlib::kTypeEmpty);
   EXPECT_EQ(table.Call("КоличествоСтрок"_1251).Value.Get().lVal, 2);
 }
 
@@ -284,7 +284,7 @@ TEST_F(ValueLibrary, ExportContextHasTheHostLayoutAndOwnsItsReferences) {
   THostObject list = THostObject::Adopt(MakeValueList());
   CBLContext* context = ContextOfObject(list.Dispatch());
   void* block = std::malloc(hostlib::kExportBlockSize);
-  auto* wrapper = static_cast<IDispatch*>(Lib().ExportContextConstruct(block, context));
+  auto* wrapper = static_cast<IDispatch*>(Lib().CBLExportContext_Construct(block, context));
   ASSERT_EQ(static_cast<void*>(wrapper), block);
   EXPECT_EQ(Word(wrapper, 0), Word(list.Dispatch(), 0));
   EXPECT_EQ(reinterpret_cast<uintptr_t>(Word(wrapper, 1)), 1u);
@@ -301,20 +301,20 @@ TEST_F(ValueLibrary, ExportContextHasTheHostLayoutAndOwnsItsReferences) {
 TEST_F(ValueLibrary, ValueToVariantGivesWhatTheHostPasses) {
   THostObject catalog = THostObject::Adopt(MakeCatalogItem("Товары"_1251, "Стол"_1251));
   CBLContext* context = ContextOfObject(catalog.Dispatch());
-  THostValue value;
+  THostValue value = NewHostValue();
   platform::TVariant variant;
 
-  Lib().ValueReset(value.Get());
-  ASSERT_EQ(Lib().ValueToVariant(nullptr, value.Get(), variant.Out()), 1);
+  Lib().CValue_Reset(value.Get());
+  ASSERT_EQ(Lib().CBLExportContext_ValueToVariant(nullptr, value.Get(), variant.Out()), 1);
   EXPECT_EQ(variant.Type(), VT_EMPTY);
 
-  Lib().ValueAssignLong(value.Get(), 12);
-  ASSERT_EQ(Lib().ValueToVariant(nullptr, value.Get(), variant.Out()), 1);
+  Lib().CValue_AssignLong(value.Get(), 12);
+  ASSERT_EQ(Lib().CBLExportContext_ValueToVariant(nullptr, value.Get(), variant.Out()), 1);
   ASSERT_EQ(variant.Type(), VT_R8);
   EXPECT_EQ(variant.Get().dblVal, 12.0);
 
-  Lib().ValueAssignText(value.Get(), std::string("Текст"_1251).c_str());
-  ASSERT_EQ(Lib().ValueToVariant(nullptr, value.Get(), variant.Out()), 1);
+  Lib().CValue_AssignText(value.Get(), std::string("Текст"_1251).c_str());
+  ASSERT_EQ(Lib().CBLExportContext_ValueToVariant(nullptr, value.Get(), variant.Out()), 1);
   ASSERT_EQ(variant.Type(), VT_BSTR);
   EXPECT_EQ(platform::BstrToText(variant.Get().bstrVal), "Текст"_1251);
 
@@ -323,14 +323,14 @@ TEST_F(ValueLibrary, ValueToVariantGivesWhatTheHostPasses) {
     double Date;
   };
   for (DateCase c : {DateCase{0, 0.0}, DateCase{2415020, 1.0}, DateCase{2451545, 36526.0}}) {
-    Lib().ValueAssignDate(value.Get(), c.Day);
-    ASSERT_EQ(Lib().ValueToVariant(nullptr, value.Get(), variant.Out()), 1);
+    Lib().CValue_AssignDate(value.Get(), c.Day);
+    ASSERT_EQ(Lib().CBLExportContext_ValueToVariant(nullptr, value.Get(), variant.Out()), 1);
     ASSERT_EQ(variant.Type(), VT_DATE);
     EXPECT_EQ(variant.Get().date, c.Date);
   }
 
-  Lib().ValueAssignContext(value.Get(), context);
-  ASSERT_EQ(Lib().ValueToVariant(nullptr, value.Get(), variant.Out()), 1);
+  Lib().CValue_AssignContext(value.Get(), context);
+  ASSERT_EQ(Lib().CBLExportContext_ValueToVariant(nullptr, value.Get(), variant.Out()), 1);
   ASSERT_EQ(variant.Type(), VT_DISPATCH);
   IDispatch* object = variant.Get().pdispVal;
   EXPECT_NE(object, catalog.Dispatch());  // a new wrapper
@@ -346,13 +346,13 @@ TEST_F(ValueLibrary, NumbersConvertToLongByTruncation) {
   const Case cases[] = {{2.75, 2}, {-2.75, -2}, {2147483647.0, 2147483647},
                         {-2147483648.0, -2147483647 - 1}, {1e20, 0}, {-1e20, 0}};
   void* block = std::malloc(hostlib::kNumericBlockSize);
-  CNumeric* number = Lib().NumericConstruct(static_cast<CNumeric*>(block));
+  CNumeric* number = Lib().CNumeric_Construct(static_cast<CNumeric*>(block));
   for (const Case& c : cases) {
-    Lib().NumericAssignDouble(number, c.Number);
-    EXPECT_EQ(Lib().NumericGetDouble(number), c.Number);
-    EXPECT_EQ(Lib().NumericToLong(number), c.Long) << c.Number;
+    Lib().CNumeric_AssignDouble(number, c.Number);
+    EXPECT_EQ(Lib().CNumeric_GetDouble(number), c.Number);
+    EXPECT_EQ(Lib().CNumeric_ToLong(number), c.Long) << c.Number;
   }
-  Lib().NumericDestruct(number);
+  Lib().CNumeric_Destruct(number);
   std::free(block);
 }
 
