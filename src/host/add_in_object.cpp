@@ -93,7 +93,7 @@ HRESULT STDMETHODCALLTYPE TAddInObject::Attach(IDispatch* connection) {
   try {
     // Our own reference for as long as the connection is stored; it also holds the connection for
     // the duration of this call.
-    if (connection != nullptr) connection->AddRef();
+    auto held = platform::TComPtr<IDispatch>::Share(connection);
     ReleaseConnection();
     ReleaseContext();
     Instance = InstanceCounter++;
@@ -101,12 +101,12 @@ HRESULT STDMETHODCALLTYPE TAddInObject::Attach(IDispatch* connection) {
     Connected = false;
     ValueToStringId = -1;
     EvalExprId = -1;
-    Connection = connection;
+    Connection = std::move(held);
     try {
-      if (Connection != nullptr) {
+      if (Connection) {
         void* log = nullptr;
         if (SUCCEEDED(Connection->QueryInterface(IID_IErrorLog, &log)))
-          ErrorLog = static_cast<IErrorLog*>(log);
+          ErrorLog = platform::TComPtr<IErrorLog>::Adopt(static_cast<IErrorLog*>(log));
       }
       if (Instance == 0) {
         InitRegistrationInstance();
@@ -455,26 +455,25 @@ void TAddInObject::GetParam(SAFEARRAY* params, int32_t i, platform::TVariant& va
 // ---- Host context and messages ------------------------------------------------------------------
 
 platform::TVariant TAddInObject::HostContext() {
-  if (!Connected || Context == nullptr) Connect();
-  return platform::TVariant(Context);
+  if (!Connected || !Context) Connect();
+  return platform::TVariant(Context.Get());
 }
 
 void TAddInObject::Connect() {
-  if (Connection == nullptr) throw EError(NoConnectionMessage());
+  if (!Connection) throw EError(NoConnectionMessage());
   platform::TVariant answer;
   HRESULT hr =
-      platform::InvokeByName(Connection, "AppDispatch"_1251, DISPATCH_PROPERTYGET, nullptr, 0, answer.Out());
+      platform::InvokeByName(Connection.Get(), "AppDispatch"_1251, DISPATCH_PROPERTYGET, nullptr, 0, answer.Out());
   if (FAILED(hr) || answer.Type() != VT_DISPATCH || answer.Get().pdispVal == nullptr)
     throw EError(NoConnectionMessage());
   ReleaseContext();
-  // The answer's reference is released in Detach; the one more taken here keeps the context
+  // Context's reference is released in Detach; the one more taken here keeps the context
   // referenced for the rest of the process, as the host expects of its extensions.
-  Context = answer.Get().pdispVal;
-  Context->AddRef();
+  Context = platform::TComPtr<IDispatch>::Share(answer.Get().pdispVal);
   Context->AddRef();
   Connected = true;
-  ValueToStringId = GetDispatchId(Context, "ValueToStringInternal"_1251);
-  EvalExprId = GetDispatchId(Context, "EvalExpr"_1251);
+  ValueToStringId = GetDispatchId(Context.Get(), "ValueToStringInternal"_1251);
+  EvalExprId = GetDispatchId(Context.Get(), "EvalExpr"_1251);
 }
 
 void TAddInObject::HostMessage(std::string_view text, std::string_view marker) {
@@ -503,25 +502,13 @@ void TAddInObject::ReplaceInfinity(platform::TVariant& value) {
 }
 
 void TAddInObject::ReleaseContext() {
-  if (Context != nullptr) {
-    IDispatch* context = Context;
-    Context = nullptr;
-    context->Release();
-  }
+  Context.Reset();
   Connected = false;
 }
 
 void TAddInObject::ReleaseConnection() {
-  if (ErrorLog != nullptr) {
-    IErrorLog* log = ErrorLog;
-    ErrorLog = nullptr;
-    log->Release();
-  }
-  if (Connection != nullptr) {
-    IDispatch* connection = Connection;
-    Connection = nullptr;
-    connection->Release();
-  }
+  ErrorLog.Reset();
+  Connection.Reset();
 }
 
 TMeth* TAddInObject::MethodAt(long index) const {

@@ -23,6 +23,7 @@
 #include "host/extension_protocol.h"
 #include "host/member_registry.h"
 #include "platform/com.h"
+#include "platform/com_ptr.h"
 
 namespace morvanix {
 
@@ -143,9 +144,9 @@ class TAddInObject : public IComponentInit, public IScriptExtension {
   DISPID ValueToStringId = -1;  // -1 until connected
   DISPID EvalExprId = -1;       // -1 until connected
   bool Connected = false;
-  IDispatch* Context = nullptr;      // one reference, while connected
-  IErrorLog* ErrorLog = nullptr;     // held only, never called
-  IDispatch* Connection = nullptr;   // our own reference on what Attach got
+  platform::TComPtr<IDispatch> Context;     // while connected
+  platform::TComPtr<IErrorLog> ErrorLog;    // held only, never called
+  platform::TComPtr<IDispatch> Connection;  // what Attach got
 };
 
 MORVANIX_COM_CLASSES_END
