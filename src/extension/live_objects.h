@@ -5,17 +5,14 @@
 // back from the host are looked up here before any object is touched; an identity that names no
 // live object finds nothing.
 
-#include <cstdint>
+#include "storage/identity_registry.h"
 
 namespace morvanix {
 
 class TMyObject;
 
-// Enters object and answers its new identity, never 0 and never one of another live object.
-uint32_t RegisterLiveObject(TMyObject* object);
-// Takes the object of identity id out; nothing when id names no live object.
-void ForgetLiveObject(uint32_t id);
-// Live table objects in the process (for tests and diagnostics).
-int32_t LiveObjectCount();
+// The registry of the process. Created on first use and never freed (objects may go while the
+// process ends); objects enter it in RegisterMembers and leave it in ReleaseMembers.
+TIdentityRegistry<TMyObject>& LiveTableObjects();
 
 }  // namespace morvanix

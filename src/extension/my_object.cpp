@@ -25,7 +25,7 @@ void TMyObject::RegisterMembers() {
   Table->SetHostObject(this);
   CurrentLine = 0;
   SelectionOpen = false;
-  ObjectId = RegisterLiveObject(this);
+  ObjectId = LiveTableObjects().Add(this);
 
   for (const TMethodEntry& entry : MethodTable()) {
     std::vector<platform::TVariant> defaults;
@@ -66,7 +66,7 @@ void TMyObject::RegisterMembers() {
 
 void TMyObject::ReleaseMembers() {
   if (ObjectId != 0) {
-    ForgetLiveObject(ObjectId);
+    LiveTableObjects().Remove(ObjectId);
     ObjectId = 0;
   }
   if (Table == nullptr) return;

@@ -3,7 +3,6 @@
 
 #include "extension/result_objects.h"
 
-#include <map>
 #include <string>
 
 #include "bridge/host_value_bridge.h"
@@ -25,18 +24,6 @@ constexpr std::string_view kNotATableObject = "Объект не являетс�
 constexpr std::string_view kCreateFailed = "Не удалось создать объект "_1251;
 constexpr std::string_view kTableTypeName = "AddIn.Morvanix"_1251;
 
-// Live table objects by identity. Created on first use, lives until the process ends; objects
-// enter it in RegisterMembers and leave it in ReleaseMembers.
-struct TLiveTableObjects {
-  std::map<uint32_t, TMyObject*> Objects;
-  uint32_t LastId = 0;  // the identity handed out last
-};
-
-TLiveTableObjects& LiveTableObjects() {
-  static TLiveTableObjects* registry = new TLiveTableObjects;
-  return *registry;
-}
-
 // The identity in a GetSelf answer: a number that is an exact 32-bit integer, or 0.
 uint32_t IdentityFromAnswer(const CValue* answer) {
   if (HostValueTypeCode(answer) != 1) return 0;
@@ -47,26 +34,12 @@ uint32_t IdentityFromAnswer(const CValue* answer) {
 
 }  // namespace
 
-uint32_t RegisterLiveObject(TMyObject* object) {
-  TLiveTableObjects& live = LiveTableObjects();
-  // Identities increase; after a wrap of the counter those still in use are skipped.
-  do {
-    ++live.LastId;
-  } while (live.LastId == 0 || live.Objects.count(live.LastId) != 0);
-  live.Objects.emplace(live.LastId, object);
-  return live.LastId;
+TIdentityRegistry<TMyObject>& LiveTableObjects() {
+  static auto* registry = new TIdentityRegistry<TMyObject>;
+  return *registry;
 }
 
-void ForgetLiveObject(uint32_t id) { LiveTableObjects().Objects.erase(id); }
-
-int32_t LiveObjectCount() { return static_cast<int32_t>(LiveTableObjects().Objects.size()); }
-
-TMyObject* TMyObject::ObjectById(uint32_t id) {
-  if (id == 0) return nullptr;
-  const auto& objects = LiveTableObjects().Objects;
-  auto found = objects.find(id);
-  return found == objects.end() ? nullptr : found->second;
-}
+TMyObject* TMyObject::ObjectById(uint32_t id) { return LiveTableObjects().Find(id); }
 
 void result_members::GetSelf(TMyObject& object, SAFEARRAY*, platform::TVariant& result) {
   result = platform::TVariant(static_cast<int32_t>(object.Identity()));

@@ -1,10 +1,9 @@
 #include "table/column.h"
 
-#include <unordered_map>
-
 #include "columns/column_type.h"
 #include "platform/error.h"
 #include "platform/text_1251.h"
+#include "storage/identity_registry.h"
 #include "table/table_registry.h"
 #include "table/value_manager.h"
 
@@ -16,33 +15,14 @@ namespace {
 
 // Live columns by identity. Created on first use and never freed (columns may be destroyed while
 // the process ends); columns enter it in their constructor and leave it in their destructor.
-struct TLiveColumns {
-  std::unordered_map<uint32_t, TColumn*> Columns;
-  uint32_t LastId = 0;  // the identity handed out last
-};
-
-TLiveColumns& LiveColumns() {
-  static TLiveColumns* registry = new TLiveColumns;
+TIdentityRegistry<TColumn>& LiveColumns() {
+  static auto* registry = new TIdentityRegistry<TColumn>;
   return *registry;
-}
-
-uint32_t EnterLiveColumn(TColumn* column) {
-  TLiveColumns& live = LiveColumns();
-  // Identities increase; after a wrap of the counter those still in use are skipped.
-  do {
-    ++live.LastId;
-  } while (live.LastId == 0 || live.Columns.count(live.LastId) != 0);
-  live.Columns.emplace(live.LastId, column);
-  return live.LastId;
 }
 
 }  // namespace
 
-TColumn* ColumnById(uint32_t id) {
-  const auto& columns = LiveColumns().Columns;
-  auto found = columns.find(id);
-  return found == columns.end() ? nullptr : found->second;
-}
+TColumn* ColumnById(uint32_t id) { return LiveColumns().Find(id); }
 
 TSearchObject* FindObjectCellValue(uint32_t cell) { return ValueManager().NodeById(cell); }
 
@@ -63,10 +43,10 @@ TColumn::TColumn(std::string_view name, uint8_t columnType)
     : TBaseList(ElementSizeOf(columnType)),
       Name(name),
       ColumnType(columnType),
-      ColumnId(EnterLiveColumn(this)) {}
+      ColumnId(LiveColumns().Add(this)) {}
 
 TColumn::~TColumn() {
-  LiveColumns().Columns.erase(ColumnId);
+  LiveColumns().Remove(ColumnId);
   ReleaseAllCells();
 }
 

@@ -2,29 +2,6 @@
 
 namespace morvanix {
 
-uint32_t TTableRegistry::Add(TValueTable* table) {
-  // Skips 0 and, after a wrap-around, identities still in use.
-  do {
-    ++LastId;
-  } while (LastId == 0 || Tables.count(LastId) != 0);
-  Tables.emplace(LastId, table);
-  return LastId;
-}
-
-void TTableRegistry::Remove(uint32_t id) { Tables.erase(id); }
-
-TValueTable* TTableRegistry::Find(uint32_t id) const {
-  auto found = Tables.find(id);
-  return found == Tables.end() ? nullptr : found->second;
-}
-
-std::vector<TValueTable*> TTableRegistry::AllTables() const {
-  std::vector<TValueTable*> tables;
-  tables.reserve(Tables.size());
-  for (const auto& entry : Tables) tables.push_back(entry.second);
-  return tables;
-}
-
 TTableRegistry& TableRegistry() {
   // Lives for the whole process; tables enter and leave it as they are made and destroyed.
   static TTableRegistry registry;

@@ -5,42 +5,19 @@
 // is emptied whenever the last table goes (TValueTable::Destroy).
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "storage/base_list.h"
 #include "storage/fast_search.h"
+#include "storage/identity_registry.h"
 
 namespace morvanix {
 
 class TValueTable;
 
-// Every live table under a 32-bit identity of its own. Identities are handed out in increasing
-// order, so the registry's order is the tables' creation order; 0 names no table. An identity is
-// never given to two live tables, and a number that names no live table finds nothing, so numbers
-// that scripts hand back are checked here before any table is touched.
-class TTableRegistry {
- public:
-  TTableRegistry() = default;
-  TTableRegistry(const TTableRegistry&) = delete;
-  TTableRegistry& operator=(const TTableRegistry&) = delete;
-
-  // Enters table and answers its new identity.
-  uint32_t Add(TValueTable* table);
-  // Takes the table of identity id out; nothing when id names no live table.
-  void Remove(uint32_t id);
-  // The live table of identity id, or null.
-  TValueTable* Find(uint32_t id) const;
-  int32_t Count() const { return static_cast<int32_t>(Tables.size()); }
-  // The live tables in creation order.
-  std::vector<TValueTable*> AllTables() const;
-
- private:
-  std::map<uint32_t, TValueTable*> Tables;
-  uint32_t LastId = 0;  // the identity handed out last
-};
+// Every live table under a 32-bit identity of its own; All() lists them in creation order.
+using TTableRegistry = TIdentityRegistry<TValueTable>;
 
 // The one registry of the process.
 TTableRegistry& TableRegistry();

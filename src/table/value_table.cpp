@@ -146,7 +146,7 @@ void TValueTable::AddToGroup(int32_t row, int32_t parentRow) { GroupOf(row).Add(
 void TValueTable::ChildTables(TBaseList& list) const {
   if (list.GetElementSize() != 4) throw EError("Передан неправильный TBaseList"_1251);
   list.Clear();
-  for (TValueTable* table : TableRegistry().AllTables()) {
+  for (TValueTable* table : TableRegistry().All()) {
     if (table == this || (table->OwnerTable != this && table->ParentTable != this)) continue;
     list.Add(&table->TableId);
   }

@@ -293,6 +293,24 @@ TEST_F(HostValueBridge, AnObjectOfType100PresentsAsType100) {
   EXPECT_EQ(HostObjectFormat(object.Object), "type 100");
 }
 
+TEST_F(HostValueBridge, AScratchUseEmptiesTheScratchValueOnEveryWayOut) {
+  TTestContext context(hostlib::kTypeObject);
+  {
+    TScratchValueUse scratch;
+    HostValueSetObject(scratch.Get(), context.Context());
+    EXPECT_EQ(context.References, 1);
+  }
+  EXPECT_EQ(context.References, 0);
+  EXPECT_TRUE(RaisesAMessage([&] {
+    TScratchValueUse scratch;
+    HostValueSetObject(scratch.Get(), context.Context());
+    throw EError("прервано"_1251);
+  }));
+  EXPECT_EQ(context.References, 0);
+  TScratchValueUse after;
+  EXPECT_EQ(HostValueTypeCode(after.Get()), hostlib::kTypeEmpty);
+}
+
 TEST_F(HostValueBridge, AnObjectOfAnotherTypeIsSavedThroughItsOwnValue) {
   TWrapped object(hostlib::kTypeCatalog);
   object.Context.OwnNumber = 42;

@@ -250,13 +250,13 @@ TEST_F(ResultObjects, ASubsetShownByAnotherObjectKeepsItsOwnerAliveInEitherOrder
 TEST_F(ResultObjects, WhenTheHostCannotCreateTheObjectTheTableIsFreedAndTheErrorRaised) {
   TValueTable* table = MakeTable(1);
   uint32_t id = table->Id();
-  int32_t liveObjects = LiveObjectCount();
+  int32_t liveObjects = LiveTableObjects().Count();
   RefuseCreation = true;
   EXPECT_EQ(MessageOf([&] { OwnerObject->MakeResultObject(table); }),
             std::string("Не удалось создать объект AddIn.Morvanix"_1251));
   EXPECT_EQ(TableById(id), nullptr);
   EXPECT_EQ(TableRegistry().Count(), BaseTables);
-  EXPECT_EQ(LiveObjectCount(), liveObjects);
+  EXPECT_EQ(LiveTableObjects().Count(), liveObjects);
   // The owner keeps its own table and works on.
   EXPECT_NE(TableById(OwnerObject->GetTable()->Id()), nullptr);
 }

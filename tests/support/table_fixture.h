@@ -29,7 +29,7 @@ class TTableFixture : public ::testing::Test {
   // Destroys every live table, children before the tables they hang on (reverse creation order);
   // the last one resets the value manager, which checks that no reference is left.
   static void DestroyEveryTable() {
-    std::vector<TValueTable*> tables = TableRegistry().AllTables();
+    std::vector<TValueTable*> tables = TableRegistry().All();
     for (auto it = tables.rbegin(); it != tables.rend(); ++it) (*it)->Destroy();
     EXPECT_EQ(TableRegistry().Count(), 0);
   }

@@ -17,12 +17,12 @@ TEST_F(TableRegistryTest, IdentitiesFindLiveTablesOnlyInCreationOrder) {
   EXPECT_LT(second->Id(), third->Id());
   EXPECT_EQ(TableById(second->Id()), second);
   EXPECT_EQ(TableById(0), nullptr);
-  EXPECT_EQ(TableRegistry().AllTables(), (std::vector<TValueTable*>{first, second, third}));
+  EXPECT_EQ(TableRegistry().All(), (std::vector<TValueTable*>{first, second, third}));
 
   const uint32_t gone = second->Id();
   second->Destroy();
   EXPECT_EQ(TableById(gone), nullptr);
-  EXPECT_EQ(TableRegistry().AllTables(), (std::vector<TValueTable*>{first, third}));
+  EXPECT_EQ(TableRegistry().All(), (std::vector<TValueTable*>{first, third}));
   // A new table never takes the identity of one that went.
   TValueTable* fourth = TValueTable::Create();
   EXPECT_GT(fourth->Id(), third->Id());
