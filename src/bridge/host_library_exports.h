@@ -9,7 +9,8 @@
 // X(Module, Member, "decorated name"):
 //   Module  BkEnd or Type32, the module of hostlib::kBkEndModule or hostlib::kType32Module;
 //   Member  the host member as Class_Member; its call type is hostlib::Member##Fn
-//           (host_library_abi.h), and the substitute library implements it as the C function Member;
+//           (host_library_abi.h), and the substitute library implements it as the C function
+//           Member;
 //   the decorated name is what the module exports it under.
 
 #include "bridge/host_library_abi.h"

@@ -133,7 +133,9 @@ void HostStringFree(char*& characters) {
 
 // The raw creators and destroyers of scratch objects, for binding and release: they answer null
 // instead of raising.
-THostValue MakeValue(const THostExports& e) { return THostValue(e.CValue_Construct, e.CValue_Destruct); }
+THostValue MakeValue(const THostExports& e) {
+  return THostValue(e.CValue_Construct, e.CValue_Destruct);
+}
 
 CNumeric* MakeNumeric(const THostExports& e) {
   void* block = std::malloc(hostlib::kNumericBlockSize);

@@ -14,7 +14,6 @@
 #include "support/foreign_object.h"
 #include "support/host_library_binding.h"
 #include "value_library/context_face.h"
-#include "value_library/library_exports.h"
 #include "host_session.h"
 #include "value_library_binding.h"
 
