@@ -4,6 +4,7 @@
 
 #include "component_object.h"
 #include "export_object.h"
+#include "host_collections.h"
 #include "host_members.h"
 #include "message_window.h"
 #include "platform/case_1251.h"
@@ -33,8 +34,19 @@ const THostMemberName kApplicationMembers[] = {
     {kEvalExpr, "EvalExpr"_1251, {}},
 };
 
+// The host's own collections that "CreateObject" makes with their members (host_collections.h).
+bool IsCollectionTypeName(std::string_view typeName) {
+  return platform::SameText(typeName, "ТаблицаЗначений"_1251) ||
+         platform::SameText(typeName, "СписокЗначений"_1251);
+}
+
+IDispatch* MakeCollection(std::string_view typeName) {
+  return platform::SameText(typeName, "ТаблицаЗначений"_1251) ? MakeValueTable() : MakeValueList();
+}
+
 // "CreateObject"(type name): a component object for "AddIn." + the component's extension name,
-// a probe object for a probe kind's type name; an unknown name fails with a message.
+// the host's value table and value list for their names, a probe object for any other probe kind's
+// type name; an unknown name fails with a message.
 HRESULT CreateObject(const TInvokeArguments& arguments, VARIANT* result) {
   std::string typeName;
   if (arguments.Count() != 1 || !ArgumentText(arguments.At(0), typeName)) return DISP_E_BADPARAMCOUNT;
@@ -42,6 +54,9 @@ HRESULT CreateObject(const TInvokeArguments& arguments, VARIANT* result) {
   HRESULT created = E_FAIL;
   if (IsComponentTypeName(typeName)) {
     created = CreateComponentObject(typeName, object);
+  } else if (IsCollectionTypeName(typeName)) {
+    object = MakeCollection(typeName);
+    created = object != nullptr ? S_OK : E_OUTOFMEMORY;
   } else {
     for (EProbeKind kind : kAllProbeKinds) {
       std::string_view kindName = ProbeTypeName(kind);

@@ -389,6 +389,11 @@ HRESULT CreateComponentObject(std::string_view typeName, IDispatch*& object) {
 
 void SetComponentSource(TComponentSource source) { ComponentSource = source; }
 
+bool IsComponentObject(IDispatch* object) {
+  return object != nullptr &&
+         dynamic_cast<TComponentContext*>(THostExportObject::ContextOf(object)) != nullptr;
+}
+
 HRESULT WrapComponentObject(IComponentInit* component, IDispatch*& object) {
   object = nullptr;
   IDispatch* connection = MakeConnection();

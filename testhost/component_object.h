@@ -37,6 +37,9 @@ bool IsComponentTypeName(std::string_view typeName);
 // other name, or a component that cannot be created, fails with a message in the message window.
 HRESULT CreateComponentObject(std::string_view typeName, IDispatch*& object);
 
+// True when object is a host automation object around a component object.
+bool IsComponentObject(IDispatch* object);
+
 // Attaches component (one reference taken over) to a new connection and wraps it in a host
 // automation object (one reference for the caller); on failure component is detached and released.
 HRESULT WrapComponentObject(IComponentInit* component, IDispatch*& object);

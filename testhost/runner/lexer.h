@@ -1,0 +1,54 @@
+#pragma once
+
+// Splits a script (Windows-1251 text) into tokens. Keywords come in their Russian and English
+// forms and, like every name, are matched without regard to letter case. `//` starts a comment to
+// the end of the line. Strings are in double quotes with a doubled quote standing for one; dates
+// are in single quotes ('01.01.2000').
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "source_position.h"
+
+namespace morvanix::runner {
+
+enum class EToken {
+  End,
+  Name,
+  Number,
+  String,
+  Date,
+  // Punctuation and operators.
+  LeftParen, RightParen, Comma, Semicolon, Dot, Question,
+  Plus, Minus, Star, Slash, Percent,
+  Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual,
+  // Keywords.
+  Var, Val, Procedure, EndProcedure, Function, EndFunction, Return,
+  If, Then, ElseIf, Else, EndIf, While, For, To, Do, EndDo, Break, Continue,
+  Try, Except, EndTry, And, Or, Not,
+};
+
+struct TToken {
+  EToken Kind = EToken::End;
+  TSourcePos Pos;
+  std::string Text;   // a name as written, or a string literal's value (quotes undone)
+  double Number = 0;  // a number literal
+  int32_t Day = 0;    // a date literal: the host's day number, 0 for the empty date
+};
+
+// Thrown for text that is no token: an unclosed string or date, a date that is no date, a
+// character the language does not use.
+struct ESyntaxError {
+  std::string Message;  // 1251
+  TSourcePos Pos;
+};
+
+// The tokens of text, ending with one End token. Throws ESyntaxError.
+std::vector<TToken> Tokenize(std::string_view text);
+
+// How a token kind reads in a message (1251), e.g. "КонецЕсли" or "';'".
+std::string TokenName(EToken kind);
+
+}  // namespace morvanix::runner

@@ -1,0 +1,562 @@
+#include "parser.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "platform/case_1251.h"
+#include "platform/text_1251.h"
+
+namespace morvanix::runner {
+namespace {
+
+using namespace morvanix::literals;
+
+std::string Text(std::string_view text) { return std::string(text); }
+
+class TParser {
+ public:
+  explicit TParser(std::vector<TToken> tokens) : Tokens(std::move(tokens)) {}
+
+  std::unique_ptr<TModule> Run() {
+    auto module = std::make_unique<TModule>();
+    while (Peek().Kind != EToken::End) {
+      if (Peek().Kind == EToken::Procedure || Peek().Kind == EToken::Function) {
+        module->Procedures.push_back(ParseProcedure());
+      } else if (Peek().Kind == EToken::Var) {
+        ParseVariables(module->Variables);
+      } else {
+        ParseStatement(module->Main);
+      }
+    }
+    return module;
+  }
+
+ private:
+  // One level of nesting for as long as it lives.
+  class TLevel {
+   public:
+    explicit TLevel(TParser& parser) : Parser(parser) {
+      if (++Parser.Nesting > kMaxNesting)
+        Parser.Fail(Text("Слишком глубокая вложенность конструкций"_1251), Parser.Peek().Pos);
+    }
+    TLevel(const TLevel&) = delete;
+    TLevel& operator=(const TLevel&) = delete;
+    ~TLevel() { --Parser.Nesting; }
+
+   private:
+    TParser& Parser;
+  };
+
+  const TToken& Peek(size_t ahead = 0) const {
+    size_t at = std::min(Next + ahead, Tokens.size() - 1);
+    return Tokens[at];
+  }
+  const TToken& Take() {
+    const TToken& token = Tokens[Next];
+    if (Next + 1 < Tokens.size()) ++Next;
+    return token;
+  }
+  bool Accept(EToken kind) {
+    if (Peek().Kind != kind) return false;
+    Take();
+    return true;
+  }
+  const TToken& Expect(EToken kind) {
+    if (Peek().Kind != kind) Fail(Text("Ожидается "_1251) + TokenName(kind), Peek().Pos);
+    return Take();
+  }
+
+  [[noreturn]] void Fail(std::string message, TSourcePos pos) const {
+    throw ESyntaxError{std::move(message), pos};
+  }
+
+  static TName NameOf(const TToken& token) {
+    return TName{token.Text, platform::LowerText(token.Text)};
+  }
+
+  TName ExpectName() { return NameOf(Expect(EToken::Name)); }
+
+  // Any name after a dot, keywords included: members of objects are named by the object.
+  TName ExpectMemberName() {
+    if (Peek().Kind == EToken::Name || Peek().Kind >= EToken::Var) return NameOf(Take());
+    Fail(Text("Ожидается имя"_1251), Peek().Pos);
+  }
+
+  static bool EndsBlock(EToken kind) {
+    switch (kind) {
+      case EToken::End: case EToken::EndIf: case EToken::Else: case EToken::ElseIf:
+      case EToken::EndDo: case EToken::EndProcedure: case EToken::EndFunction:
+      case EToken::Except: case EToken::EndTry:
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  void ParseVariables(std::vector<TName>& names) {
+    TSourcePos pos = Take().Pos;
+    do {
+      TName name = ExpectName();
+      for (const TName& known : names)
+        if (known.Key == name.Key) Fail(Text("Переменная уже объявлена: "_1251) + name.Text, pos);
+      names.push_back(std::move(name));
+    } while (Accept(EToken::Comma));
+    EndSimpleStatement();
+  }
+
+  std::unique_ptr<TProcedure> ParseProcedure() {
+    auto procedure = std::make_unique<TProcedure>();
+    const TToken& head = Take();
+    procedure->Pos = head.Pos;
+    procedure->IsFunction = head.Kind == EToken::Function;
+    procedure->Name = ExpectName();
+    if (ProcedureKeys.count(procedure->Name.Key) != 0)
+      Fail(Text("Процедура или функция с таким именем уже определена: "_1251) + procedure->Name.Text,
+           head.Pos);
+    Expect(EToken::LeftParen);
+    if (Peek().Kind != EToken::RightParen) {
+      do {
+        procedure->Parameters.push_back(ParseParameter(*procedure));
+      } while (Accept(EToken::Comma));
+    }
+    Expect(EToken::RightParen);
+    if (Peek().Kind == EToken::Name &&
+        (platform::SameText(Peek().Text, "Экспорт"_1251) || platform::SameText(Peek().Text, "Export")))
+      Take();
+    Current = procedure.get();
+    ProcedureKeys[procedure->Name.Key] = procedure.get();
+    std::vector<TName> locals;
+    while (Peek().Kind == EToken::Var) ParseVariables(locals);
+    if (!locals.empty()) {
+      auto declaration = std::make_unique<TStmt>();
+      declaration->Kind = EStmt::Var;
+      declaration->Pos = procedure->Pos;
+      declaration->Names = std::move(locals);
+      procedure->Body.push_back(std::move(declaration));
+    }
+    ParseBlock(procedure->Body);
+    Expect(procedure->IsFunction ? EToken::EndFunction : EToken::EndProcedure);
+    Accept(EToken::Semicolon);
+    Current = nullptr;
+    return procedure;
+  }
+
+  TParameter ParseParameter(const TProcedure& procedure) {
+    TParameter parameter;
+    parameter.ByValue = Accept(EToken::Val);
+    TSourcePos pos = Peek().Pos;
+    parameter.Name = ExpectName();
+    for (const TParameter& other : procedure.Parameters)
+      if (other.Name.Key == parameter.Name.Key)
+        Fail(Text("Параметр уже объявлен: "_1251) + parameter.Name.Text, pos);
+    if (Accept(EToken::Equal)) parameter.Default = ParseConstant();
+    return parameter;
+  }
+
+  // A default value: a number (with an optional sign), a string or a date.
+  std::unique_ptr<TExpr> ParseConstant() {
+    auto constant = std::make_unique<TExpr>();
+    constant->Pos = Peek().Pos;
+    bool negative = Accept(EToken::Minus);
+    if (!negative) Accept(EToken::Plus);
+    const TToken& token = Take();
+    if (token.Kind == EToken::Number) {
+      constant->Kind = EExpr::Number;
+      constant->Number = negative ? -token.Number : token.Number;
+    } else if (token.Kind == EToken::String && !negative) {
+      constant->Kind = EExpr::String;
+      constant->Text = token.Text;
+    } else if (token.Kind == EToken::Date && !negative) {
+      constant->Kind = EExpr::Date;
+      constant->Day = token.Day;
+    } else {
+      Fail(Text("Ожидается константа"_1251), token.Pos);
+    }
+    return constant;
+  }
+
+  void ParseBlock(TBlock& block) {
+    TLevel level(*this);
+    while (!EndsBlock(Peek().Kind)) ParseStatement(block);
+  }
+
+  // A simple statement ends with ';', which may be left out before the end of its block.
+  void EndSimpleStatement() {
+    if (Accept(EToken::Semicolon) || EndsBlock(Peek().Kind)) return;
+    Fail(Text("Ожидается ';'"_1251), Peek().Pos);
+  }
+
+  void ParseStatement(TBlock& block) {
+    auto statement = std::make_unique<TStmt>();
+    statement->Pos = Peek().Pos;
+    switch (Peek().Kind) {
+      case EToken::Semicolon:
+        Take();  // an empty statement
+        return;
+      case EToken::If: ParseIf(*statement); break;
+      case EToken::While: ParseWhile(*statement); break;
+      case EToken::For: ParseFor(*statement); break;
+      case EToken::Try: ParseTry(*statement); break;
+      case EToken::Break:
+      case EToken::Continue:
+        if (LoopDepth == 0) Fail(Text("Оператор вне цикла: "_1251) + Peek().Text, Peek().Pos);
+        statement->Kind = Take().Kind == EToken::Break ? EStmt::Break : EStmt::Continue;
+        EndSimpleStatement();
+        break;
+      case EToken::Return: ParseReturn(*statement); break;
+      case EToken::Var:
+        Fail(Text("Объявление переменных допустимо только в начале модуля или процедуры"_1251),
+             Peek().Pos);
+      case EToken::Procedure:
+      case EToken::Function:
+        Fail(Text("Процедура или функция внутри другой не допускается"_1251), Peek().Pos);
+      default: ParseSimple(*statement); break;
+    }
+    block.push_back(std::move(statement));
+  }
+
+  void ParseIf(TStmt& statement) {
+    statement.Kind = EStmt::If;
+    Take();
+    do {
+      TBranch branch;
+      branch.Condition = ParseExpression();
+      Expect(EToken::Then);
+      ParseBlock(branch.Body);
+      statement.Branches.push_back(std::move(branch));
+    } while (Accept(EToken::ElseIf));
+    if (Accept(EToken::Else)) ParseBlock(statement.Otherwise);
+    Expect(EToken::EndIf);
+    Accept(EToken::Semicolon);
+  }
+
+  void ParseLoopBody(TBlock& body) {
+    Expect(EToken::Do);
+    ++LoopDepth;
+    ParseBlock(body);
+    --LoopDepth;
+    Expect(EToken::EndDo);
+    Accept(EToken::Semicolon);
+  }
+
+  void ParseWhile(TStmt& statement) {
+    statement.Kind = EStmt::While;
+    Take();
+    TBranch loop;
+    loop.Condition = ParseExpression();
+    ParseLoopBody(loop.Body);
+    statement.Branches.push_back(std::move(loop));
+  }
+
+  void ParseFor(TStmt& statement) {
+    statement.Kind = EStmt::For;
+    Take();
+    statement.Name = ExpectName();
+    Expect(EToken::Equal);
+    statement.Value = ParseExpression();
+    Expect(EToken::To);
+    statement.Limit = ParseExpression();
+    ParseLoopBody(statement.Body);
+  }
+
+  void ParseTry(TStmt& statement) {
+    statement.Kind = EStmt::Try;
+    Take();
+    ParseBlock(statement.Body);
+    Expect(EToken::Except);
+    ParseBlock(statement.Otherwise);
+    Expect(EToken::EndTry);
+    Accept(EToken::Semicolon);
+  }
+
+  void ParseReturn(TStmt& statement) {
+    statement.Kind = EStmt::Return;
+    TSourcePos pos = Take().Pos;
+    if (Current == nullptr) Fail(Text("Оператор Возврат вне процедуры или функции"_1251), pos);
+    bool hasValue = Peek().Kind != EToken::Semicolon && !EndsBlock(Peek().Kind);
+    if (hasValue && !Current->IsFunction)
+      Fail(Text("Процедура не может возвращать значение"_1251), Peek().Pos);
+    if (hasValue) statement.Value = ParseExpression();
+    EndSimpleStatement();
+  }
+
+  // An assignment (name or property = value) or a call as a statement of its own.
+  void ParseSimple(TStmt& statement) {
+    std::unique_ptr<TExpr> target = ParsePostfix();
+    if (Peek().Kind == EToken::Equal) {
+      if (target->Kind != EExpr::Variable && target->Kind != EExpr::Property)
+        Fail(Text("Присваивание допустимо только переменной или свойству"_1251), Peek().Pos);
+      Take();
+      statement.Kind = EStmt::Assign;
+      statement.Target = std::move(target);
+      statement.Value = ParseExpression();
+    } else {
+      if (target->Kind != EExpr::Call && target->Kind != EExpr::Method)
+        Fail(Text("Ожидается оператор"_1251), statement.Pos);
+      statement.Kind = EStmt::Call;
+      statement.Value = std::move(target);
+    }
+    EndSimpleStatement();
+  }
+
+  std::unique_ptr<TExpr> Node(EExpr kind, TSourcePos pos) {
+    auto node = std::make_unique<TExpr>();
+    node->Kind = kind;
+    node->Pos = pos;
+    return node;
+  }
+
+  // Sets the node's height from its children and refuses a tree that grew too high.
+  std::unique_ptr<TExpr> Finish(std::unique_ptr<TExpr> node) {
+    int height = 0;
+    for (const auto* child : {&node->Left, &node->Right, &node->Third})
+      if (*child) height = std::max(height, (*child)->Height);
+    for (const auto& argument : node->Arguments)
+      if (argument) height = std::max(height, argument->Height);
+    node->Height = height + 1;
+    if (node->Height > kMaxExpressionHeight)
+      Fail(Text("Слишком сложное выражение"_1251), node->Pos);
+    return node;
+  }
+
+  std::unique_ptr<TExpr> Binary(EOp op, std::unique_ptr<TExpr> left, std::unique_ptr<TExpr> right,
+                                TSourcePos pos) {
+    auto node = Node(EExpr::Binary, pos);
+    node->Op = op;
+    node->Left = std::move(left);
+    node->Right = std::move(right);
+    return Finish(std::move(node));
+  }
+
+  std::unique_ptr<TExpr> ParseExpression() {
+    TLevel level(*this);
+    std::unique_ptr<TExpr> left = ParseAnd();
+    while (Peek().Kind == EToken::Or) {
+      TSourcePos pos = Take().Pos;
+      left = Binary(EOp::Or, std::move(left), ParseAnd(), pos);
+    }
+    return left;
+  }
+
+  std::unique_ptr<TExpr> ParseAnd() {
+    std::unique_ptr<TExpr> left = ParseNot();
+    while (Peek().Kind == EToken::And) {
+      TSourcePos pos = Take().Pos;
+      left = Binary(EOp::And, std::move(left), ParseNot(), pos);
+    }
+    return left;
+  }
+
+  std::unique_ptr<TExpr> ParseNot() {
+    if (Peek().Kind != EToken::Not) return ParseComparison();
+    TLevel level(*this);
+    auto node = Node(EExpr::Unary, Take().Pos);
+    node->Op = EOp::Not;
+    node->Left = ParseNot();
+    return Finish(std::move(node));
+  }
+
+  std::unique_ptr<TExpr> ParseComparison() {
+    std::unique_ptr<TExpr> left = ParseAdditive();
+    for (;;) {
+      EOp op;
+      switch (Peek().Kind) {
+        case EToken::Equal: op = EOp::Equal; break;
+        case EToken::NotEqual: op = EOp::NotEqual; break;
+        case EToken::Less: op = EOp::Less; break;
+        case EToken::LessEqual: op = EOp::LessEqual; break;
+        case EToken::Greater: op = EOp::Greater; break;
+        case EToken::GreaterEqual: op = EOp::GreaterEqual; break;
+        default: return left;
+      }
+      TSourcePos pos = Take().Pos;
+      left = Binary(op, std::move(left), ParseAdditive(), pos);
+    }
+  }
+
+  std::unique_ptr<TExpr> ParseAdditive() {
+    std::unique_ptr<TExpr> left = ParseMultiplicative();
+    while (Peek().Kind == EToken::Plus || Peek().Kind == EToken::Minus) {
+      EOp op = Peek().Kind == EToken::Plus ? EOp::Add : EOp::Subtract;
+      TSourcePos pos = Take().Pos;
+      left = Binary(op, std::move(left), ParseMultiplicative(), pos);
+    }
+    return left;
+  }
+
+  std::unique_ptr<TExpr> ParseMultiplicative() {
+    std::unique_ptr<TExpr> left = ParseUnary();
+    for (;;) {
+      EOp op;
+      switch (Peek().Kind) {
+        case EToken::Star: op = EOp::Multiply; break;
+        case EToken::Slash: op = EOp::Divide; break;
+        case EToken::Percent: op = EOp::Remainder; break;
+        default: return left;
+      }
+      TSourcePos pos = Take().Pos;
+      left = Binary(op, std::move(left), ParseUnary(), pos);
+    }
+  }
+
+  std::unique_ptr<TExpr> ParseUnary() {
+    if (Peek().Kind != EToken::Minus && Peek().Kind != EToken::Plus) return ParsePostfix();
+    TLevel level(*this);
+    auto node = Node(EExpr::Unary, Peek().Pos);
+    node->Op = Take().Kind == EToken::Minus ? EOp::Negate : EOp::Plus;
+    node->Left = ParseUnary();
+    return Finish(std::move(node));
+  }
+
+  std::unique_ptr<TExpr> ParsePostfix() {
+    std::unique_ptr<TExpr> value = ParsePrimary();
+    while (Peek().Kind == EToken::Dot) {
+      Take();
+      TSourcePos pos = Peek().Pos;
+      TName name = ExpectMemberName();
+      auto member = Node(Peek().Kind == EToken::LeftParen ? EExpr::Method : EExpr::Property, pos);
+      member->Left = std::move(value);
+      member->Name = std::move(name);
+      if (member->Kind == EExpr::Method) ParseArguments(*member);
+      value = Finish(std::move(member));
+    }
+    return value;
+  }
+
+  void ParseArguments(TExpr& call) {
+    TLevel level(*this);
+    Expect(EToken::LeftParen);
+    if (Accept(EToken::RightParen)) return;
+    for (;;) {
+      if (Peek().Kind == EToken::Comma || Peek().Kind == EToken::RightParen)
+        call.Arguments.emplace_back();  // left out
+      else
+        call.Arguments.push_back(ParseExpression());
+      if (Accept(EToken::RightParen)) return;
+      Expect(EToken::Comma);
+    }
+  }
+
+  std::unique_ptr<TExpr> ParsePrimary() {
+    const TToken& token = Peek();
+    switch (token.Kind) {
+      case EToken::Number: {
+        auto node = Node(EExpr::Number, Take().Pos);
+        node->Number = token.Number;
+        return node;
+      }
+      case EToken::String: {
+        auto node = Node(EExpr::String, Take().Pos);
+        node->Text = token.Text;
+        return node;
+      }
+      case EToken::Date: {
+        auto node = Node(EExpr::Date, Take().Pos);
+        node->Day = token.Day;
+        return node;
+      }
+      case EToken::LeftParen: {
+        TLevel level(*this);
+        Take();
+        std::unique_ptr<TExpr> inner = ParseExpression();
+        Expect(EToken::RightParen);
+        return inner;
+      }
+      case EToken::Question: {
+        auto node = Node(EExpr::Choice, Take().Pos);
+        TLevel level(*this);
+        Expect(EToken::LeftParen);
+        node->Left = ParseExpression();
+        Expect(EToken::Comma);
+        node->Right = ParseExpression();
+        Expect(EToken::Comma);
+        node->Third = ParseExpression();
+        Expect(EToken::RightParen);
+        return Finish(std::move(node));
+      }
+      case EToken::Name: {
+        TSourcePos pos = token.Pos;
+        TName name = NameOf(Take());
+        auto node = Node(Peek().Kind == EToken::LeftParen ? EExpr::Call : EExpr::Variable, pos);
+        node->Name = std::move(name);
+        if (node->Kind == EExpr::Call) ParseArguments(*node);
+        return Finish(std::move(node));
+      }
+      default:
+        Fail(Text("Ожидается выражение"_1251), token.Pos);
+    }
+  }
+
+ public:
+  // Resolves every call of the module once all procedures are known.
+  void Resolve(TModule& module) {
+    for (auto& procedure : module.Procedures) ResolveBlock(procedure->Body);
+    ResolveBlock(module.Main);
+  }
+
+ private:
+  void ResolveBlock(TBlock& block) {
+    for (auto& statement : block) {
+      ResolveExpr(statement->Target.get(), true);
+      ResolveExpr(statement->Value.get(), statement->Kind != EStmt::Call);
+      ResolveExpr(statement->Limit.get(), true);
+      for (TBranch& branch : statement->Branches) {
+        ResolveExpr(branch.Condition.get(), true);
+        ResolveBlock(branch.Body);
+      }
+      ResolveBlock(statement->Body);
+      ResolveBlock(statement->Otherwise);
+    }
+  }
+
+  void ResolveExpr(TExpr* expr, bool asValue) {
+    if (expr == nullptr) return;
+    ResolveExpr(expr->Left.get(), true);
+    ResolveExpr(expr->Right.get(), true);
+    ResolveExpr(expr->Third.get(), true);
+    for (auto& argument : expr->Arguments) ResolveExpr(argument.get(), true);
+    if (expr->Kind == EExpr::Call) ResolveCall(*expr, asValue);
+  }
+
+  void ResolveCall(TExpr& call, bool asValue) {
+    int given = static_cast<int>(call.Arguments.size());
+    auto found = ProcedureKeys.find(call.Name.Key);
+    int maximum = 0;
+    int minimum = 0;
+    bool isFunction = false;
+    if (found != ProcedureKeys.end()) {
+      call.Procedure = found->second;
+      maximum = static_cast<int>(call.Procedure->Parameters.size());
+      isFunction = call.Procedure->IsFunction;
+    } else if (const TBuiltinInfo* builtin = FindBuiltin(call.Name.Text)) {
+      call.Builtin = builtin->Id;
+      minimum = builtin->MinArguments;
+      maximum = builtin->MaxArguments;
+      isFunction = builtin->IsFunction;
+    } else {
+      Fail(Text("Процедура или функция не определена: "_1251) + call.Name.Text, call.Pos);
+    }
+    if (given > maximum) Fail(Text("Слишком много параметров: "_1251) + call.Name.Text, call.Pos);
+    if (given < minimum) Fail(Text("Недостаточно параметров: "_1251) + call.Name.Text, call.Pos);
+    if (asValue && !isFunction)
+      Fail(Text("Процедура не возвращает значение: "_1251) + call.Name.Text, call.Pos);
+  }
+
+  std::vector<TToken> Tokens;
+  size_t Next = 0;
+  int Nesting = 0;
+  int LoopDepth = 0;
+  const TProcedure* Current = nullptr;  // the procedure being parsed, or null in the main program
+  std::unordered_map<std::string, const TProcedure*> ProcedureKeys;
+};
+
+}  // namespace
+
+std::unique_ptr<TModule> ParseModule(std::string_view text) {
+  TParser parser(Tokenize(text));
+  std::unique_ptr<TModule> module = parser.Run();
+  parser.Resolve(*module);
+  return module;
+}
+
+}  // namespace morvanix::runner

@@ -1,0 +1,26 @@
+#pragma once
+
+// The parser of the script language: tokens into a module (ast.h), then every call resolved to a
+// procedure of the module or a built-in and checked for its number of arguments.
+//
+// Outside input: nesting of statements and parentheses, and the height of an expression, are
+// bounded (kMaxNesting, kMaxExpressionHeight), so that neither parsing nor running a tree can
+// exhaust the process's stack; going beyond is a syntax error.
+
+#include <memory>
+#include <string_view>
+
+#include "ast.h"
+#include "lexer.h"
+
+namespace morvanix::runner {
+
+// Blocks, parentheses, argument lists and prefix operators open one level each.
+inline constexpr int kMaxNesting = 100;
+// Levels of one expression tree; a long chain such as 1 + 1 + ... + 1 is as high as it is long.
+inline constexpr int kMaxExpressionHeight = 300;
+
+// The module of a script text (1251). Throws ESyntaxError at the first error.
+std::unique_ptr<TModule> ParseModule(std::string_view text);
+
+}  // namespace morvanix::runner

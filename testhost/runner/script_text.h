@@ -1,0 +1,21 @@
+#pragma once
+
+// The encodings a script arrives in and its output leaves in. Inside, all text is Windows-1251.
+
+#include <string>
+#include <string_view>
+
+namespace morvanix::runner {
+
+// A script file's bytes as 1251 text: a UTF-8 byte order mark, or bytes that are valid UTF-8 as a
+// whole, mean UTF-8 (converted; a character 1251 lacks becomes '?'); anything else is taken as
+// 1251 already.
+std::string DecodeScript(std::string_view bytes);
+
+// True when bytes are well-formed UTF-8 (shortest forms, no surrogates, at most U+10FFFF).
+bool IsValidUtf8(std::string_view bytes);
+
+// The UTF-8 form of a 1251 text.
+std::string Utf8Of(std::string_view text);
+
+}  // namespace morvanix::runner
