@@ -456,7 +456,6 @@ class TParser {
         return node;
       }
       case EToken::LeftParen: {
-        TLevel level(*this);
         Take();
         std::unique_ptr<TExpr> inner = ParseExpression();
         Expect(EToken::RightParen);
@@ -464,7 +463,6 @@ class TParser {
       }
       case EToken::Question: {
         auto node = Node(EExpr::Choice, Take().Pos);
-        TLevel level(*this);
         Expect(EToken::LeftParen);
         node->Left = ParseExpression();
         Expect(EToken::Comma);

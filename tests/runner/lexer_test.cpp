@@ -1,0 +1,85 @@
+#include "lexer.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "script_source.h"
+
+namespace morvanix::runner {
+namespace {
+
+std::vector<EToken> Kinds(std::string_view utf8) {
+  std::vector<EToken> kinds;
+  for (const TToken& token : Tokenize(Script(utf8))) kinds.push_back(token.Kind);
+  return kinds;
+}
+
+TEST(Lexer, KeywordsInBothLanguagesAndAnyCase) {
+  struct Case {
+    const char* Text;
+    std::vector<EToken> Kinds;
+  };
+  const std::vector<Case> cases = {
+      {"Если ЕСЛИ если If IF", {EToken::If, EToken::If, EToken::If, EToken::If, EToken::If, EToken::End}},
+      {"ИначеЕсли ElsIf КонецЦикла EndDo", {EToken::ElseIf, EToken::ElseIf, EToken::EndDo, EToken::EndDo, EToken::End}},
+      {"и ИЛИ не And or NOT", {EToken::And, EToken::Or, EToken::Not, EToken::And, EToken::Or, EToken::Not, EToken::End}},
+      {"Знач Val Перем var По To", {EToken::Val, EToken::Val, EToken::Var, EToken::Var, EToken::To, EToken::To, EToken::End}},
+      {"Если1 _если Иначеесли2", {EToken::Name, EToken::Name, EToken::Name, EToken::End}},
+      {"a<>b<=c>=d<e>f=g", {EToken::Name, EToken::NotEqual, EToken::Name, EToken::LessEqual, EToken::Name,
+                            EToken::GreaterEqual, EToken::Name, EToken::Less, EToken::Name, EToken::Greater,
+                            EToken::Name, EToken::Equal, EToken::Name, EToken::End}},
+      {"а // Если комментарий\n; // до конца", {EToken::Name, EToken::Semicolon, EToken::End}},
+      {"", {EToken::End}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Kinds(c.Text), c.Kinds) << c.Text;
+}
+
+TEST(Lexer, LiteralsAndPositions) {
+  std::vector<TToken> tokens = Tokenize(Script("x = \"он сказал \"\"да\"\"\";\n  12.50 '29.02.2000' '00.00.0000' 7."));
+  ASSERT_EQ(tokens.size(), 10u);
+  EXPECT_EQ(tokens[2].Kind, EToken::String);
+  EXPECT_EQ(tokens[2].Text, Script("он сказал \"да\""));
+  EXPECT_EQ(tokens[2].Pos.Line, 1);
+  EXPECT_EQ(tokens[2].Pos.Column, 5);
+  EXPECT_EQ(tokens[4].Kind, EToken::Number);
+  EXPECT_EQ(tokens[4].Number, 12.5);
+  EXPECT_EQ(tokens[4].Pos.Line, 2);
+  EXPECT_EQ(tokens[4].Pos.Column, 3);
+  EXPECT_EQ(tokens[5].Day, 2451604);  // the host's day number of 29.02.2000
+  EXPECT_EQ(tokens[6].Day, 0);        // the empty date
+  EXPECT_EQ(tokens[7].Number, 7);     // "7." is the number 7 and a dot
+  EXPECT_EQ(tokens[8].Kind, EToken::Dot);
+}
+
+TEST(Lexer, TextThatIsNoTokenIsASyntaxErrorAtItsStart) {
+  struct Case {
+    const char* Text;
+    const char* Message;
+    int Line;
+    int Column;
+  };
+  const std::vector<Case> cases = {
+      {"а = \"без конца", "Незавершенная строка", 1, 5},
+      {"а = \"до конца строки\n\"", "Незавершенная строка", 1, 5},
+      {"\n  '01.01.2000", "Незавершенная дата", 2, 3},
+      {"'31.02.2000'", "Неверная дата: 31.02.2000", 1, 1},
+      {"'вчера'", "Неверная дата: вчера", 1, 1},
+      {"а = 12abc", "Неверная запись числа", 1, 5},
+      {"а = #", "Недопустимый символ", 1, 5},
+      {"а = 1e999", "Неверная запись числа", 1, 5},
+  };
+  for (const Case& c : cases) {
+    try {
+      Tokenize(Script(c.Text));
+      ADD_FAILURE() << c.Text;
+    } catch (const ESyntaxError& error) {
+      EXPECT_EQ(Utf8Of(error.Message), c.Message) << c.Text;
+      EXPECT_EQ(error.Pos.Line, c.Line) << c.Text;
+      EXPECT_EQ(error.Pos.Column, c.Column) << c.Text;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace morvanix::runner
