@@ -8,6 +8,7 @@
 
 #include "extension/member_table.h"
 
+#include "extension/copy_member.h"
 #include "extension/cursor_members.h"
 #include "extension/diagnostic_members.h"
 #include "extension/result_objects.h"
@@ -101,7 +102,7 @@ const std::vector<TMethodEntry>& MethodTable() {
       {"Unload"_1251, "Выгрузить"_1251, 3, {N, Text(""_1251), Integer(0)}, kPendingFunction},
       {"Load"_1251, "Загрузить"_1251, 3, {N, Text(""_1251), Integer(0)}, kPendingProcedure},
       // Copies, sets, indexes and search by value.
-      {"Copy"_1251, "Копия"_1251, 0, {}, kPendingFunction},
+      {"Copy"_1251, "Копия"_1251, 0, {}, Function(copy_member::Copy)},
       {"GetSet"_1251, "Множество"_1251, 2, {N, N}, kPendingFunction},
       {"Index"_1251, "Индекс"_1251, 2, {E, N}, kPendingFunction},
       {"GetByValue"_1251, "ПолучитьПоЗначению"_1251, 5, {E, E, E, N, N}, kPendingFunction},

@@ -16,6 +16,7 @@
 //   row_column_members.*     rows, columns and values; ResetObject, AddColumnsFromList
 //   diagnostic_members.*     Version, Debug, test
 //   result_objects.*         MakeResultObject, ObjectFromHostObject, GetSelf, TableFromVariant
+//   copy_member.*            Copy
 //   pending_members.*        members whose work is not available yet
 
 #include <cstdint>
