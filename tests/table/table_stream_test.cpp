@@ -1,0 +1,282 @@
+// The table stream byte for byte, loading it back, and what a malformed stream does to the table
+// it is loaded into. Nested tables, which need host objects, are in engine/.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "platform/memory_stream.h"
+#include "table/column_index.h"
+#include "table/table_stream.h"
+#include "table_test_support.h"
+
+namespace morvanix {
+namespace {
+
+using namespace table_testing;
+using platform::TMemoryStream;
+
+constexpr double kFirstOf2000 = 36526.0;  // 01.01.2000, day number 2451545
+
+// Stream bytes spelled out: little-endian int32s, single bytes and raw texts.
+class TBytes {
+ public:
+  TBytes& I(int32_t value) {
+    const uint32_t bits = static_cast<uint32_t>(value);
+    for (int shift = 0; shift < 32; shift += 8) Data += static_cast<char>((bits >> shift) & 0xFF);
+    return *this;
+  }
+  TBytes& B(uint8_t value) {
+    Data += static_cast<char>(value);
+    return *this;
+  }
+  TBytes& S(std::string_view text) {
+    Data += text;
+    return *this;
+  }
+  // A counted text: its length, then its bytes.
+  TBytes& C(std::string_view text) { return I(static_cast<int32_t>(text.size())).S(text); }
+  // A column header.
+  TBytes& Column(uint8_t type, std::string_view name) { return B(type).C(name); }
+  const std::string& Get() const { return Data; }
+
+ private:
+  std::string Data;
+};
+
+std::string Saved(const TValueTable& table) {
+  TMemoryStream stream;
+  SaveToStream(table, stream);
+  return std::string(stream.Bytes());
+}
+
+void Load(TValueTable& table, std::string_view bytes) {
+  TMemoryStream stream(bytes);
+  LoadFromStream(table, stream);
+}
+
+using TableStream = TTableTest;
+
+TEST_F(TableStream, AnEmptyTableIsThreeZeroIntegers) {
+  TValueTable* table = TValueTable::Create();
+  EXPECT_EQ(Saved(*table), std::string(12, '\0'));
+}
+
+TEST_F(TableStream, StringCellsArePositionsOfEntriesWrittenOnceEach) {
+  TValueTable* table = MakeTable({{"Name", COLUMN_STRING}}, 3);
+  for (int32_t line = 0; line < 3; ++line) Put(*table, line, 0, platform::TVariant(line == 1 ? "b" : "a"));
+  const std::string expected =
+      TBytes().I(1).Column(2, "Name").I(3).I(0).I(1).I(0).I(2).C("a").C("b").Get();
+  EXPECT_EQ(Saved(*table), expected);
+
+  TValueTable* loaded = TValueTable::Create();
+  Load(*loaded, expected);
+  ASSERT_EQ(loaded->LineCount(), 3);
+  EXPECT_EQ(ReadText(*loaded, 0, 0) + ReadText(*loaded, 1, 0) + ReadText(*loaded, 2, 0), "aba");
+}
+
+TEST_F(TableStream, AStringAndAnObjectOfOneTextAreTwoEntries) {
+  TValueTable* table = MakeTable({{"S", COLUMN_STRING}, {"O", COLUMN_OBJECT}}, 1);
+  Put(*table, 0, 0, platform::TVariant("abc"));
+  Put(*table, 0, 1, platform::TVariant("abc"));
+  EXPECT_EQ(Saved(*table),
+            TBytes().I(2).Column(2, "S").Column(3, "O").I(1).I(0).I(1).I(2).C("abc").C("2:abc").Get());
+}
+
+TEST_F(TableStream, FixedSizeCellsAreWrittenAsTheyAreAndObjectsByTheirTextForm) {
+  TValueTable* table = MakeTable(
+      {{"I", COLUMN_INT}, {"N", COLUMN_NUMBER}, {"D", COLUMN_DATE}, {"O", COLUMN_OBJECT}}, 2);
+  Put(*table, 0, 0, platform::TVariant(-5));
+  Put(*table, 0, 1, platform::TVariant(1.5));
+  Put(*table, 0, 2, DateVariant(kFirstOf2000));
+  Put(*table, 0, 3, platform::TVariant(1.5));
+  Put(*table, 1, 3, DateVariant(kFirstOf2000));
+  // 1.5 as a little-endian double: 00 00 00 00 00 00 F8 3F.
+  const std::string onePointFive("\0\0\0\0\0\0\xF8\x3F", 8);
+  const std::string expected = TBytes()
+                                   .I(4)
+                                   .Column(0, "I")
+                                   .Column(1, "N")
+                                   .Column(4, "D")
+                                   .Column(3, "O")
+                                   .I(2)
+                                   .I(-5).I(0)
+                                   .S(onePointFive).S(std::string(8, '\0'))
+                                   .I(2451545).I(0)
+                                   .I(0).I(1)
+                                   .I(2).C("1:000000000000F83F").C("3:2451545")
+                                   .Get();
+  EXPECT_EQ(Saved(*table), expected);
+
+  TValueTable* loaded = TValueTable::Create();
+  Load(*loaded, expected);
+  EXPECT_EQ(Saved(*loaded), expected);
+  EXPECT_EQ(Read(*loaded, 0, 1).Get().dblVal, 1.5);
+  EXPECT_EQ(Read(*loaded, 1, 3).Type(), VT_DATE);
+}
+
+TEST_F(TableStream, CellsOfOneTextShareTheirEntryAcrossColumnsAndLetterCase) {
+  TValueTable* table = MakeTable({{"A", COLUMN_STRING}, {"B", COLUMN_STRING}, {"O", COLUMN_OBJECT}}, 2);
+  Put(*table, 0, 0, platform::TVariant("abc"));
+  Put(*table, 1, 0, platform::TVariant("ABC"));  // the pool keeps the first spelling
+  Put(*table, 0, 1, platform::TVariant("x"));
+  Put(*table, 1, 1, platform::TVariant("abc"));
+  Put(*table, 0, 2, platform::TVariant("abc"));  // an object entry of its own
+  Put(*table, 1, 2, platform::TVariant("ABC"));  // object values keep their case
+  EXPECT_EQ(Saved(*table), TBytes()
+                               .I(3).Column(2, "A").Column(2, "B").Column(3, "O")
+                               .I(2)
+                               .I(0).I(0)
+                               .I(1).I(0)
+                               .I(2).I(3)
+                               .I(4).C("abc").C("x").C("2:abc").C("2:ABC")
+                               .Get());
+}
+
+TEST_F(TableStream, ASubsetWritesTheRowsItShowsAndLoadsAsAMainTable) {
+  TValueTable* table = MakeTable({{"N", COLUMN_INT}}, 4);
+  for (int32_t line = 0; line < 4; ++line) Put(*table, line, 0, platform::TVariant(line * 10));
+  TBaseList rows(4);
+  FillInts(rows, {3, 1});
+  TValueTable* subset = TValueTable::CreateSubset(table, true, &rows);
+  const std::string saved = Saved(*subset);
+  EXPECT_EQ(saved, TBytes().I(1).Column(0, "N").I(2).I(30).I(10).I(0).Get());
+
+  TValueTable* loaded = TValueTable::Create();
+  Load(*loaded, saved);
+  EXPECT_TRUE(loaded->IsOwner());
+  EXPECT_EQ(Ints(loaded->Lines()), (std::vector<int32_t>{0, 1}));
+  EXPECT_EQ(Read(*loaded, 0, 0).Get().lVal, 30);
+}
+
+TEST_F(TableStream, LinesWithoutColumnsComeBack) {
+  TValueTable* table = MakeTable({}, 3);
+  const std::string saved = Saved(*table);
+  EXPECT_EQ(saved, TBytes().I(0).I(3).I(0).Get());
+  TValueTable* loaded = TValueTable::Create();
+  Load(*loaded, saved);
+  EXPECT_EQ(Ints(loaded->Lines()), (std::vector<int32_t>{0, 1, 2}));
+  EXPECT_EQ(Ints(loaded->RowLines()), (std::vector<int32_t>{0, 1, 2}));
+}
+
+TEST_F(TableStream, LoadingReplacesColumnsLinesAndIndexes) {
+  TValueTable* table = MakeTable({{"Old", COLUMN_OBJECT}, {"Other", COLUMN_INT}}, 5);
+  Put(*table, 0, 0, platform::TVariant("x"));
+  BuildIndex(*table, table->ColumnAt(1));
+  table->DeleteLine(2);
+  Load(*table, TBytes().I(1).Column(1, "New").I(1).S(std::string(8, '\0')).I(0).Get());
+  ASSERT_EQ(table->ColumnCount(), 1);
+  EXPECT_EQ(table->ColumnAt(0).Name, "New");
+  EXPECT_FALSE(HasIndex(table->ColumnAt(0)));
+  EXPECT_EQ(table->LineCount(), 1);
+  EXPECT_EQ(table->FreeRows().GetCount(), 0u);
+}
+
+TEST_F(TableStream, OnlyAMainTableCanBeLoadedIntoAndTheOthersStayAsTheyWere) {
+  const std::string loadOnlyMain = T("Загрузка может осуществляться только в основную таблицу"_1251);
+  TValueTable* table = MakeTable({{"N", COLUMN_INT}}, 2);
+  TValueTable* subset = TValueTable::CreateSubset(table, false, nullptr);
+  TValueTable* totals = TValueTable::CreateTotalsTable(table);
+  totals->AddColumn("T", COLUMN_INT);
+  totals->AddLine();
+  const std::string empty(12, '\0');
+  EXPECT_EQ(MessageOf([&] { Load(*subset, empty); }), loadOnlyMain);
+  EXPECT_EQ(MessageOf([&] { Load(*totals, empty); }), loadOnlyMain);
+  EXPECT_EQ(subset->ColumnCount(), 1);
+  EXPECT_EQ(totals->ColumnCount(), 1);
+  EXPECT_EQ(totals->LineCount(), 1);
+  EXPECT_EQ(table->LineCount(), 2);
+}
+
+TEST_F(TableStream, AContextTextInAFileNamesNothingAndLoadsAsTheEmptyValue) {
+  TValueTable* table = TValueTable::Create();
+  Load(*table, TBytes().I(2).Column(3, "O").Column(2, "S").I(1).I(0).I(0).I(1).C("5:1").Get());
+  EXPECT_EQ(Read(*table, 0, 0).Type(), VT_EMPTY);
+  EXPECT_EQ(ReadText(*table, 0, 1), "5:1");
+}
+
+// Each stream is malformed; loading it raises the message and leaves the table empty, whatever it
+// held before (the fixture checks that no reference is left behind).
+TEST_F(TableStream, AMalformedStreamRaisesAClearMessageAndLeavesTheTableEmpty) {
+  const std::string readError = T("Ошибка чтения потока"_1251);
+  const std::string badIndex = T("Неправильный индекс списка"_1251);
+  const int32_t huge = std::numeric_limits<int32_t>::max();
+  const TBytes oneStringLine = TBytes().I(2).Column(3, "O").Column(2, "S").I(1);
+  struct Case {
+    const char* What;
+    std::string Bytes;
+    std::string Message;
+  };
+  const std::vector<Case> cases = {
+      {"nothing at all", "", readError},
+      {"a cut column count", std::string(3, '\0'), readError},
+      {"a negative column count", TBytes().I(-1).Get(), readError},
+      {"more columns than bytes", TBytes().I(huge).I(0).Get(), readError},
+      {"a type above 4", TBytes().I(1).Column(5, "A").I(0).I(0).Get(),
+       T("Неверный тип колонки"_1251)},
+      {"a name that is no identifier", TBytes().I(1).Column(0, "1a").Get(),
+       T("Неправильное имя для новой колонки: 1a"_1251)},
+      {"a name given twice", TBytes().I(2).Column(0, "A").Column(1, "a").Get(),
+       T("Колонка с указаным именем уже существует: a(существующие=A)"_1251)},
+      {"a name longer than the stream", TBytes().I(1).B(0).I(huge).S("A").Get(), readError},
+      {"a negative name length", TBytes().I(1).B(0).I(-1).Get(), readError},
+      {"more lines than cell bytes", TBytes().I(1).Column(1, "N").I(huge / 8).I(0).Get(),
+       readError},
+      {"a negative line count", TBytes().I(1).Column(0, "N").I(-3).Get(), readError},
+      {"too many lines without columns", TBytes().I(0).I(kMaxLinesWithoutColumns + 1).I(0).Get(),
+       T("Слишком много строк в таблице без колонок: 1048577"_1251)},
+      {"cells cut short", TBytes().I(1).Column(0, "N").I(2).I(7).Get(), readError},
+      {"no dictionary size", TBytes().I(1).Column(0, "N").I(1).I(7).Get(), readError},
+      {"a dictionary larger than the stream", TBytes(oneStringLine).I(0).I(0).I(huge).Get(),
+       readError},
+      {"a negative dictionary size", TBytes(oneStringLine).I(0).I(0).I(-1).Get(), readError},
+      {"a position past the dictionary", TBytes(oneStringLine).I(0).I(1).I(1).C("0").Get(),
+       badIndex},
+      {"a negative position", TBytes(oneStringLine).I(-1).I(0).I(1).C("0").Get(), badIndex},
+      {"an entry length below -1", TBytes(oneStringLine).I(0).I(0).I(1).I(-2).Get(), readError},
+      {"an entry longer than the stream", TBytes(oneStringLine).I(0).I(0).I(1).I(100).S("ab").Get(),
+       readError},
+      {"the dictionary cut short", TBytes(oneStringLine).I(0).I(0).I(2).C("0").Get(), readError},
+      {"an object text of no kind", TBytes(oneStringLine).I(0).I(0).I(1).C("9x").Get(),
+       T("Неверный формат строки объекта"_1251)},
+      {"a nested table without an object to show it",
+       TBytes(oneStringLine).I(0).I(0).I(1).I(-1).I(0).I(0).I(0).Get(),
+       T("Вложенные таблицы можно загрузить только в таблицу объекта"_1251)},
+  };
+  TValueTable* table = TValueTable::Create();
+  for (const Case& c : cases) {
+    table->AddColumn("Before", COLUMN_OBJECT);
+    table->AddLine();
+    Put(*table, 0, 0, platform::TVariant("held"));
+    EXPECT_EQ(MessageOf([&] { Load(*table, c.Bytes); }), c.Message) << c.What;
+    EXPECT_EQ(table->ColumnCount(), 0) << c.What;
+    EXPECT_EQ(table->LineCount(), 0) << c.What;
+  }
+}
+
+TEST_F(TableStream, AFailureAfterSomeObjectCellsWereSetLeavesTheTableEmpty) {
+  // The first cell's value is set, the second cell's position is outside the dictionary.
+  TValueTable* table = TValueTable::Create();
+  const std::string bytes = TBytes().I(1).Column(3, "O").I(2).I(0).I(5).I(1).C("2:a").Get();
+  EXPECT_EQ(MessageOf([&] { Load(*table, bytes); }), T("Неправильный индекс списка"_1251));
+  EXPECT_EQ(table->ColumnCount(), 0);
+  EXPECT_EQ(table->LineCount(), 0);
+  EXPECT_EQ(table->RowLines().GetCount(), 0u);
+}
+
+TEST_F(TableStream, ASubsetShowingRowsItsOwnerNoLongerHasRaisesBeforeWriting) {
+  TValueTable* table = MakeTable({{"N", COLUMN_INT}}, 3);
+  TBaseList rows(4);
+  FillInts(rows, {2, 0});
+  TValueTable* subset = TValueTable::CreateSubset(table, true, &rows);
+  table->ClearLines();
+  TMemoryStream stream;
+  EXPECT_EQ(MessageOf([&] { SaveToStream(*subset, stream); }), T("Неправильный индекс списка"_1251));
+  EXPECT_TRUE(stream.Bytes().empty());
+}
+
+}  // namespace
+}  // namespace morvanix
