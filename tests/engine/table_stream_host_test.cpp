@@ -1,0 +1,197 @@
+// Nested tables in the table stream and the references of object cells that hold host objects,
+// against the substitute host's value library. Tables are shown by a stand-in for the objects that
+// show them (support/stand_in_table_host.h); each stands for its table as a host object.
+
+#include <string>
+#include <vector>
+
+#include "engine_test_support.h"
+#include "platform/memory_stream.h"
+#include "probe_objects.h"
+#include "support/stand_in_table_host.h"
+#include "table/table_assign.h"
+#include "table/table_stream.h"
+
+namespace morvanix {
+namespace {
+
+using namespace engine_testing;
+using platform::TMemoryStream;
+
+void PutVariant(TValueTable& table, int32_t line, int32_t column, const TVariant& value) {
+  SetVariant(table, line, table.ColumnAt(column), value.Get());
+}
+
+TVariant ReadVariant(const TValueTable& table, int32_t line, int32_t column) {
+  TVariant value;
+  GetVariant(table, line, table.ColumnAt(column), value.Out());
+  return value;
+}
+
+std::string Le(int32_t value) {
+  std::string bytes;
+  for (int shift = 0; shift < 32; shift += 8)
+    bytes += static_cast<char>((static_cast<uint32_t>(value) >> shift) & 0xFF);
+  return bytes;
+}
+
+class TableStreamNesting : public TEngineTest {
+ protected:
+  void TearDown() override {
+    DestroyEveryTable();
+    // Every object made is held by the stand-in alone once no table holds it.
+    EXPECT_TRUE(Host.NoneHeldElsewhere());
+    Host.Forget();
+    TEngineTest::TearDown();
+  }
+
+  // A main table shown by the stand-in, with one object column O and lines.
+  TValueTable* Shown(int32_t lines, TVariant* object = nullptr) {
+    TValueTable* table = MakeTable({{"O", COLUMN_OBJECT}}, lines);
+    TVariant made = Host.Show(table);
+    if (object != nullptr) *object = made;
+    return table;
+  }
+
+  std::string Saved(const TValueTable& table) {
+    TMemoryStream stream;
+    SaveToStream(table, stream);
+    return std::string(stream.Bytes());
+  }
+
+  TValueTable* Loaded(std::string_view bytes) {
+    TValueTable* table = Shown(0);
+    TMemoryStream stream(bytes);
+    LoadFromStream(*table, stream);
+    return table;
+  }
+
+  testing::TStandInTableHost Host;
+};
+
+TEST_F(TableStreamNesting, ATableObjectInACellIsWrittenInPlaceAndLoadsAsANewObject) {
+  TVariant innerObject;
+  TValueTable* inner = MakeTable({{"N", COLUMN_INT}}, 1);
+  PutVariant(*inner, 0, 0, TVariant(7));
+  innerObject = Host.Show(inner);
+  TValueTable* outer = Shown(2);
+  PutVariant(*outer, 0, 0, innerObject);
+  PutVariant(*outer, 1, 0, innerObject);  // one object in two cells: one entry
+
+  const std::string innerBytes = Le(1) + '\0' + Le(1) + "N" + Le(1) + Le(7) + Le(0);
+  const std::string expected =
+      Le(1) + '\3' + Le(1) + "O" + Le(2) + Le(0) + Le(0) + Le(1) + Le(-1) + innerBytes;
+  ASSERT_EQ(Saved(*outer), expected);
+
+  const int32_t before = Host.ObjectCount();
+  TValueTable* loaded = Loaded(expected);
+  ASSERT_EQ(Host.ObjectCount(), before + 2);  // the loaded table's own object, then the nested one
+  TValueTable* nested = Host.TableOf(before + 1);
+  EXPECT_NE(nested, inner);
+  EXPECT_EQ(Saved(*nested), innerBytes);
+  // Both cells hold the one new object; its value holds one reference on its context.
+  EXPECT_EQ(CellValue(*loaded, 0, loaded->ColumnAt(0)), CellValue(*loaded, 1, loaded->ColumnAt(0)));
+  EXPECT_EQ(CellValue(*loaded, 0, loaded->ColumnAt(0))->RefCount, 2);
+  EXPECT_EQ(Host.ExtraReferences(before + 1), 1);
+  EXPECT_EQ(Saved(*loaded), expected);
+}
+
+TEST_F(TableStreamNesting, AHostObjectThatIsNoTableIsWrittenEmptyAndLoadsEmpty) {
+  THeldObject other(testhost::MakeProbeObject(testhost::EProbeKind::Unknown));
+  TValueTable* table = Shown(1);
+  PutVariant(*table, 0, 0, other.Variant());
+  const std::string saved = Saved(*table);
+  EXPECT_EQ(saved, Le(1) + '\3' + Le(1) + "O" + Le(1) + Le(0) + Le(1) + Le(0));
+  EXPECT_EQ(ReadVariant(*Loaded(saved), 0, 0).Type(), VT_EMPTY);
+}
+
+TEST_F(TableStreamNesting, ATableThatHoldsItselfIsRefusedAndNothingFurtherIsWritten) {
+  const std::string refused = T("Таблица содержит саму себя, записать ее невозможно"_1251);
+  // Directly: the table's cell holds its own object.
+  TVariant selfObject;
+  TValueTable* self = Shown(1, &selfObject);
+  PutVariant(*self, 0, 0, selfObject);
+  TMemoryStream direct;
+  EXPECT_EQ(MessageOf([&] { SaveToStream(*self, direct); }), refused);
+  // Everything up to the dictionary size, nothing of the entry.
+  EXPECT_EQ(std::string(direct.Bytes()), Le(1) + '\3' + Le(1) + "O" + Le(1) + Le(0) + Le(1));
+
+  // Through a nested table: a holds b, b holds a.
+  TVariant aObject;
+  TVariant bObject;
+  TValueTable* a = Shown(1, &aObject);
+  TValueTable* b = Shown(1, &bObject);
+  PutVariant(*a, 0, 0, bObject);
+  PutVariant(*b, 0, 0, aObject);
+  TMemoryStream through;
+  EXPECT_EQ(MessageOf([&] { SaveToStream(*a, through); }), refused);
+  EXPECT_EQ(through.Bytes().size(), 2 * (4 + 1 + 4 + 1 + 4 + 4 + 4) + 4);
+  // Breaking the cycle lets both be written.
+  PutVariant(*b, 0, 0, TVariant());
+  EXPECT_FALSE(Saved(*a).empty());
+}
+
+TEST_F(TableStreamNesting, NestingIsLimitedWhenWritingAndWhenReading) {
+  const std::string tooDeep = T("Слишком глубокая вложенность таблиц (больше 64)"_1251);
+  // A chain of tables, each holding the next: kMaxTableNesting levels below the first are fine.
+  TValueTable* first = Shown(1);
+  TValueTable* last = first;
+  for (int32_t level = 0; level < kMaxTableNesting; ++level) {
+    TVariant next;
+    TValueTable* table = Shown(1, &next);
+    PutVariant(*last, 0, 0, next);
+    last = table;
+  }
+  const std::string deepest = Saved(*first);
+  EXPECT_NO_THROW(Loaded(deepest));
+
+  TVariant oneMore;
+  Shown(1, &oneMore);
+  PutVariant(*last, 0, 0, oneMore);
+  TMemoryStream refused;
+  EXPECT_EQ(MessageOf([&] { SaveToStream(*first, refused); }), tooDeep);
+
+  // The same depth crafted by hand: every nested object made before the error is let go.
+  std::string crafted = std::string(12, '\0');
+  for (int32_t level = 0; level <= kMaxTableNesting; ++level)
+    crafted = Le(0) + Le(0) + Le(1) + Le(-1) + crafted;
+  TValueTable* target = Shown(0);
+  const int32_t before = Host.ObjectCount();
+  TMemoryStream stream(crafted);
+  EXPECT_EQ(MessageOf([&] { LoadFromStream(*target, stream); }), tooDeep);
+  EXPECT_EQ(Host.ObjectCount(), before);  // nothing was made: the depth is refused first
+}
+
+TEST_F(TableStreamNesting, AFailedLoadGivesBackTheReferencesOfTheNestedObjectsItMade) {
+  // One nested table loads, then the position of the second cell is outside the dictionary.
+  const std::string bytes = Le(1) + '\3' + Le(1) + "O" + Le(2) + Le(0) + Le(3) + Le(1) + Le(-1) +
+                            std::string(12, '\0');
+  TValueTable* target = Shown(0);
+  const int32_t before = Host.ObjectCount();
+  TMemoryStream stream(bytes);
+  EXPECT_EQ(MessageOf([&] { LoadFromStream(*target, stream); }), T("Неправильный индекс списка"_1251));
+  ASSERT_EQ(Host.ObjectCount(), before + 1);
+  EXPECT_EQ(Host.ExtraReferences(before), 0);
+  EXPECT_EQ(target->ColumnCount(), 0);
+  EXPECT_EQ(target->LineCount(), 0);
+}
+
+TEST_F(TableStreamNesting, AssignGivesEveryObjectCellAReferenceOfItsOwn) {
+  TVariant innerObject;
+  Shown(0, &innerObject);
+  TValueTable* source = Shown(2);
+  PutVariant(*source, 0, 0, innerObject);
+  PutVariant(*source, 1, 0, innerObject);
+  TSearchObject* value = CellValue(*source, 0, source->ColumnAt(0));
+  ASSERT_EQ(value->RefCount, 2);
+
+  TValueTable* copy = TValueTable::Create();
+  Assign(*copy, *source);
+  EXPECT_EQ(value->RefCount, 4);
+  source->Destroy();
+  EXPECT_EQ(value->RefCount, 2);
+  EXPECT_EQ(CellValue(*copy, 1, copy->ColumnAt(0)), value);
+}
+
+}  // namespace
+}  // namespace morvanix
