@@ -18,11 +18,13 @@
 #include "host_context.h"
 #include "host_session.h"
 #include "platform/error.h"
+#include "platform/memory_stream.h"
 #include "platform/text_1251.h"
 #include "storage/base_list.h"
 #include "support/error_message.h"
 #include "table/cell_conversion.h"
 #include "table/table_registry.h"
+#include "table/table_stream.h"
 #include "table/value_table.h"
 #include "value_library_binding.h"
 
@@ -323,6 +325,49 @@ TEST_F(ResultObjects, TableFromVariantFindsTheTableOfATableObjectOnly) {
               OwnerObject->TableFromVariant(platform::TVariant(claims.Dispatch()).Get());
             }),
             kNotATable);
+}
+
+// The table stream reaches nested tables through the objects themselves: a cell holding a table
+// object is written as that object's table and loads as a new table object; a table holding its
+// own object is refused.
+TEST_F(ResultObjects, TheTableStreamWritesAndLoadsNestedTableObjectsThroughTheObjects) {
+  TValueTable* table = OwnerObject->GetTable();
+  table->AddColumn("Вложенная"_1251, COLUMN_OBJECT);
+  table->AddLine();
+  {
+    THostObject inner = Result(MakeTable(2));
+    SetVariant(*table, 0, table->ColumnAt(0), platform::TVariant(inner.Dispatch()).Get());
+  }
+  platform::TMemoryStream saved;
+  SaveToStream(*table, saved);
+
+  THostObject target = Host.CreateObject("AddIn.Morvanix"_1251);
+  TMyObject* targetObject = LastCreated;
+  platform::TMemoryStream stream(saved.Bytes());
+  LoadFromStream(*targetObject->GetTable(), stream);
+  platform::TVariant cell;
+  GetVariant(*targetObject->GetTable(), 0, targetObject->GetTable()->ColumnAt(0), cell.Out());
+  TValueTable* nested = OwnerObject->TableFromVariant(cell.Get());
+  ASSERT_NE(nested, nullptr);
+  EXPECT_EQ(nested->LineCount(), 2);
+  EXPECT_EQ(nested->ColumnAt(1).Name, "Имя"_1251);
+  platform::TMemoryStream again;
+  SaveToStream(*targetObject->GetTable(), again);
+  EXPECT_EQ(again.Bytes(), saved.Bytes());
+
+  // The loaded object lives as long as a cell or a variable holds it.
+  const uint32_t nestedId = nested->Id();
+  target = THostObject();
+  EXPECT_NE(TableById(nestedId), nullptr);
+  cell.Clear();
+  EXPECT_EQ(TableById(nestedId), nullptr);
+
+  SetVariant(*table, 0, table->ColumnAt(0), platform::TVariant(Owner.Dispatch()).Get());
+  platform::TMemoryStream refused;
+  EXPECT_EQ(MessageOf([&] { SaveToStream(*table, refused); }),
+            std::string("Таблица содержит саму себя, записать ее невозможно"_1251));
+  SetVariant(*table, 0, table->ColumnAt(0), platform::TVariant().Get());
+  EXPECT_TRUE(Host.Errors().empty());
 }
 
 }  // namespace
