@@ -57,9 +57,8 @@ class TDictionary {
   uint32_t PoolIdAt(int32_t position) {
     TEntry& entry = At(position);
     if (!entry.HasPoolId) {
-      entry.PoolId = StringPool().Intern(entry.Nested != nullptr
-                                             ? "5:" + std::to_string(entry.Nested->Id)
-                                             : entry.Text);
+      entry.PoolId = StringPool().Intern(
+          entry.Nested != nullptr ? "5:" + std::to_string(entry.Nested->Id) : entry.Text);
       entry.HasPoolId = true;
     }
     return entry.PoolId;
@@ -137,8 +136,8 @@ class TStreamReader {
       lineBytes += static_cast<uint64_t>(ElementSizeOf(table.ColumnAt(c).ColumnType));
     if (lineBytes == 0) {
       if (lines > kMaxLinesWithoutColumns)
-        throw EError(platform::FormatText("Слишком много строк в таблице без колонок: %d"_1251,
-                                          lines));
+        throw EError(
+            platform::FormatText("Слишком много строк в таблице без колонок: %d"_1251, lines));
     } else if (static_cast<uint64_t>(lines) > Stream.Remaining() / lineBytes) {
       RaiseStreamRead();
     }

@@ -32,7 +32,7 @@ class TDictionary {
  public:
   struct TEntry {
     bool IsObject = false;
-    uint32_t PoolId = 0;            // a string entry's pool entry
+    uint32_t PoolId = 0;             // a string entry's pool entry
     TSearchObject* Value = nullptr;  // an object entry's value (null: missing)
     std::string Form;                // an object entry's text form
   };
@@ -53,8 +53,7 @@ class TDictionary {
     TSearchObject* value = FindObjectCellValue(cell);
     std::string form = ValueManager().FormatForm(value);
     auto same = ByForm.find(form);
-    const int32_t position =
-        same != ByForm.end() ? same->second : Append({true, 0, value, form});
+    const int32_t position = same != ByForm.end() ? same->second : Append({true, 0, value, form});
     if (same == ByForm.end()) ByForm.emplace(std::move(form), position);
     ByCell.emplace(cell, position);
     return position;
@@ -174,7 +173,7 @@ class TStreamWriter {
   }
 
   platform::TByteStream& Stream;
-  TTableHost* Host;                       // not owned; null: contexts are written empty
+  TTableHost* Host;                      // not owned; null: contexts are written empty
   std::vector<const TValueTable*> Path;  // the tables being written, outermost first
 };
 

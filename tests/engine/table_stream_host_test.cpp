@@ -164,12 +164,13 @@ TEST_F(TableStreamNesting, NestingIsLimitedWhenWritingAndWhenReading) {
 
 TEST_F(TableStreamNesting, AFailedLoadGivesBackTheReferencesOfTheNestedObjectsItMade) {
   // One nested table loads, then the position of the second cell is outside the dictionary.
-  const std::string bytes = Le(1) + '\3' + Le(1) + "O" + Le(2) + Le(0) + Le(3) + Le(1) + Le(-1) +
-                            std::string(12, '\0');
+  const std::string bytes =
+      Le(1) + '\3' + Le(1) + "O" + Le(2) + Le(0) + Le(3) + Le(1) + Le(-1) + std::string(12, '\0');
   TValueTable* target = Shown(0);
   const int32_t before = Host.ObjectCount();
   TMemoryStream stream(bytes);
-  EXPECT_EQ(MessageOf([&] { LoadFromStream(*target, stream); }), T("Неправильный индекс списка"_1251));
+  EXPECT_EQ(MessageOf([&] { LoadFromStream(*target, stream); }),
+            T("Неправильный индекс списка"_1251));
   ASSERT_EQ(Host.ObjectCount(), before + 1);
   EXPECT_EQ(Host.ExtraReferences(before), 0);
   EXPECT_EQ(target->ColumnCount(), 0);

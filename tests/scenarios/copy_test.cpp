@@ -22,7 +22,8 @@ class Copy : public ::testing::Test {
   // A table with the columns Сумма (number), Имя (string), Связь (object) and the lines given.
   THostObject Filled(const std::vector<std::pair<double, std::string_view>>& lines) {
     THostObject table = host.CreateObject("AddIn.Morvanix"_1251);
-    EXPECT_TRUE(table.Call("НоваяКолонка"_1251, {"Число: Сумма, Строка: Имя, Объект: Связь"_1251}).Ok());
+    EXPECT_TRUE(
+        table.Call("НоваяКолонка"_1251, {"Число: Сумма, Строка: Имя, Объект: Связь"_1251}).Ok());
     for (const auto& [sum, name] : lines) {
       EXPECT_TRUE(table.Call("НоваяСтрока"_1251).Ok());
       EXPECT_TRUE(table.Set("Сумма"_1251, sum).Ok());
@@ -48,7 +49,8 @@ class Copy : public ::testing::Test {
     std::string text;
     const int32_t count = table.Call("КоличествоСтрок"_1251).Value.Get().lVal;
     for (int32_t line = 1; line <= count; ++line) {
-      text += std::to_string(table.Call("ПолучитьЗначение"_1251, {line, "Сумма"_1251}).Value.Get().dblVal);
+      text += std::to_string(
+          table.Call("ПолучитьЗначение"_1251, {line, "Сумма"_1251}).Value.Get().dblVal);
       text += "/" + table.Call("ПолучитьЗначение"_1251, {line, "Имя"_1251}).Text() + ";";
     }
     return text;
@@ -111,14 +113,17 @@ TEST_F(Copy, ACopyStoredInACellAndPassedBackInSurvivesEveryOrderOfRelease) {
     SCOPED_TRACE(order);
     THostObject table = Filled({{1, "а"_1251}, {2, "б"_1251}});
     THostObject copy = CopyOf(table);
-    ASSERT_TRUE(table.Run("УстановитьЗначение"_1251, {1, "Связь"_1251, TVariant(copy.Dispatch())}).Ok());
+    ASSERT_TRUE(
+        table.Run("УстановитьЗначение"_1251, {1, "Связь"_1251, TVariant(copy.Dispatch())}).Ok());
     // The copy of a table holding the copy shares that object in its cell.
     THostObject second = CopyOf(table);
     THostObject back = ObjectIn(second.Get("Связь"_1251));
     ASSERT_TRUE(back);
-    EXPECT_EQ(back.Call("GetSelf"_1251).Value.Get().lVal, copy.Call("GetSelf"_1251).Value.Get().lVal);
+    EXPECT_EQ(back.Call("GetSelf"_1251).Value.Get().lVal,
+              copy.Call("GetSelf"_1251).Value.Get().lVal);
     EXPECT_EQ(Lines(back), Lines(table));
-    ASSERT_TRUE(second.Run("УстановитьЗначение"_1251, {2, "Связь"_1251, TVariant(back.Dispatch())}).Ok());
+    ASSERT_TRUE(
+        second.Run("УстановитьЗначение"_1251, {2, "Связь"_1251, TVariant(back.Dispatch())}).Ok());
 
     switch (order) {
       case 0:  // the original first

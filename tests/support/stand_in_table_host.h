@@ -74,9 +74,9 @@ class TStandInTableHost final : public TTableHost {
 
  private:
   struct TShown {
-    IDispatch* Object;                  // one reference, the stand-in's
-    testhost::THostContext* Context;    // behind Object
-    TValueTable* Table;                 // not owned
+    IDispatch* Object;                // one reference, the stand-in's
+    testhost::THostContext* Context;  // behind Object
+    TValueTable* Table;               // not owned
   };
   std::vector<TShown> Shown;
 };

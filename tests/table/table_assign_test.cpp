@@ -1,13 +1,14 @@
 // Assign: a table copied into a main table, columns, lines in order and cells, sharing no lines.
 // Object cells holding contexts (references) are covered in engine/.
 
+#include "table/table_assign.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "table/column_index.h"
-#include "table/table_assign.h"
 #include "table_test_support.h"
 
 namespace morvanix {
@@ -36,7 +37,8 @@ std::vector<std::string> LinesOf(const TValueTable& table) {
   std::vector<std::string> lines;
   for (int32_t line = 0; line < table.LineCount(); ++line) {
     lines.push_back(std::to_string(Read(table, line, 0).Get().lVal) + "/" +
-                    ReadText(table, line, 1) + "/" + std::to_string(Read(table, line, 2).Get().dblVal));
+                    ReadText(table, line, 1) + "/" +
+                    std::to_string(Read(table, line, 2).Get().dblVal));
   }
   return lines;
 }
@@ -104,7 +106,8 @@ TEST_F(Assign, OnlyIntoAMainTableAndBeforeAnythingChanges) {
   TValueTable* stale = TValueTable::CreateSubset(source, true, &rows);
   source->ClearLines();
   TValueTable* target = MakeFilledTable(1);
-  EXPECT_EQ(MessageOf([&] { morvanix::Assign(*target, *stale); }), T("Неправильный индекс списка"_1251));
+  EXPECT_EQ(MessageOf([&] { morvanix::Assign(*target, *stale); }),
+            T("Неправильный индекс списка"_1251));
   EXPECT_EQ(LinesOf(*target), (std::vector<std::string>{"0/s0/0.500000"}));
 }
 

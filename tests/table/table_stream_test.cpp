@@ -1,6 +1,8 @@
 // The table stream byte for byte, loading it back, and what a malformed stream does to the table
 // it is loaded into. Nested tables, which need host objects, are in engine/.
 
+#include "table/table_stream.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,7 +12,6 @@
 
 #include "platform/memory_stream.h"
 #include "table/column_index.h"
-#include "table/table_stream.h"
 #include "table_test_support.h"
 
 namespace morvanix {
@@ -67,7 +68,8 @@ TEST_F(TableStream, AnEmptyTableIsThreeZeroIntegers) {
 
 TEST_F(TableStream, StringCellsArePositionsOfEntriesWrittenOnceEach) {
   TValueTable* table = MakeTable({{"Name", COLUMN_STRING}}, 3);
-  for (int32_t line = 0; line < 3; ++line) Put(*table, line, 0, platform::TVariant(line == 1 ? "b" : "a"));
+  for (int32_t line = 0; line < 3; ++line)
+    Put(*table, line, 0, platform::TVariant(line == 1 ? "b" : "a"));
   const std::string expected =
       TBytes().I(1).Column(2, "Name").I(3).I(0).I(1).I(0).I(2).C("a").C("b").Get();
   EXPECT_EQ(Saved(*table), expected);
@@ -82,8 +84,9 @@ TEST_F(TableStream, AStringAndAnObjectOfOneTextAreTwoEntries) {
   TValueTable* table = MakeTable({{"S", COLUMN_STRING}, {"O", COLUMN_OBJECT}}, 1);
   Put(*table, 0, 0, platform::TVariant("abc"));
   Put(*table, 0, 1, platform::TVariant("abc"));
-  EXPECT_EQ(Saved(*table),
-            TBytes().I(2).Column(2, "S").Column(3, "O").I(1).I(0).I(1).I(2).C("abc").C("2:abc").Get());
+  EXPECT_EQ(
+      Saved(*table),
+      TBytes().I(2).Column(2, "S").Column(3, "O").I(1).I(0).I(1).I(2).C("abc").C("2:abc").Get());
 }
 
 TEST_F(TableStream, FixedSizeCellsAreWrittenAsTheyAreAndObjectsByTheirTextForm) {
@@ -96,44 +99,39 @@ TEST_F(TableStream, FixedSizeCellsAreWrittenAsTheyAreAndObjectsByTheirTextForm) 
   Put(*table, 1, 3, DateVariant(kFirstOf2000));
   // 1.5 as a little-endian double: 00 00 00 00 00 00 F8 3F.
   const std::string onePointFive("\0\0\0\0\0\0\xF8\x3F", 8);
-  const std::string expected = TBytes()
-                                   .I(4)
-                                   .Column(0, "I")
-                                   .Column(1, "N")
-                                   .Column(4, "D")
-                                   .Column(3, "O")
-                                   .I(2)
-                                   .I(-5).I(0)
-                                   .S(onePointFive).S(std::string(8, '\0'))
-                                   .I(2451545).I(0)
-                                   .I(0).I(1)
-                                   .I(2).C("1:000000000000F83F").C("3:2451545")
-                                   .Get();
-  EXPECT_EQ(Saved(*table), expected);
+  TBytes expected;
+  expected.I(4).Column(0, "I").Column(1, "N").Column(4, "D").Column(3, "O");
+  expected.I(2);                                         // lines
+  expected.I(-5).I(0);                                   // I
+  expected.S(onePointFive).S(std::string(8, '\0'));      // N
+  expected.I(2451545).I(0);                              // D
+  expected.I(0).I(1);                                    // O, dictionary positions
+  expected.I(2).C("1:000000000000F83F").C("3:2451545");  // the dictionary
+  EXPECT_EQ(Saved(*table), expected.Get());
 
   TValueTable* loaded = TValueTable::Create();
-  Load(*loaded, expected);
-  EXPECT_EQ(Saved(*loaded), expected);
+  Load(*loaded, expected.Get());
+  EXPECT_EQ(Saved(*loaded), expected.Get());
   EXPECT_EQ(Read(*loaded, 0, 1).Get().dblVal, 1.5);
   EXPECT_EQ(Read(*loaded, 1, 3).Type(), VT_DATE);
 }
 
 TEST_F(TableStream, CellsOfOneTextShareTheirEntryAcrossColumnsAndLetterCase) {
-  TValueTable* table = MakeTable({{"A", COLUMN_STRING}, {"B", COLUMN_STRING}, {"O", COLUMN_OBJECT}}, 2);
+  TValueTable* table =
+      MakeTable({{"A", COLUMN_STRING}, {"B", COLUMN_STRING}, {"O", COLUMN_OBJECT}}, 2);
   Put(*table, 0, 0, platform::TVariant("abc"));
   Put(*table, 1, 0, platform::TVariant("ABC"));  // the pool keeps the first spelling
   Put(*table, 0, 1, platform::TVariant("x"));
   Put(*table, 1, 1, platform::TVariant("abc"));
   Put(*table, 0, 2, platform::TVariant("abc"));  // an object entry of its own
   Put(*table, 1, 2, platform::TVariant("ABC"));  // object values keep their case
-  EXPECT_EQ(Saved(*table), TBytes()
-                               .I(3).Column(2, "A").Column(2, "B").Column(3, "O")
-                               .I(2)
-                               .I(0).I(0)
-                               .I(1).I(0)
-                               .I(2).I(3)
-                               .I(4).C("abc").C("x").C("2:abc").C("2:ABC")
-                               .Get());
+  TBytes expected;
+  expected.I(3).Column(2, "A").Column(2, "B").Column(3, "O").I(2);
+  expected.I(0).I(0);  // A
+  expected.I(1).I(0);  // B
+  expected.I(2).I(3);  // O
+  expected.I(4).C("abc").C("x").C("2:abc").C("2:ABC");
+  EXPECT_EQ(Saved(*table), expected.Get());
 }
 
 TEST_F(TableStream, ASubsetWritesTheRowsItShowsAndLoadsAsAMainTable) {
@@ -176,7 +174,8 @@ TEST_F(TableStream, LoadingReplacesColumnsLinesAndIndexes) {
 }
 
 TEST_F(TableStream, OnlyAMainTableCanBeLoadedIntoAndTheOthersStayAsTheyWere) {
-  const std::string loadOnlyMain = T("Загрузка может осуществляться только в основную таблицу"_1251);
+  const std::string loadOnlyMain =
+      T("Загрузка может осуществляться только в основную таблицу"_1251);
   TValueTable* table = MakeTable({{"N", COLUMN_INT}}, 2);
   TValueTable* subset = TValueTable::CreateSubset(table, false, nullptr);
   TValueTable* totals = TValueTable::CreateTotalsTable(table);
@@ -274,7 +273,8 @@ TEST_F(TableStream, ASubsetShowingRowsItsOwnerNoLongerHasRaisesBeforeWriting) {
   TValueTable* subset = TValueTable::CreateSubset(table, true, &rows);
   table->ClearLines();
   TMemoryStream stream;
-  EXPECT_EQ(MessageOf([&] { SaveToStream(*subset, stream); }), T("Неправильный индекс списка"_1251));
+  EXPECT_EQ(MessageOf([&] { SaveToStream(*subset, stream); }),
+            T("Неправильный индекс списка"_1251));
   EXPECT_TRUE(stream.Bytes().empty());
 }
 
