@@ -72,7 +72,7 @@ std::string Saved(const TValueTable& table) {
 }
 
 void DestroyEveryTable() {
-  std::vector<TValueTable*> tables = TableRegistry().AllTables();
+  std::vector<TValueTable*> tables = TableRegistry().All();
   for (auto it = tables.rbegin(); it != tables.rend(); ++it) (*it)->Destroy();
   Require(TableRegistry().Count() == 0);
 }
@@ -99,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     loaded = false;
     Require(table->ColumnCount() == 0 && table->LineCount() == 0);
   }
-  for (TValueTable* live : TableRegistry().AllTables()) RequireConsistent(*live);
+  for (TValueTable* live : TableRegistry().All()) RequireConsistent(*live);
 
   if (loaded) {
     // What loads writes back, and that loads again to the same bytes.
