@@ -1,9 +1,9 @@
 #include "host/add_in_object.h"
 
 #include <cmath>
-#include <exception>
 #include <utility>
 
+#include "host/com_guard.h"
 #include "host/host_probe.h"
 #include "platform/error.h"
 #include "platform/text_1251.h"
@@ -61,36 +61,36 @@ void TAddInObject::SetNextInstanceNumber(int32_t number) { InstanceCounter = num
 // ---- IUnknown -----------------------------------------------------------------------------------
 
 HRESULT STDMETHODCALLTYPE TAddInObject::QueryInterface(REFIID interfaceId, void** object) {
-  platform::TFpuGuard fpu;
-  if (object == nullptr) return E_POINTER;
-  *object = nullptr;
-  if (IsEqualIID(interfaceId, IID_IUnknown) || IsEqualIID(interfaceId, IID_IComponentInit))
-    *object = static_cast<IComponentInit*>(this);
-  else if (IsEqualIID(interfaceId, IID_IScriptExtension))
-    *object = static_cast<IScriptExtension*>(this);
-  else
-    return E_NOINTERFACE;
-  ++References;
-  return S_OK;
+  return GuardedCall(E_FAIL, [&]() -> HRESULT {
+    if (object == nullptr) return E_POINTER;
+    *object = nullptr;
+    if (IsEqualIID(interfaceId, IID_IUnknown) || IsEqualIID(interfaceId, IID_IComponentInit))
+      *object = static_cast<IComponentInit*>(this);
+    else if (IsEqualIID(interfaceId, IID_IScriptExtension))
+      *object = static_cast<IScriptExtension*>(this);
+    else
+      return E_NOINTERFACE;
+    ++References;
+    return S_OK;
+  });
 }
 
 ULONG STDMETHODCALLTYPE TAddInObject::AddRef() {
-  platform::TFpuGuard fpu;
-  return ++References;
+  return GuardedCall(ULONG{0}, [&] { return ++References; });
 }
 
 ULONG STDMETHODCALLTYPE TAddInObject::Release() {
-  platform::TFpuGuard fpu;
-  ULONG left = --References;
-  if (left == 0) delete this;
-  return left;
+  return GuardedCall(ULONG{0}, [&] {
+    ULONG left = --References;
+    if (left == 0) delete this;
+    return left;
+  });
 }
 
 // ---- IComponentInit -----------------------------------------------------------------------------
 
 HRESULT STDMETHODCALLTYPE TAddInObject::Attach(IDispatch* connection) {
-  platform::TFpuGuard fpu;
-  try {
+  return ReportedCall(E_FAIL, E_FAIL, ErrorReporter(), [&]() -> HRESULT {
     // Our own reference for as long as the connection is stored; it also holds the connection for
     // the duration of this call.
     auto held = platform::TComPtr<IDispatch>::Share(connection);
@@ -102,295 +102,237 @@ HRESULT STDMETHODCALLTYPE TAddInObject::Attach(IDispatch* connection) {
     ValueToStringId = -1;
     EvalExprId = -1;
     Connection = std::move(held);
-    try {
-      if (Connection) {
-        void* log = nullptr;
-        if (SUCCEEDED(Connection->QueryInterface(IID_IErrorLog, &log)))
-          ErrorLog = platform::TComPtr<IErrorLog>::Adopt(static_cast<IErrorLog*>(log));
-      }
-      if (Instance == 0) {
-        InitRegistrationInstance();
-        return S_OK;
-      }
-      PropertyRegistry = std::make_unique<TPropertyRegistry>(PropertyRegistryMessages());
-      MethodRegistry = std::make_unique<TMethodRegistry>(MethodRegistryMessages());
-      RegisterMembers();
-      return S_OK;
-    } catch (const EError& error) {
-      ReportErrorQuietly(error.Message());
-      return E_FAIL;
+    if (Connection) {
+      void* log = nullptr;
+      if (SUCCEEDED(Connection->QueryInterface(IID_IErrorLog, &log)))
+        ErrorLog = platform::TComPtr<IErrorLog>::Adopt(static_cast<IErrorLog*>(log));
     }
-  } catch (...) {
-    return E_FAIL;
-  }
+    if (Instance == 0) {
+      InitRegistrationInstance();
+      return S_OK;
+    }
+    PropertyRegistry = std::make_unique<TPropertyRegistry>(PropertyRegistryMessages());
+    MethodRegistry = std::make_unique<TMethodRegistry>(MethodRegistryMessages());
+    RegisterMembers();
+    return S_OK;
+  });
 }
 
 HRESULT STDMETHODCALLTYPE TAddInObject::Detach() {
-  platform::TFpuGuard fpu;
-  HRESULT answer = S_OK;
-  try {
-    try {
-      ReleaseContext();
-      if (Instance > 0 && Attached) {
-        ReleaseMembers();
-        if (PropertyRegistry) {
-          while (!PropertyRegistry->Empty()) RemoveProperty(PropertyRegistry->NameAt(0));
-          PropertyRegistry.reset();
-        }
-        if (MethodRegistry) {
-          while (!MethodRegistry->Empty()) RemoveMethod(MethodRegistry->NameAt(0));
-          MethodRegistry.reset();
-        }
+  const HRESULT answer = ReportedCall(E_FAIL, E_FAIL, ErrorReporter(), [&]() -> HRESULT {
+    ReleaseContext();
+    if (Instance > 0 && Attached) {
+      ReleaseMembers();
+      if (PropertyRegistry) {
+        while (!PropertyRegistry->Empty()) RemoveProperty(PropertyRegistry->NameAt(0));
+        PropertyRegistry.reset();
       }
-    } catch (const EError& error) {
-      ReportErrorQuietly(error.Message());
-      answer = E_FAIL;
+      if (MethodRegistry) {
+        while (!MethodRegistry->Empty()) RemoveMethod(MethodRegistry->NameAt(0));
+        MethodRegistry.reset();
+      }
     }
-  } catch (...) {
-    answer = E_FAIL;
-  }
+    return S_OK;
+  });
   // A report above may have connected again; nothing of the host stays held after Detach.
-  ReleaseContext();
-  ReleaseConnection();
-  return answer;
+  return GuardedCall(answer, [&] {
+    ReleaseContext();
+    ReleaseConnection();
+    return answer;
+  });
 }
 
 HRESULT STDMETHODCALLTYPE TAddInObject::QueryInfo(SAFEARRAY** info) {
-  platform::TFpuGuard fpu;
-  try {
+  return GuardedCall(E_FAIL, [&]() -> HRESULT {
     if (info == nullptr || *info == nullptr) return E_POINTER;
     VARTYPE type = VT_EMPTY;
     if (FAILED(SafeArrayGetVartype(*info, &type)) || type != VT_VARIANT) return E_INVALIDARG;
     platform::TVariant version("2000"_1251);
     LONG index = 0;
     return SafeArrayPutElement(*info, &index, version.Ptr());
-  } catch (...) {
-    return E_FAIL;
-  }
+  });
 }
 
 // ---- IScriptExtension: names and shapes ---------------------------------------------------------
 
 HRESULT STDMETHODCALLTYPE TAddInObject::ExtensionName(BSTR* name) {
-  platform::TFpuGuard fpu;
-  if (name == nullptr) return E_POINTER;
-  *name = nullptr;
-  try {
+  return GuardedCall(E_FAIL, [&]() -> HRESULT {
+    if (name == nullptr) return E_POINTER;
+    *name = nullptr;
     return AnswerBstr(GetExtensionName(), name);
-  } catch (...) {
-    return E_FAIL;
-  }
+  });
 }
 
 HRESULT STDMETHODCALLTYPE TAddInObject::PropertyCount(long* count) {
-  platform::TFpuGuard fpu;
-  if (count == nullptr) return E_POINTER;
-  *count = PropertyRegistry ? PropertyRegistry->Count() : 0;
-  return S_OK;
+  return GuardedCall(E_FAIL, [&]() -> HRESULT {
+    if (count == nullptr) return E_POINTER;
+    *count = PropertyRegistry ? PropertyRegistry->Count() : 0;
+    return S_OK;
+  });
 }
 
 HRESULT STDMETHODCALLTYPE TAddInObject::LookupProperty(BSTR name, long* index) {
-  platform::TFpuGuard fpu;
-  if (index == nullptr) return E_POINTER;
-  *index = -1;
-  try {
+  return GuardedCall(E_FAIL, [&]() -> HRESULT {
+    if (index == nullptr) return E_POINTER;
+    *index = -1;
     if (PropertyRegistry) *index = PropertyRegistry->Find(platform::BstrToText(name));
     return *index >= 0 ? S_OK : S_FALSE;
-  } catch (...) {
-    return E_FAIL;
-  }
+  });
 }
 
 HRESULT STDMETHODCALLTYPE TAddInObject::PropertyNameAt(long index, long /*alias*/, BSTR* name) {
-  platform::TFpuGuard fpu;
-  if (name == nullptr) return E_POINTER;
-  *name = nullptr;
-  if (PropertyAt(index) == nullptr) return E_INVALIDARG;
-  try {
+  return GuardedCall(E_FAIL, [&]() -> HRESULT {
+    if (name == nullptr) return E_POINTER;
+    *name = nullptr;
+    if (PropertyAt(index) == nullptr) return E_INVALIDARG;
     return AnswerBstr(PropertyRegistry->NameAt(static_cast<int32_t>(index)), name);
-  } catch (...) {
-    return E_FAIL;
-  }
+  });
 }
 
 HRESULT STDMETHODCALLTYPE TAddInObject::CanReadProperty(long index, BOOL* flag) {
-  platform::TFpuGuard fpu;
-  if (flag == nullptr) return E_POINTER;
-  *flag = FALSE;
-  if (PropertyAt(index) == nullptr) return E_INVALIDARG;
-  *flag = TRUE;
-  return S_OK;
+  return GuardedCall(E_FAIL, [&]() -> HRESULT {
+    if (flag == nullptr) return E_POINTER;
+    *flag = FALSE;
+    if (PropertyAt(index) == nullptr) return E_INVALIDARG;
+    *flag = TRUE;
+    return S_OK;
+  });
 }
 
 HRESULT STDMETHODCALLTYPE TAddInObject::CanWriteProperty(long index, BOOL* flag) {
-  platform::TFpuGuard fpu;
-  if (flag == nullptr) return E_POINTER;
-  *flag = FALSE;
-  TProp* property = PropertyAt(index);
-  if (property == nullptr) return E_INVALIDARG;
-  *flag = property->Writable ? TRUE : FALSE;
-  return S_OK;
+  return GuardedCall(E_FAIL, [&]() -> HRESULT {
+    if (flag == nullptr) return E_POINTER;
+    *flag = FALSE;
+    TProp* property = PropertyAt(index);
+    if (property == nullptr) return E_INVALIDARG;
+    *flag = property->Writable ? TRUE : FALSE;
+    return S_OK;
+  });
 }
 
 HRESULT STDMETHODCALLTYPE TAddInObject::MethodCount(long* count) {
-  platform::TFpuGuard fpu;
-  if (count == nullptr) return E_POINTER;
-  *count = MethodRegistry ? MethodRegistry->Count() : 0;
-  return S_OK;
+  return GuardedCall(E_FAIL, [&]() -> HRESULT {
+    if (count == nullptr) return E_POINTER;
+    *count = MethodRegistry ? MethodRegistry->Count() : 0;
+    return S_OK;
+  });
 }
 
 HRESULT STDMETHODCALLTYPE TAddInObject::LookupMethod(BSTR name, long* index) {
-  platform::TFpuGuard fpu;
-  if (index == nullptr) return E_POINTER;
-  *index = -1;
-  try {
+  return GuardedCall(E_FAIL, [&]() -> HRESULT {
+    if (index == nullptr) return E_POINTER;
+    *index = -1;
     if (MethodRegistry) *index = MethodRegistry->Find(platform::BstrToText(name));
     return S_OK;
-  } catch (...) {
-    return E_FAIL;
-  }
+  });
 }
 
 HRESULT STDMETHODCALLTYPE TAddInObject::MethodNameAt(long index, long alias, BSTR* name) {
-  platform::TFpuGuard fpu;
-  if (name == nullptr) return E_POINTER;
-  *name = nullptr;
-  TMeth* method = MethodAt(index);
-  if (method == nullptr) return E_INVALIDARG;
-  try {
+  return GuardedCall(E_FAIL, [&]() -> HRESULT {
+    if (name == nullptr) return E_POINTER;
+    *name = nullptr;
+    TMeth* method = MethodAt(index);
+    if (method == nullptr) return E_INVALIDARG;
     return AnswerBstr(alias == 0 ? method->EnglishName : method->RussianName, name);
-  } catch (...) {
-    return E_FAIL;
-  }
+  });
 }
 
 HRESULT STDMETHODCALLTYPE TAddInObject::ParamCount(long method, long* count) {
-  platform::TFpuGuard fpu;
-  if (count == nullptr) return E_POINTER;
-  *count = 0;
-  TMeth* record = MethodAt(method);
-  if (record == nullptr) return E_INVALIDARG;
-  *count = record->ParamCount;
-  return S_OK;
+  return GuardedCall(E_FAIL, [&]() -> HRESULT {
+    if (count == nullptr) return E_POINTER;
+    *count = 0;
+    TMeth* record = MethodAt(method);
+    if (record == nullptr) return E_INVALIDARG;
+    *count = record->ParamCount;
+    return S_OK;
+  });
 }
 
 HRESULT STDMETHODCALLTYPE TAddInObject::ParamDefault(long method, long param, VARIANT* value) {
-  platform::TFpuGuard fpu;
-  if (value == nullptr) return E_POINTER;
-  TMeth* record = MethodAt(method);
-  if (record == nullptr) return E_INVALIDARG;
-  try {
+  return GuardedCall(E_FAIL, [&]() -> HRESULT {
+    if (value == nullptr) return E_POINTER;
+    TMeth* record = MethodAt(method);
+    if (record == nullptr) return E_INVALIDARG;
     VariantClear(value);
     if (param < 0 || static_cast<size_t>(param) >= record->Defaults.size()) return S_OK;
     platform::TVariant copy(record->Defaults[static_cast<size_t>(param)]);
     *value = copy.Detach();
     return S_OK;
-  } catch (...) {
-    return E_FAIL;
-  }
+  });
 }
 
 HRESULT STDMETHODCALLTYPE TAddInObject::ReturnsValue(long method, BOOL* flag) {
-  platform::TFpuGuard fpu;
-  if (flag == nullptr) return E_POINTER;
-  *flag = FALSE;
-  TMeth* record = MethodAt(method);
-  if (record == nullptr) return E_INVALIDARG;
-  *flag = record->HasResult ? TRUE : FALSE;
-  return S_OK;
+  return GuardedCall(E_FAIL, [&]() -> HRESULT {
+    if (flag == nullptr) return E_POINTER;
+    *flag = FALSE;
+    TMeth* record = MethodAt(method);
+    if (record == nullptr) return E_INVALIDARG;
+    *flag = record->HasResult ? TRUE : FALSE;
+    return S_OK;
+  });
 }
 
 // ---- IScriptExtension: properties and calls -----------------------------------------------------
+// A handler's error fails the statement: E_FAIL for calls, S_FALSE for property reads and writes
+// (the host treats anything but S_OK as a failed statement). A foreign exception answers S_FALSE.
 
 HRESULT STDMETHODCALLTYPE TAddInObject::ReadProperty(long index, VARIANT* value) {
-  platform::TFpuGuard fpu;
-  if (value == nullptr) return E_POINTER;
-  TProp* property = PropertyAt(index);
-  if (property == nullptr) return E_INVALIDARG;
-  try {
-    try {
-      VariantClear(value);
-      platform::TVariant answer;
-      if (property->Getter) property->Getter(*property, answer);
-      ReplaceInfinity(answer);
-      *value = answer.Detach();
-      return S_OK;
-    } catch (const EError& error) {
-      ReportErrorQuietly(error.Message());
-      return S_FALSE;
-    }
-  } catch (...) {
-    return S_FALSE;
-  }
+  return ReportedCall(S_FALSE, S_FALSE, ErrorReporter(), [&]() -> HRESULT {
+    if (value == nullptr) return E_POINTER;
+    TProp* property = PropertyAt(index);
+    if (property == nullptr) return E_INVALIDARG;
+    VariantClear(value);
+    platform::TVariant answer;
+    if (property->Getter) property->Getter(*property, answer);
+    ReplaceInfinity(answer);
+    *value = answer.Detach();
+    return S_OK;
+  });
 }
 
 HRESULT STDMETHODCALLTYPE TAddInObject::WriteProperty(long index, VARIANT* value) {
-  platform::TFpuGuard fpu;
-  if (value == nullptr) return E_POINTER;
-  TProp* property = PropertyAt(index);
-  if (property == nullptr) return E_INVALIDARG;
-  try {
-    try {
-      if (property->Setter) property->Setter(*property, *value);
-      return S_OK;
-    } catch (const EError& error) {
-      ReportErrorQuietly(error.Message());
-      return S_FALSE;
-    }
-  } catch (...) {
-    return S_FALSE;
-  }
+  return ReportedCall(S_FALSE, S_FALSE, ErrorReporter(), [&]() -> HRESULT {
+    if (value == nullptr) return E_POINTER;
+    TProp* property = PropertyAt(index);
+    if (property == nullptr) return E_INVALIDARG;
+    if (property->Setter) property->Setter(*property, *value);
+    return S_OK;
+  });
 }
 
 HRESULT STDMETHODCALLTYPE TAddInObject::CallProcedure(long method, SAFEARRAY** params) {
-  platform::TFpuGuard fpu;
-  TMeth* record = MethodAt(method);
-  if (record == nullptr) return E_INVALIDARG;
-  SAFEARRAY* array = params != nullptr ? *params : nullptr;
-  try {
-    try {
-      if (record->Procedure) {
-        record->Procedure(array);
-      } else if (record->Function) {
-        platform::TVariant scratch;
-        record->Function(array, scratch);
-      }
-      return S_OK;
-    } catch (const EError& error) {
-      ReportErrorQuietly(error.Message());
-      return E_FAIL;
+  return ReportedCall(E_FAIL, S_FALSE, ErrorReporter(), [&]() -> HRESULT {
+    TMeth* record = MethodAt(method);
+    if (record == nullptr) return E_INVALIDARG;
+    SAFEARRAY* array = params != nullptr ? *params : nullptr;
+    if (record->Procedure) {
+      record->Procedure(array);
+    } else if (record->Function) {
+      platform::TVariant scratch;
+      record->Function(array, scratch);
     }
-  } catch (...) {
-    return S_FALSE;
-  }
+    return S_OK;
+  });
 }
 
 HRESULT STDMETHODCALLTYPE TAddInObject::CallFunction(long method, VARIANT* result,
                                                      SAFEARRAY** params) {
-  platform::TFpuGuard fpu;
-  if (result == nullptr) return E_POINTER;
-  TMeth* record = MethodAt(method);
-  if (record == nullptr) return E_INVALIDARG;
-  SAFEARRAY* array = params != nullptr ? *params : nullptr;
-  try {
-    try {
-      if (record->Function) {
-        VariantClear(result);
-        platform::TVariant answer;
-        record->Function(array, answer);
-        ReplaceInfinity(answer);
-        *result = answer.Detach();
-      } else if (record->Procedure) {
-        record->Procedure(array);
-      }
-      return S_OK;
-    } catch (const EError& error) {
-      ReportErrorQuietly(error.Message());
-      return E_FAIL;
+  return ReportedCall(E_FAIL, S_FALSE, ErrorReporter(), [&]() -> HRESULT {
+    if (result == nullptr) return E_POINTER;
+    TMeth* record = MethodAt(method);
+    if (record == nullptr) return E_INVALIDARG;
+    SAFEARRAY* array = params != nullptr ? *params : nullptr;
+    if (record->Function) {
+      VariantClear(result);
+      platform::TVariant answer;
+      record->Function(array, answer);
+      ReplaceInfinity(answer);
+      *result = answer.Detach();
+    } else if (record->Procedure) {
+      record->Procedure(array);
     }
-  } catch (...) {
-    return S_FALSE;
-  }
+    return S_OK;
+  });
 }
 
 // ---- Registries ---------------------------------------------------------------------------------

@@ -131,6 +131,10 @@ class TAddInObject : public IComponentInit, public IScriptExtension {
   void ReleaseConnection();
   // ReportError that can itself fail silently: the error path of the interface methods.
   void ReportErrorQuietly(std::string_view text) noexcept;
+  // ReportErrorQuietly as the report of host/com_guard.h's ReportedCall.
+  auto ErrorReporter() {
+    return [this](std::string_view text) noexcept { ReportErrorQuietly(text); };
+  }
   // Replaces an infinite double in value by 0.0 and says so in the message window.
   void ReplaceInfinity(platform::TVariant& value);
   TMeth* MethodAt(long index) const;

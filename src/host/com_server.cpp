@@ -2,6 +2,7 @@
 
 #include "bridge/host_value_bridge.h"
 #include "host/add_in_object.h"
+#include "host/com_guard.h"
 #include "platform/text_1251.h"
 #include "platform/type_library.h"
 
@@ -25,13 +26,14 @@ MORVANIX_COM_CLASSES_BEGIN
 class TClassFactory final : public IClassFactory {
  public:
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID interfaceId, void** object) override {
-    platform::TFpuGuard fpu;
-    if (object == nullptr) return E_POINTER;
-    *object = nullptr;
-    if (!IsEqualIID(interfaceId, IID_IUnknown) && !IsEqualIID(interfaceId, IID_IClassFactory))
-      return E_NOINTERFACE;
-    *object = static_cast<IClassFactory*>(this);
-    return S_OK;
+    return GuardedCall(E_FAIL, [&]() -> HRESULT {
+      if (object == nullptr) return E_POINTER;
+      *object = nullptr;
+      if (!IsEqualIID(interfaceId, IID_IUnknown) && !IsEqualIID(interfaceId, IID_IClassFactory))
+        return E_NOINTERFACE;
+      *object = static_cast<IClassFactory*>(this);
+      return S_OK;
+    });
   }
   ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
   ULONG STDMETHODCALLTYPE Release() override { return 1; }
@@ -39,27 +41,25 @@ class TClassFactory final : public IClassFactory {
   // A new object for every request; aggregation is refused.
   HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID interfaceId,
                                            void** object) override {
-    platform::TFpuGuard fpu;
-    if (object == nullptr) return E_POINTER;
-    *object = nullptr;
-    if (outer != nullptr) return CLASS_E_NOAGGREGATION;
-    try {
+    return GuardedCall(E_OUTOFMEMORY, [&]() -> HRESULT {
+      if (object == nullptr) return E_POINTER;
+      *object = nullptr;
+      if (outer != nullptr) return CLASS_E_NOAGGREGATION;
       TAddInObject* created = CreateExtensionObject();
       HRESULT hr = created->QueryInterface(interfaceId, object);
       created->Release();
       return hr;
-    } catch (...) {
-      return E_OUTOFMEMORY;
-    }
+    });
   }
 
   HRESULT STDMETHODCALLTYPE LockServer(BOOL lock) override {
-    platform::TFpuGuard fpu;
-    if (lock)
-      ++Locks;
-    else if (Locks > 0)
-      --Locks;
-    return S_OK;
+    return GuardedCall(E_FAIL, [&]() -> HRESULT {
+      if (lock)
+        ++Locks;
+      else if (Locks > 0)
+        --Locks;
+      return S_OK;
+    });
   }
 };
 

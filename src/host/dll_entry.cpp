@@ -1,8 +1,9 @@
 // The entry points of Morvanix.dll: DllMain and the four in-process server exports. Each one only
 // forwards to the COM server of this folder; nothing here knows what the server serves. The host
 // calls these on its own thread with its own floating-point state, and no exception may ever reach
-// it, so every entry sets the component's x87 state and catches everything.
+// it, so every entry runs under host/com_guard.h.
 
+#include "host/com_guard.h"
 #include "host/com_server.h"
 #include "platform/com.h"
 
@@ -15,8 +16,9 @@ bool LibraryStarted = false;
 }  // namespace
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
-  morvanix::platform::TFpuGuard fpu;
-  try {
+  // A library that failed to start refuses to load; a failed stop changes nothing for the caller.
+  const BOOL failure = reason == DLL_PROCESS_ATTACH ? FALSE : TRUE;
+  return morvanix::GuardedCall(failure, [&]() -> BOOL {
     switch (reason) {
       case DLL_PROCESS_ATTACH:
         if (!LibraryStarted) {
@@ -36,46 +38,19 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
       default:
         break;
     }
-  } catch (...) {
-    // A library that failed to start refuses to load; a failed stop changes nothing for the caller.
-    return reason == DLL_PROCESS_ATTACH ? FALSE : TRUE;
-  }
-  return TRUE;
+    return TRUE;
+  });
 }
 
 STDAPI DllGetClassObject(REFCLSID classId, REFIID interfaceId, LPVOID* object) {
-  morvanix::platform::TFpuGuard fpu;
-  try {
+  return morvanix::GuardedCall(E_UNEXPECTED, [&] {
     return morvanix::ServerGetClassObject(classId, interfaceId, object);
-  } catch (...) {
-    return E_UNEXPECTED;
-  }
+  });
 }
 
-STDAPI DllCanUnloadNow() {
-  morvanix::platform::TFpuGuard fpu;
-  try {
-    return morvanix::ServerCanUnloadNow();
-  } catch (...) {
-    // Anything but S_OK keeps the library loaded.
-    return E_UNEXPECTED;
-  }
-}
+// Anything but S_OK keeps the library loaded.
+STDAPI DllCanUnloadNow() { return morvanix::GuardedCall(E_UNEXPECTED, morvanix::ServerCanUnloadNow); }
 
-STDAPI DllRegisterServer() {
-  morvanix::platform::TFpuGuard fpu;
-  try {
-    return morvanix::ServerRegister();
-  } catch (...) {
-    return E_FAIL;
-  }
-}
+STDAPI DllRegisterServer() { return morvanix::GuardedCall(E_FAIL, morvanix::ServerRegister); }
 
-STDAPI DllUnregisterServer() {
-  morvanix::platform::TFpuGuard fpu;
-  try {
-    return morvanix::ServerUnregister();
-  } catch (...) {
-    return E_FAIL;
-  }
-}
+STDAPI DllUnregisterServer() { return morvanix::GuardedCall(E_FAIL, morvanix::ServerUnregister); }
