@@ -1,11 +1,13 @@
 #include "columns/column_list.h"
 
 #include <memory>
+#include <string>
 
 #include "platform/case_1251.h"
 #include "platform/error.h"
 #include "platform/text_1251.h"
 #include "platform/text_format.h"
+#include "platform/text_scan.h"
 #include "regex/manager_re.h"
 
 namespace morvanix {
@@ -32,8 +34,25 @@ std::string EntryPattern() {
   return pattern;
 }
 
-std::string Rest(std::string_view text, size_t from) {
-  return std::string(text.substr(from < text.size() ? from : text.size(), kMessageRestLimit));
+// One entry of a list of columns to create: an optional type before ":" (group 1), the column
+// name (group 2) and an optional comma (group 3).
+std::string NewColumnEntryPattern() {
+  const std::string identifier(ColumnIdentifierPattern());
+  std::string pattern(R"(\s*(??()"_1251);
+  pattern += identifier;
+  pattern += R"()\s*:)?\s*()"_1251;
+  pattern += identifier;
+  pattern += R"()\s*(,?))"_1251;
+  return pattern;
+}
+
+std::string Rest(std::string_view text, size_t from, size_t limit = kMessageRestLimit) {
+  return std::string(text.substr(from < text.size() ? from : text.size(), limit));
+}
+
+// The whole rest of a list of columns to create, which its messages quote uncut.
+std::string WholeRest(std::string_view text, int32_t from) {
+  return Rest(text, static_cast<size_t>(from), std::string_view::npos);
 }
 
 [[noreturn]] void Fail(std::string_view message, std::string_view subject) {
@@ -51,7 +70,7 @@ int64_t ColumnNumber(std::string_view name) {
   if (name.empty()) return -1;
   int64_t value = 0;
   for (char c : name) {
-    if (c < '0' || c > '9') return -1;
+    if (!platform::IsDigit(c)) return -1;
     value = value * 10 + (c - '0');
     if (value > INT32_MAX) return -1;
   }
@@ -167,6 +186,28 @@ void ResolveColumnList(std::string_view text, const std::vector<std::string>& ex
 
   for (int32_t i = 0; i < list.Count(); ++i)
     list.Entry(i).ExistingIndex = IndexOfName(existing, list.Entry(i).Name);
+}
+
+void ParseNewColumnList(std::string_view text, std::string_view defaultType,
+                        const TNewColumnSink& addColumn) {
+  TManagerRE re;
+  TProgRE* entry = re.Compile(NewColumnEntryPattern());
+  const auto length = static_cast<int32_t>(text.size() > INT32_MAX ? INT32_MAX : text.size());
+  re.SetInput(text.data(), length);
+
+  std::string currentType(defaultType);
+  while (re.Position() < re.InputLength()) {
+    const int32_t entryStart = re.Position();
+    if (!re.Match(*entry)) Fail("Неверный синтаксис колонки: "_1251, WholeRest(text, entryStart));
+    const std::string name = entry->GroupText(2);
+    if (entry->GroupMatched(1)) currentType = entry->GroupText(1);
+    if (currentType.empty())
+      Fail("Неопределен тип создаваемой колонки: "_1251, WholeRest(text, re.Position()));
+    addColumn(name, ColumnTypeCode(currentType));
+    if (!entry->GroupMatched(3)) break;
+  }
+  if (re.Position() < re.InputLength())
+    Fail("Пропущена запятая: "_1251, WholeRest(text, re.Position()));
 }
 
 }  // namespace morvanix

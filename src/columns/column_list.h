@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,8 +62,21 @@ class TColumnList {
 // "Дублирование алиаса: ..." or "Неправильный тип колонки: ...".
 void ParseColumnList(std::string_view text, TColumnList& list);
 
+// Receives each column of a list of columns to create: its name and its type code.
+using TNewColumnSink = std::function<void(const std::string& name, uint8_t columnType)>;
+
+// Walks a list of columns to create — entries "type: name" or "name", separated by commas, a
+// trailing comma allowed — and hands each entry to addColumn as soon as it is read, so that the
+// entries before a fault are added when the fault raises. An entry without a type takes the type
+// of the entry before it, the first ones defaultType. An empty text gives nothing. Throws
+// "Неверный синтаксис колонки: ", "Неопределен тип создаваемой колонки: " or "Пропущена запятая: "
+// followed by the rest of the text, what ColumnTypeCode throws for a bad type word, and what
+// addColumn throws.
+void ParseNewColumnList(std::string_view text, std::string_view defaultType,
+                        const TNewColumnSink& addColumn);
+
 // The pattern of a column name in column lists: a letter (Latin, Cyrillic or ё, either case) or
-// "_", then letters, "_" and digits. The lists that create columns use it too.
+// "_", then letters, "_" and digits; the lists of columns to create use it too.
 std::string_view ColumnIdentifierPattern();
 
 // Parses text, then resolves it against the names of the existing columns in table order

@@ -18,7 +18,6 @@
 #include "platform/text_format.h"
 #include "platform/variant_convert.h"
 #include "platform/wide_text.h"
-#include "regex/manager_re.h"
 #include "storage/base_list.h"
 #include "table/cell_conversion.h"
 #include "table/column.h"
@@ -45,27 +44,6 @@ std::string ParamText(const VARIANT& value) {
 
 platform::TVariant Integer(int32_t number) { return platform::TVariant(number); }
 
-// One entry of a column list being created: an optional type before ":" (group 1), the column
-// name (group 2) and an optional comma (group 3).
-std::string NewColumnEntryPattern() {
-  const std::string identifier(ColumnIdentifierPattern());
-  std::string pattern(R"(\s*(??()"_1251);
-  pattern += identifier;
-  pattern += R"()\s*:)?\s*()"_1251;
-  pattern += identifier;
-  pattern += R"()\s*(,?))"_1251;
-  return pattern;
-}
-
-std::string Rest(std::string_view text, int32_t from) {
-  const size_t start = static_cast<size_t>(from);
-  return std::string(text.substr(start < text.size() ? start : text.size()));
-}
-
-[[noreturn]] void Fail(std::string_view message, std::string rest) {
-  throw EError(std::string(message) + rest);
-}
-
 [[noreturn]] void RaiseNoCurrentLine() { throw EError("Не выбрана текущая строка"_1251); }
 
 // The current line for Set and Get: none raises "Не выбрана текущая строка"; a cursor of -2 or
@@ -87,29 +65,12 @@ void TMyObject::ResetObject() {
 }
 
 int32_t TMyObject::AddColumnsFromList(std::string_view listText, std::string_view defaultType) {
-  TManagerRE re;
-  TProgRE* entry = re.Compile(NewColumnEntryPattern());
-  const auto length =
-      static_cast<int32_t>(listText.size() > INT32_MAX ? INT32_MAX : listText.size());
-  re.SetInput(listText.data(), length);
-
-  std::string currentType(defaultType);
   int32_t result = -1;
-  while (re.Position() < re.InputLength()) {
-    const int32_t entryStart = re.Position();
-    if (!re.Match(*entry)) Fail("Неверный синтаксис колонки: "_1251, Rest(listText, entryStart));
-    const std::string name = entry->GroupText(2);
-    if (entry->GroupMatched(1)) currentType = entry->GroupText(1);
-    if (currentType.empty())
-      Fail("Неопределен тип создаваемой колонки: "_1251, Rest(listText, re.Position()));
-
-    const int32_t position = Table->AddColumn(name, ColumnTypeCode(currentType));
+  ParseNewColumnList(listText, defaultType, [&](const std::string& name, uint8_t columnType) {
+    const int32_t position = Table->AddColumn(name, columnType);
     RegisterColumnProperty(&Table->ColumnAt(position));
     if (result == -1) result = position + 1;
-    if (!entry->GroupMatched(3)) break;
-  }
-  if (re.Position() < re.InputLength())
-    Fail("Пропущена запятая: "_1251, Rest(listText, re.Position()));
+  });
   return result;
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/error.h"
 #include "platform/text_1251.h"
+#include "platform/text_scan.h"
 
 namespace morvanix::platform {
 namespace {
@@ -65,8 +66,6 @@ void AppendPadded(std::string& out, int64_t value, size_t width) {
   out += digits;
 }
 
-bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
-
 // A reader of one text: digits, fixed characters and blanks, with position.
 class TDateReader {
  public:
@@ -76,7 +75,7 @@ class TDateReader {
   bool Number(size_t maxDigits, int& value, size_t& count) {
     value = 0;
     count = 0;
-    while (Pos < Text.size() && count < maxDigits && Text[Pos] >= '0' && Text[Pos] <= '9') {
+    while (Pos < Text.size() && count < maxDigits && IsDigit(Text[Pos])) {
       value = value * 10 + (Text[Pos++] - '0');
       ++count;
     }
@@ -129,16 +128,13 @@ std::string FormatDateTime(double dateTime) {
 }
 
 double ParseDateTime(std::string_view text) {
-  size_t first = 0;
-  size_t last = text.size();
-  while (first < last && IsBlank(text[first])) ++first;
-  while (last > first && IsBlank(text[last - 1])) --last;
-  if (first == last) return 0.0;
+  const std::string_view trimmed = TrimBlanks(text);
+  if (trimmed.empty()) return 0.0;
 
   auto fail = [&]() -> double {
     throw EError(std::string("Неверный формат даты: "_1251) + std::string(text));
   };
-  TDateReader reader(text.substr(first, last - first));
+  TDateReader reader(trimmed);
   int day = 0, month = 0, year = 0, hour = 0, minute = 0, second = 0;
   size_t count = 0;
   if (!reader.Number(2, day, count) || !reader.Char('.')) return fail();

@@ -1,18 +1,16 @@
 #include "platform/lenient_number.h"
 
-#include <charconv>
-#include <string>
+#include "platform/text_scan.h"
 
 namespace morvanix::platform {
 namespace {
 
 char gDecimalSeparator = '.';  // process-wide, set once at load; see SetDecimalSeparator
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
+// Leading blanks as the lenient readers skip them: a NUL character is not one.
 size_t SkipBlanks(std::string_view text) {
   size_t i = 0;
-  while (i < text.size() && static_cast<unsigned char>(text[i]) <= 32 && text[i] != '\0') ++i;
+  while (i < text.size() && IsBlank(text[i]) && text[i] != '\0') ++i;
   return i;
 }
 
@@ -36,37 +34,7 @@ int32_t ReadLenientInt(std::string_view text) {
 }
 
 double ReadLenientNumber(std::string_view text) {
-  size_t i = SkipBlanks(text);
-  std::string normal;  // the accepted part, with "." as separator
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) normal += text[i++];
-  bool digits = false;
-  for (; i < text.size() && IsDigit(text[i]); ++i, digits = true) normal += text[i];
-  if (i < text.size() && (text[i] == '.' || text[i] == gDecimalSeparator)) {
-    size_t j = i + 1;
-    std::string fraction;
-    for (; j < text.size() && IsDigit(text[j]); ++j) fraction += text[j];
-    if (digits || !fraction.empty()) {
-      normal += '.';
-      normal += fraction;
-      digits = digits || !fraction.empty();
-      i = j;
-    }
-  }
-  if (!digits) return 0.0;
-  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-    size_t j = i + 1;
-    std::string exponent = "e";
-    if (j < text.size() && (text[j] == '+' || text[j] == '-')) exponent += text[j++];
-    if (j < text.size() && IsDigit(text[j])) {
-      for (; j < text.size() && IsDigit(text[j]); ++j) exponent += text[j];
-      normal += exponent;
-    }
-  }
-  double value = 0.0;
-  const char* first = normal.data();
-  if (*first == '+') ++first;  // from_chars takes no plus sign
-  std::from_chars(first, normal.data() + normal.size(), value);
-  return value;
+  return ScanNumber(text.substr(SkipBlanks(text))).Value;
 }
 
 }  // namespace morvanix::platform

@@ -1,12 +1,12 @@
 #include "platform/variant_convert.h"
 
-#include <charconv>
 #include <cstdint>
 #include <string_view>
 
 #include "platform/error.h"
 #include "platform/lenient_number.h"
 #include "platform/text_1251.h"
+#include "platform/text_scan.h"
 
 namespace morvanix::platform {
 namespace {
@@ -52,42 +52,14 @@ TScalar ReadScalar(const VARIANT& value) {
   return s;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
-
 // The whole text as a number: blanks, a sign, digits with "." or the decimal separator, an
 // optional exponent, blanks; anything else raises.
 double StrictNumber(const std::string& text) {
-  auto fail = [&]() -> double { throw EError(std::string("Неверное число: "_1251) + text); };
-  size_t i = 0;
-  size_t end = text.size();
-  while (i < end && IsBlank(text[i])) ++i;
-  while (end > i && IsBlank(text[end - 1])) --end;
-  std::string normal;
-  if (i < end && (text[i] == '+' || text[i] == '-')) {
-    if (text[i] == '-') normal += '-';
-    ++i;
-  }
-  size_t digits = 0;
-  for (; i < end && IsDigit(text[i]); ++i, ++digits) normal += text[i];
-  if (i < end && (text[i] == '.' || text[i] == DecimalSeparator())) {
-    normal += '.';
-    for (++i; i < end && IsDigit(text[i]); ++i, ++digits) normal += text[i];
-  }
-  if (digits == 0) return fail();
-  if (i < end && (text[i] == 'e' || text[i] == 'E')) {
-    normal += 'e';
-    ++i;
-    if (i < end && (text[i] == '+' || text[i] == '-')) normal += text[i++];
-    size_t exponentDigits = 0;
-    for (; i < end && IsDigit(text[i]); ++i, ++exponentDigits) normal += text[i];
-    if (exponentDigits == 0) return fail();
-  }
-  if (i != end) return fail();
-  double value = 0.0;
-  auto [ptr, ec] = std::from_chars(normal.data(), normal.data() + normal.size(), value);
-  if (ec != std::errc() || ptr != normal.data() + normal.size()) return fail();
-  return value;
+  const std::string_view number = TrimBlanks(text);
+  const TNumberScan scan = ScanNumber(number);
+  if (scan.Length == 0 || scan.Length != number.size() || !scan.InRange)
+    throw EError(std::string("Неверное число: "_1251) + text);
+  return scan.Value;
 }
 
 int32_t CheckedInt32(int64_t value) {

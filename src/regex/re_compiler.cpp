@@ -6,6 +6,7 @@
 #include "platform/little_endian.h"
 #include "platform/text_1251.h"
 #include "platform/text_format.h"
+#include "platform/text_scan.h"
 #include "regex/manager_re.h"
 #include "regex/re_error.h"
 
@@ -24,7 +25,7 @@ constexpr size_t kMaxPatternLength = 0x01000000;
 bool IsRepetition(uint8_t c) { return c == '*' || c == '+' || c == '?'; }
 
 int HexValue(uint8_t c) {
-  if (c >= '0' && c <= '9') return c - '0';
+  if (platform::IsDigit(static_cast<char>(c))) return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   return -1;

@@ -1,6 +1,7 @@
 #include "storage/string_utils.h"
 
 #include "platform/text_1251.h"
+#include "platform/text_scan.h"
 #include "regex/manager_re.h"
 
 namespace morvanix {
@@ -19,14 +20,6 @@ int HexDigitValue(char c) {
 
 bool IsNameLetter(uint8_t c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 0xC0;
-}
-
-std::string_view Trim(std::string_view s) {
-  size_t begin = 0;
-  size_t end = s.size();
-  while (begin < end && static_cast<uint8_t>(s[begin]) <= 32) ++begin;
-  while (end > begin && static_cast<uint8_t>(s[end - 1]) <= 32) --end;
-  return s.substr(begin, end - begin);
 }
 
 // The engine of NormalizeObjectString, process-wide: made on the first call; being a
@@ -70,7 +63,7 @@ bool IsIdentifier(std::string_view s) {
   if (s.empty() || !IsNameLetter(static_cast<uint8_t>(s[0]))) return false;
   for (size_t i = 1; i < s.size(); ++i) {
     const auto c = static_cast<uint8_t>(s[i]);
-    if (!IsNameLetter(c) && !(c >= '0' && c <= '9')) return false;
+    if (!IsNameLetter(c) && !platform::IsDigit(s[i])) return false;
   }
   return true;
 }
@@ -80,11 +73,11 @@ void SplitText(std::string_view text, std::vector<std::string>& list, std::strin
   std::string_view rest = text;
   size_t at = 0;
   while (!separator.empty() && (at = rest.find(separator)) != std::string_view::npos) {
-    const std::string_view piece = Trim(rest.substr(0, at));
+    const std::string_view piece = platform::TrimBlanks(rest.substr(0, at));
     rest = rest.substr(at + separator.size(), kSplitRestLimit);
     if (keepEmpty || !piece.empty()) list.emplace_back(piece);
   }
-  const std::string_view last = Trim(rest);
+  const std::string_view last = platform::TrimBlanks(rest);
   if (keepEmpty || !last.empty()) list.emplace_back(last);
 }
 

@@ -10,6 +10,7 @@
 #include "platform/lenient_number.h"
 #include "platform/little_endian.h"
 #include "platform/text_1251.h"
+#include "platform/text_scan.h"
 #include "platform/variant_convert.h"
 #include "storage/md5.h"
 #include "storage/string_utils.h"
@@ -393,7 +394,7 @@ TSearchObject* TManagerVal::FindLiveContext(std::string_view digits) const {
   if (digits.empty() || digits.size() > 10) return nullptr;
   uint64_t id = 0;
   for (char c : digits) {
-    if (c < '0' || c > '9') return nullptr;
+    if (!platform::IsDigit(c)) return nullptr;
     id = id * 10 + static_cast<uint64_t>(c - '0');
   }
   if (id > UINT32_MAX) return nullptr;

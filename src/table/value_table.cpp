@@ -9,6 +9,7 @@
 #include "platform/lenient_number.h"
 #include "platform/text_1251.h"
 #include "platform/text_format.h"
+#include "platform/text_scan.h"
 #include "storage/string_utils.h"
 #include "table/cell_conversion.h"
 #include "table/column_index.h"
@@ -30,19 +31,11 @@ namespace {
       platform::FormatText("Неправильный номер колонки: %d (Count = %d)"_1251, column, count));
 }
 
-bool IsBlank(char c) { return static_cast<uint8_t>(c) <= 32; }
-
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 // A name as the string list's delimited text writes it: quoted, with quotes doubled, when it
 // holds a blank, a comma or a quote.
 std::string DelimitedItem(const std::string& name) {
   bool quote = name.empty() ? false : std::any_of(name.begin(), name.end(), [](char c) {
-    return IsBlank(c) || c == ',' || c == '"';
+    return platform::IsBlank(c) || c == ',' || c == '"';
   });
   if (!quote) return name;
   std::string item = "\"";
@@ -443,9 +436,9 @@ std::string TValueTable::NamesText() const {
 }
 
 int32_t TValueTable::FindColumn(std::string_view ref) const {
-  const std::string_view name = Trimmed(ref);
+  const std::string_view name = platform::TrimBlanks(ref);
   if (name.empty()) return -1;
-  if (name.front() >= '0' && name.front() <= '9') {
+  if (platform::IsDigit(name.front())) {
     // Scripts count columns from 1.
     const int32_t number = platform::ReadLenientInt(name);
     return number >= 1 && number <= ColumnCount() ? number - 1 : -1;
