@@ -25,6 +25,8 @@ constexpr std::string_view kNoMemory = "Недостаточно памяти д
 constexpr std::string_view kPropertyFailed = "Не удалось получить свойство объекта 1С"_1251;
 constexpr std::string_view kCallFailed = "Ошибка при вызове метода объекта 1С"_1251;
 constexpr std::string_view kOwnValueFailed = "Не удалось получить значение объекта 1С"_1251;
+constexpr std::string_view kSaveFailed = "Не удалось сохранить значение 1С в строку"_1251;
+constexpr std::string_view kNewRowFailed = "Не удалось добавить строку в таблицу значений 1С"_1251;
 
 // Every bound export, in the order the binding looks them up.
 struct THostExports {
@@ -300,9 +302,10 @@ std::string HostValueSave(CValue* value) {
   // Cleared first, so that a save that writes nothing cannot hand out the previous value's text.
   Library.SaveTextBuffer[0] = '\0';
   CString text = {Library.SaveTextBuffer};
-  e.CValue_FastSaveToString(value, &text);
+  const int saved = e.CValue_FastSaveToString(value, &text);
   // The host may have given the string a new block of its own heap; it is ours to free now.
   Library.SaveTextBuffer = Checked(text.Characters, kNoResult);
+  if (saved == 0) throw EError(kSaveFailed);
   const int32_t allocated =
       ReadField<int32_t>(text.Characters - hostlib::kStringHeaderSize,
                          hostlib::kStringAllocatedOffset);
@@ -431,7 +434,7 @@ void HostTextToVariant(const char* text, VARIANT* variant) {
 
 void HostTableNewRow(IDispatch* table, int32_t position) {
   const THostExports& e = Exports();
-  e.CValueTable_NewRow(TableOf(table), position);
+  if (e.CValueTable_NewRow(TableOf(table), position) == -1) throw EError(kNewRowFailed);
 }
 
 const CValue* HostTableGetValue(IDispatch* table, int32_t row, int32_t column) {

@@ -42,7 +42,9 @@ void HostValueSetText(CValue* value, const char* text);
 void HostValueSetDate(CValue* value, int32_t dayNumber);
 void HostValueSetInteger(CValue* value, int32_t number);
 void HostValueSetObject(CValue* value, CBLContext* context);
-std::string HostValueSave(CValue* value);  // the text form, object forms normalised
+// The text form, object forms normalised. Throws "Не удалось сохранить значение 1С в строку" when
+// the host cannot save the value (an object without a text form).
+std::string HostValueSave(CValue* value);
 void HostValueLoad(CValue* value, const char* text);
 std::string HostValueFormat(CValue* value);  // the presentation text
 
@@ -68,7 +70,9 @@ IDispatch* HostObjectWrap(CBLContext* context);  // a new automation object, one
 void HostTextToVariant(const char* text, VARIANT* variant);
 
 // Host value tables (the host's value-table automation object); rows and columns are 0-based.
-void HostTableNewRow(IDispatch* table, int32_t position);  // -1 appends
+// Position -1 appends. Throws "Не удалось добавить строку в таблицу значений 1С" when the host
+// answers no row.
+void HostTableNewRow(IDispatch* table, int32_t position);
 const CValue* HostTableGetValue(IDispatch* table, int32_t row, int32_t column);
 void HostTableSetValue(IDispatch* table, int32_t row, int32_t column, const CValue* value);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,9 +29,10 @@ using namespace morvanix::literals;
 
 const std::string kUnavailable(std::string("Библиотека значений 1С недоступна"_1251));
 const std::string kWrongVariant(std::string("Неверный тип Variant"_1251));
+const std::string kPropertyFailed(std::string("Не удалось получить свойство объекта 1С"_1251));
+const std::string kCallFailed(std::string("Ошибка при вызове метода объекта 1С"_1251));
 
 using testing::MessageOf;
-using testing::RaisesAMessage;
 using testing::TForeignObject;
 
 // A host object of the test's own, laid out as the substitute host's contexts are: it answers from
@@ -300,11 +302,12 @@ TEST_F(HostValueBridge, AScratchUseEmptiesTheScratchValueOnEveryWayOut) {
     EXPECT_EQ(context.References, 1);
   }
   EXPECT_EQ(context.References, 0);
-  EXPECT_TRUE(RaisesAMessage([&] {
-    TScratchValueUse scratch;
-    HostValueSetObject(scratch.Get(), context.Context());
-    throw EError("прервано"_1251);
-  }));
+  EXPECT_EQ(MessageOf([&] {
+              TScratchValueUse scratch;
+              HostValueSetObject(scratch.Get(), context.Context());
+              throw EError("прервано"_1251);
+            }),
+            "прервано"_1251);
   EXPECT_EQ(context.References, 0);
   TScratchValueUse after;
   EXPECT_EQ(HostValueTypeCode(after.Get()), hostlib::kTypeEmpty);
@@ -350,8 +353,8 @@ TEST_F(HostValueBridge, AContextAnswersItsContextTypeAndProperties) {
   EXPECT_EQ(HostValueGetInteger(value.Get()), 31);
   HostObjectGetProp(object.Object, 1, value.Get());
   EXPECT_STREQ(HostValueGetText(value.Get()), "Склад №1"_1251.data());
-  EXPECT_TRUE(RaisesAMessage([&] { HostObjectGetProp(object.Object, 2, value.Get()); }));
-  EXPECT_TRUE(RaisesAMessage([&] { HostObjectPropName(object.Object, 2); }));
+  EXPECT_EQ(MessageOf([&] { HostObjectGetProp(object.Object, 2, value.Get()); }), kPropertyFailed);
+  EXPECT_EQ(MessageOf([&] { HostObjectPropName(object.Object, 2); }), kPropertyFailed);
 }
 
 TEST_F(HostValueBridge, MethodsAreFoundAndCalled) {
@@ -374,10 +377,30 @@ TEST_F(HostValueBridge, MethodsAreFoundAndCalled) {
 }
 
 TEST_F(HostValueBridge, AFailedCallRaisesInsteadOfPassingSilently) {
-  TWrapped object;
+  TWrapped object;  // a context without table data, so that the host answers no new row
   THostValue result = HostValueCreate();
-  EXPECT_TRUE(RaisesAMessage([&] { HostObjectCallProc(object.Object, 0, nullptr); }));
-  EXPECT_TRUE(RaisesAMessage([&] { HostObjectCallFunc(object.Object, 1, result.Get(), nullptr); }));
+  const struct {
+    std::function<void()> Operation;
+    std::string Message;
+  } cases[] = {
+      {[&] { HostObjectCallProc(object.Object, 0, nullptr); }, kCallFailed},
+      {[&] { HostObjectCallFunc(object.Object, 1, result.Get(), nullptr); }, kCallFailed},
+      {[&] { HostTableNewRow(object.Object, -1); },
+       std::string("Не удалось добавить строку в таблицу значений 1С"_1251)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MessageOf(c.Operation), c.Message);
+}
+
+TEST_F(HostValueBridge, AValueTheHostCannotSaveRaises) {
+  TWrapped object;
+  THostValue value = HostValueCreate();
+  const uint32_t identity = object.Context.Face.Identity;
+  object.Context.Face.Identity = 0;  // an object without a text form
+  HostValueSetObject(value.Get(), object.Context.Context());
+  EXPECT_EQ(MessageOf([&] { HostValueSave(value.Get()); }),
+            std::string("Не удалось сохранить значение 1С в строку"_1251));
+  object.Context.Face.Identity = identity;
+  HostValueReset(value.Get());
 }
 
 TEST_F(HostValueBridge, AWrapperHoldsAReferenceOnItsContextUntilReleased) {
