@@ -7,6 +7,7 @@
 
 #include "platform/error.h"
 #include "platform/text_1251.h"
+#include "support/error_message.h"
 
 namespace morvanix {
 namespace {
@@ -134,7 +135,8 @@ TEST(ColumnList, RefusesBadListsWithTheirMessages) {
 
 TEST(ColumnList, AFailedParseKeepsTheEntriesMadeBeforeIt) {
   TColumnList list;
-  EXPECT_THROW(ParseColumnList("a as x, b, a", list), EError);
+  EXPECT_EQ(testing::MessageOf([&] { ParseColumnList("a as x, b, a", list); }),
+            "Дублирование имени: a"_1251);
   EXPECT_EQ(Entries(list), (std::vector<Expected>{{"a", "x", kNone, -1}, {"b", "b", kNone, -1}}));
   EXPECT_EQ(Aliases(list), (std::vector<std::string>{"x", "b"}));
 }

@@ -115,8 +115,8 @@ TEST_F(CellConversionHost, AHostTextThatIsNoDateRaisesAndLeavesTheDateCell) {
   SetVariant(*table, 0, table->ColumnAt(kDate), TVariant(2451545).Get());
   THostValue text = HostValueCreate();
   HostValueSetText(text.Get(), "12abc");
-  EXPECT_NE(MessageOf([&] { SetHostValue(*table, 0, table->ColumnAt(kDate), text.Get()); }),
-            "(nothing)");
+  EXPECT_EQ(MessageOf([&] { SetHostValue(*table, 0, table->ColumnAt(kDate), text.Get()); }),
+            "Неверный формат даты: 12abc"_1251);
   EXPECT_EQ(table->ColumnAt(kDate).GetInt(0), 2451545);
   // Columns that read a text leniently take it.
   SetHostValue(*table, 0, table->ColumnAt(kInt), text.Get());

@@ -75,11 +75,17 @@ TEST(RoundToInt32, RoundsToNearestWithTiesToEven) {
 
 TEST(RoundToInt32, RefusesWhatHasNoInt32) {
   const double inf = std::numeric_limits<double>::infinity();
-  for (double value : {2147483647.5, -2147483649.0, 1e300, std::nan(""), inf, -inf})
-    EXPECT_NE(MessageOf([&] { RoundToInt32(value); }).find("Число вне диапазона целых чисел"_1251),
-              std::string::npos)
-        << value;
-  EXPECT_EQ(MessageOf([] { RoundToInt32(3e9); }), "Число вне диапазона целых чисел: 3000000000"_1251);
+  const struct {
+    double Value;
+    const char* Text;
+  } cases[] = {{2147483647.5, "2147483647.5"}, {-2147483649.0, "-2147483649"},
+               {1e300, "1E300"},               {std::nan(""), "NAN"},
+               {inf, "INF"},                   {-inf, "-INF"},
+               {3e9, "3000000000"}};
+  for (const auto& c : cases)
+    EXPECT_EQ(MessageOf([&] { RoundToInt32(c.Value); }),
+              std::string("Число вне диапазона целых чисел: "_1251) + c.Text)
+        << c.Value;
 }
 
 TEST(TruncateToInt32, CutsTowardZeroWithinInt32) {
@@ -87,8 +93,10 @@ TEST(TruncateToInt32, CutsTowardZeroWithinInt32) {
   EXPECT_EQ(TruncateToInt32(-7.9), -7);
   EXPECT_EQ(TruncateToInt32(2147483647.9), 2147483647);
   EXPECT_EQ(TruncateToInt32(-2147483648.9), -2147483647 - 1);
-  EXPECT_NE(MessageOf([] { TruncateToInt32(2147483648.0); }), "(nothing)");
-  EXPECT_NE(MessageOf([] { TruncateToInt32(std::nan("")); }), "(nothing)");
+  EXPECT_EQ(MessageOf([] { TruncateToInt32(2147483648.0); }),
+            "Число вне диапазона целых чисел: 2147483648"_1251);
+  EXPECT_EQ(MessageOf([] { TruncateToInt32(std::nan("")); }),
+            "Число вне диапазона целых чисел: NAN"_1251);
 }
 
 }  // namespace

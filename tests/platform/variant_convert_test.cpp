@@ -104,16 +104,23 @@ TEST(VariantToInt, ReadsTextsStrictly) {
 
 TEST(VariantToInt, RefusesValuesOutsideInt32) {
   const double inf = std::numeric_limits<double>::infinity();
-  VARIANT cases[] = {Unsigned(VT_UI4, 4000000000u), Signed(VT_I8, 1LL << 40),
-                     Unsigned(VT_UI8, ~0ULL),      Real(2147483647.5),
-                     Real(std::nan("")),           Real(inf),
-                     Date(-3e9),                   Currency(-30000000000000LL)};
-  for (const VARIANT& v : cases)
-    EXPECT_NE(MessageOf([&] { VariantToInt(v); }).find("Число вне диапазона целых чисел"_1251),
-              std::string::npos)
-        << v.vt;
-  EXPECT_NE(MessageOf([] { VariantToInt(TVariant("1e10").Get()); }).find("Число вне диапазона"_1251),
-            std::string::npos);
+  const struct {
+    VARIANT Value;
+    const char* Text;  // the value as the message quotes it
+  } cases[] = {{Unsigned(VT_UI4, 4000000000u), "4000000000"},
+               {Signed(VT_I8, 1LL << 40), "1099511627776"},
+               {Unsigned(VT_UI8, ~0ULL), "18446744073709551615"},
+               {Real(2147483647.5), "2147483647.5"},
+               {Real(std::nan("")), "NAN"},
+               {Real(inf), "INF"},
+               {Date(-3e9), "-3000000000"},
+               {Currency(-30000000000000LL), "-3000000000"}};
+  for (const auto& c : cases)
+    EXPECT_EQ(MessageOf([&] { VariantToInt(c.Value); }),
+              std::string("Число вне диапазона целых чисел: "_1251) + c.Text)
+        << c.Value.vt;
+  EXPECT_EQ(MessageOf([] { VariantToInt(TVariant("1e10").Get()); }),
+            "Число вне диапазона целых чисел: 10000000000"_1251);
 }
 
 TEST(VariantConversions, RefuseTypesThatHoldNoPlainValue) {

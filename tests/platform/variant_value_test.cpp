@@ -7,6 +7,7 @@
 #include "counted_object.h"
 #include "platform/error.h"
 #include "platform/text_1251.h"
+#include "support/error_message.h"
 
 namespace morvanix::platform {
 namespace {
@@ -93,7 +94,8 @@ TEST(TVariant, CopyOfAnUnknownTypeThrowsThePlainError) {
   VARIANT bad;
   VariantInit(&bad);
   bad.vt = 0x0FFF;
-  EXPECT_THROW(TVariant copy(bad), EError);
+  EXPECT_EQ(testing::MessageOf([&] { TVariant copy(bad); }),
+            "Значение этого типа нельзя скопировать"_1251);
 }
 
 TEST(TBstr, OwnsReleasesAndResets) {

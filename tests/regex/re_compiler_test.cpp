@@ -8,6 +8,7 @@
 
 #include "platform/text_1251.h"
 #include "regex/manager_re.h"
+#include "support/error_message.h"
 
 namespace morvanix {
 namespace {
@@ -204,7 +205,8 @@ TEST(CompilerRE, StoresEqualSetsOnceForAllProgramsOfTheManager) {
 
 TEST(CompilerRE, AManagerStaysUsableAfterAnErrorAndKeepsItsSets) {
   TManagerRE re;
-  EXPECT_THROW(re.Compile("[xyz](("), EManagerRE);
+  EXPECT_EQ(testing::MessageOf([&] { re.Compile("[xyz](("); }),
+            "ParserError, pos 8: (4) Ожидалось ')'"_1251);
   EXPECT_EQ(re.SetCount(), 1);
   EXPECT_EQ(Disassemble(*re.Compile("(a)[zyx]")),
             (Code{"OPEN 1", "CHARF a", "CLOSE 1", "SET 0", "CLOSE 0"}));

@@ -5,6 +5,7 @@
 
 #include "platform/text_1251.h"
 #include "regex/manager_re.h"
+#include "support/error_message.h"
 
 namespace morvanix {
 
@@ -31,7 +32,7 @@ struct MatchCase {
 };
 
 void Check(const MatchCase& c, bool caseSensitive = false) {
-  SCOPED_TRACE(testing::Message() << "pattern '" << c.Pattern << "' input '" << c.Input << "'");
+  SCOPED_TRACE(::testing::Message() << "pattern '" << c.Pattern << "' input '" << c.Input << "'");
   TManagerRE re;
   re.SetCaseSensitive(caseSensitive);
   TProgRE* prog = re.Compile(c.Pattern);
@@ -228,13 +229,24 @@ TEST(MatcherRE, DamagedCodeRaisesTheExecutionError) {
   } catch (const EManagerRE& e) {
     EXPECT_EQ(e.Message(), "ExecError, pos input str=2, pos prog=8\n\rНеизвестная комманда - 99"_1251);
   }
-  TProgRETestPeer::Code(*prog).resize(7);  // the program now runs off its end
-  re.SetInput("abc", 3);
-  EXPECT_THROW(re.Match(*prog), EManagerRE);
-  TProgRETestPeer::Code(*prog) = {OP_JUMP, 0x00, 0x00, 0x00, 0x80};  // a jump far before the code
-  EXPECT_THROW(re.Match(*prog), EManagerRE);
-  TProgRETestPeer::Code(*prog) = {OP_SET, 7, 0, 0, 0};  // a set the manager does not have
-  EXPECT_THROW(re.Match(*prog), EManagerRE);
+  // Damaged code reads as an unknown command, opcode 0 where the code is left.
+  const struct {
+    std::vector<uint8_t> Code;
+    const char* Where;  // the positions the message gives
+    int Opcode;
+  } cases[] = {
+      {{OP_STRING, 2, 0, 0, 0, 'a', 'b'}, "pos input str=2, pos prog=8", 0},  // runs off its end
+      {{OP_JUMP, 0x00, 0x00, 0x00, 0x80}, "pos input str=0, pos prog=-2147483647", 0},  // far before
+      {{OP_SET, 7, 0, 0, 0}, "pos input str=0, pos prog=1", OP_SET},  // a set the manager lacks
+  };
+  for (const auto& c : cases) {
+    TProgRETestPeer::Code(*prog) = c.Code;
+    re.SetInput("abc", 3);
+    EXPECT_EQ(testing::MessageOf([&] { re.Match(*prog); }),
+              std::string("ExecError, ") + c.Where + "\n\r" + "Неизвестная комманда - "_1251.data() +
+                  std::to_string(c.Opcode))
+        << c.Where;
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "platform/error.h"
 #include "platform/text_1251.h"
+#include "support/error_message.h"
 
 namespace morvanix {
 namespace {
@@ -94,7 +95,8 @@ TEST(MD5, CyrillicTextDigestsItsWindows1251Bytes) {
 
 TEST(MD5, NegativeLengthIsRefused) {
   uint8_t digest[kMD5Size];
-  EXPECT_THROW(MD5Buffer("x", -1, digest), EError);
+  EXPECT_EQ(testing::MessageOf([&] { MD5Buffer("x", -1, digest); }),
+            "MD5: неверная длина данных"_1251);
 }
 
 }  // namespace

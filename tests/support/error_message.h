@@ -24,10 +24,4 @@ inline std::string MessageOf(const std::function<void()>& action) {
   return std::string(kNoError);
 }
 
-// Whether action raised an EError with a message that says something (not empty).
-inline bool RaisesAMessage(const std::function<void()>& action) {
-  const std::string message = MessageOf(action);
-  return message != kNoError && !message.empty();
-}
-
 }  // namespace morvanix::testing

@@ -98,15 +98,17 @@ TEST_F(CellConversionTest, FailedConversionLeavesTheCell) {
   struct Failure {
     int32_t Column;
     platform::TVariant Given;
+    std::string Message;
   };
-  const Failure failures[] = {{0, 1e20},
-                              {0, platform::TVariant::Adopt(null)},
-                              {1, platform::TVariant::Adopt(null)},
-                              {2, BoolVariant(false)},
-                              {3, "31.02.2000"},
-                              {3, DateVariant(1e300)}};
+  const std::string conversion("Ошибка преобразования значения типа Variant"_1251);
+  const Failure failures[] = {{0, 1e20, "Число вне диапазона целых чисел: 1E20"_1251.data()},
+                              {0, platform::TVariant::Adopt(null), conversion},
+                              {1, platform::TVariant::Adopt(null), conversion},
+                              {2, BoolVariant(false), "Неверный тип Variant"_1251.data()},
+                              {3, "31.02.2000", "Неверный формат даты: 31.02.2000"_1251.data()},
+                              {3, DateVariant(1e300), "Дата вне допустимого диапазона"_1251.data()}};
   for (const Failure& f : failures)
-    EXPECT_NE(MessageOf([&] { Put(*table, 0, f.Column, f.Given); }), "(nothing)") << f.Column;
+    EXPECT_EQ(MessageOf([&] { Put(*table, 0, f.Column, f.Given); }), f.Message) << f.Column;
 
   EXPECT_EQ(Read(*table, 0, 0).Get().lVal, 5);
   EXPECT_EQ(Read(*table, 0, 1).Get().dblVal, 1.5);

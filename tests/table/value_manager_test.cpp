@@ -251,7 +251,8 @@ TEST_F(ValueManagerTest, AContextTheHostCannotHoldIsNotKept) {
   const CBLContext* context = reinterpret_cast<const CBLContext*>(&storage);
   uint8_t bytes[kContextValueSize] = {kValueContext};
   std::memcpy(bytes + 1, &context, sizeof context);
-  EXPECT_NE(MessageOf([&] { Manager->Intern(bytes, kContextValueSize); }), "(nothing)");
+  EXPECT_EQ(MessageOf([&] { Manager->Intern(bytes, kContextValueSize); }),
+            "Библиотека значений 1С недоступна"_1251);
   ASSERT_EQ(Manager->NodeCount(), 1);
   // The node stays in the tree but reads as missing, and no text form names it.
   EXPECT_EQ(Manager->ParseForm("5:1"), Manager->EmptyValue());

@@ -381,10 +381,8 @@ TEST_F(ValueTableTest, AddLineFromCopiesOrConvertsCellsAndKeepsIndexes) {
 
   // A cell that cannot be converted takes the new line out again.
   Put(*source, 0, 2, "not a date");
-  EXPECT_EQ(MessageOf([&] {
-              target->AddLineFrom(*source, 0, map);
-            }).rfind(T("Неверный формат даты"_1251), 0),
-            0u);
+  EXPECT_EQ(MessageOf([&] { target->AddLineFrom(*source, 0, map); }),
+            T("Неверный формат даты: not a date"_1251));
   EXPECT_EQ(target->LineCount(), 1);
   EXPECT_EQ(MessageOf([&] { target->AddLineFrom(*source, 1, map); }),
             T("Неправильный индекс списка"_1251));
