@@ -9,6 +9,7 @@
 
 #include "host_session.h"
 #include "platform/text_1251.h"
+#include "support/table_session.h"
 
 namespace morvanix::testhost {
 namespace {
@@ -16,27 +17,7 @@ namespace {
 using namespace morvanix::literals;
 using platform::TVariant;
 
-class ColumnPropertiesSession : public ::testing::Test {
- protected:
-  void SetUp() override {
-    table = host.CreateObject("AddIn.Morvanix"_1251);
-    ASSERT_TRUE(table);
-  }
-  void ExpectFailure(const TCallResult& result, std::string_view message) {
-    EXPECT_FALSE(result.Ok());
-    EXPECT_EQ(host.Errors(), std::vector<std::string>{std::string(message)});
-    host.ClearMessages();
-  }
-  int32_t Int(const THostObject& object, std::string_view member,
-              std::initializer_list<TVariant> args = {}) {
-    TCallResult result = object.Call(member, args);
-    EXPECT_TRUE(result.Ok()) << member;
-    return result.Value.Type() == VT_I4 ? static_cast<int32_t>(result.Value.Get().lVal) : -999;
-  }
-
-  THostSession host;
-  THostObject table;
-};
+using ColumnPropertiesSession = testing::TTableSession;
 
 TEST_F(ColumnPropertiesSession, PropertiesReadAndWriteTheCurrentLine) {
   ASSERT_TRUE(table.Call("НоваяКолонка"_1251, {"Сумма"_1251, "Число"_1251}).Ok());

@@ -9,6 +9,7 @@
 
 #include "host_session.h"
 #include "platform/text_1251.h"
+#include "support/table_session.h"
 
 namespace morvanix::testhost {
 namespace {
@@ -16,13 +17,8 @@ namespace {
 using namespace morvanix::literals;
 using platform::TVariant;
 
-class Cursor : public ::testing::Test {
+class Cursor : public testing::TTableSession {
  protected:
-  void SetUp() override {
-    table = host.CreateObject("AddIn.Morvanix"_1251);
-    ASSERT_TRUE(table);
-  }
-
   // A table of lines with one number column Н holding 1, 2, ...; the cursor on the last line.
   void MakeLines(int32_t lines) {
     ASSERT_TRUE(table.Call("НоваяКолонка"_1251, {"Н"_1251, "Число"_1251}).Ok());
@@ -31,35 +27,17 @@ class Cursor : public ::testing::Test {
       ASSERT_TRUE(table.Set("Н"_1251, TVariant(i)).Ok());
     }
   }
-  int32_t Int(std::string_view member) {
-    TCallResult result = table.Call(member);
-    EXPECT_TRUE(result.Ok()) << member;
-    return result.Value.Type() == VT_I4 ? static_cast<int32_t>(result.Value.Get().lVal) : -999;
-  }
   // The number in Н at the current line.
   int32_t Cell() {
     TCallResult result = table.Get("Н"_1251);
     EXPECT_TRUE(result.Ok());
     return result.Value.Type() == VT_R8 ? static_cast<int32_t>(result.Value.Get().dblVal) : -999;
   }
-  int32_t LineNum() {
-    TCallResult result = table.Get("НомерСтроки"_1251);
-    EXPECT_TRUE(result.Ok());
-    return result.Value.Type() == VT_I4 ? static_cast<int32_t>(result.Value.Get().lVal) : -999;
-  }
   // The answer of member and the cursor after it.
   std::pair<int32_t, int32_t> Step(std::string_view member) {
     const int32_t answer = Int(member);
     return {answer, LineNum()};
   }
-  void ExpectFailure(const TCallResult& result, std::string_view message) {
-    EXPECT_FALSE(result.Ok());
-    EXPECT_EQ(host.Errors(), std::vector<std::string>{std::string(message)});
-    host.ClearMessages();
-  }
-
-  THostSession host;
-  THostObject table;
 };
 
 using TStep = std::pair<int32_t, int32_t>;

@@ -13,17 +13,14 @@
 #include "export_object.h"
 #include "host_session.h"
 #include "platform/text_1251.h"
+#include "support/table_session.h"
 
 namespace morvanix::testhost {
 namespace {
 
 using namespace morvanix::literals;
+using testing::AutomationWord;
 
-void* Word(IDispatch* object, int index) {
-  void* word = nullptr;
-  std::memcpy(&word, reinterpret_cast<const char*>(object) + index * sizeof(void*), sizeof(word));
-  return word;
-}
 
 TEST(HostObjects, TheApplicationContextKnowsWhatTheComponentLooksUp) {
   THostSession host;
@@ -153,8 +150,8 @@ TEST(HostObjects, EveryAutomationObjectCarriesItsContextInTheThirdWord) {
     ASSERT_TRUE(object);
     THostContext* context = THostExportObject::ContextOf(object.Dispatch());
     ASSERT_NE(context, nullptr);
-    EXPECT_EQ(Word(object.Dispatch(), 2), static_cast<void*>(context->AsContext()));
-    EXPECT_EQ(Word(object.Dispatch(), 0), Word(objects[0].Dispatch(), 0));
+    EXPECT_EQ(AutomationWord(object.Dispatch(), 2), static_cast<void*>(context->AsContext()));
+    EXPECT_EQ(AutomationWord(object.Dispatch(), 0), AutomationWord(objects[0].Dispatch(), 0));
   }
   EXPECT_NE(THostExportObject::ContextOf(objects[0].Dispatch()),
             THostExportObject::ContextOf(objects[1].Dispatch()));

@@ -10,6 +10,7 @@
 
 #include "host_session.h"
 #include "platform/text_1251.h"
+#include "support/table_session.h"
 
 namespace morvanix::testhost {
 namespace {
@@ -19,50 +20,8 @@ using platform::TVariant;
 
 std::string S(std::string_view text) { return std::string(text); }
 
-class RowColumnMembers : public ::testing::Test {
+class RowColumnMembers : public testing::TTableSession {
  protected:
-  void SetUp() override {
-    table = host.CreateObject("AddIn.Morvanix"_1251);
-    ASSERT_TRUE(table);
-  }
-
-  // The answer of a function that must succeed without a message, as a 32-bit integer.
-  int32_t Int(std::string_view member, std::initializer_list<TVariant> args = {}) {
-    TCallResult result = table.Call(member, args);
-    EXPECT_TRUE(result.Ok()) << member << ": " << Errors();
-    EXPECT_EQ(result.Value.Type(), VT_I4) << member;
-    return result.Value.Type() == VT_I4 ? static_cast<int32_t>(result.Value.Get().lVal) : -999;
-  }
-  std::string Text(std::string_view member, std::initializer_list<TVariant> args = {}) {
-    TCallResult result = table.Call(member, args);
-    EXPECT_TRUE(result.Ok()) << member << ": " << Errors();
-    EXPECT_EQ(result.Value.Type(), VT_BSTR) << member;
-    return result.Text();
-  }
-  double Number(std::string_view member, std::initializer_list<TVariant> args = {}) {
-    TCallResult result = table.Call(member, args);
-    EXPECT_TRUE(result.Ok()) << member << ": " << Errors();
-    EXPECT_EQ(result.Value.Type(), VT_R8) << member;
-    return result.Value.Type() == VT_R8 ? result.Value.Get().dblVal : -999.0;
-  }
-  void Run(std::string_view member, std::initializer_list<TVariant> args = {}) {
-    EXPECT_TRUE(table.Run(member, args).Ok()) << member << ": " << Errors();
-  }
-  int32_t LineNum() {
-    TCallResult result = table.Get("НомерСтроки"_1251);
-    EXPECT_TRUE(result.Ok());
-    return result.Value.Type() == VT_I4 ? static_cast<int32_t>(result.Value.Get().lVal) : -999;
-  }
-
-  // The statement failed and the window shows exactly message, once, with "!!!"; the window is
-  // then emptied for the next statement.
-  void ExpectFailure(const TCallResult& result, std::string_view message) {
-    EXPECT_FALSE(result.Ok());
-    EXPECT_EQ(host.Errors(), std::vector<std::string>{S(message)});
-    host.ClearMessages();
-  }
-  void ExpectNoMessages() { EXPECT_TRUE(host.Messages().empty()) << Errors(); }
-
   // "Name:Type, ..." of every column, in order.
   std::string Columns() {
     std::string shape;
@@ -73,15 +32,6 @@ class RowColumnMembers : public ::testing::Test {
     }
     return shape;
   }
-
-  std::string Errors() const {
-    std::string all;
-    for (const std::string& error : host.Errors()) all += error + "; ";
-    return all;
-  }
-
-  THostSession host;
-  THostObject table;
 };
 
 TEST_F(RowColumnMembers, NewLineAppendsOrInsertsAndBecomesTheCurrentLine) {

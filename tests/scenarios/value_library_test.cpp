@@ -14,12 +14,14 @@
 #include "host_collections.h"
 #include "host_session.h"
 #include "platform/text_1251.h"
+#include "support/table_session.h"
 #include "value_library_binding.h"
 
 namespace morvanix::testhost {
 namespace {
 
 using namespace morvanix::literals;
+using testing::AutomationWord;
 
 const TValueLibrary& Lib() { return ValueLibrary(); }
 
@@ -30,12 +32,6 @@ CBLContext* ContextOfObject(IDispatch* object) {
   return context;
 }
 
-void* Word(IDispatch* object, int index) {
-  void* word = nullptr;
-  std::memcpy(&word, reinterpret_cast<unsigned char*>(object) + index * sizeof(void*),
-              sizeof(word));
-  return word;
-}
 
 // A host string of the C runtime heap with room for `room` characters.
 struct THostString {
@@ -286,9 +282,9 @@ TEST_F(ValueLibrary, ExportContextHasTheHostLayoutAndOwnsItsReferences) {
   void* block = std::malloc(hostlib::kExportBlockSize);
   auto* wrapper = static_cast<IDispatch*>(Lib().CBLExportContext_Construct(block, context));
   ASSERT_EQ(static_cast<void*>(wrapper), block);
-  EXPECT_EQ(Word(wrapper, 0), Word(list.Dispatch(), 0));
-  EXPECT_EQ(reinterpret_cast<uintptr_t>(Word(wrapper, 1)), 1u);
-  EXPECT_EQ(Word(wrapper, 2), static_cast<void*>(context));
+  EXPECT_EQ(AutomationWord(wrapper, 0), AutomationWord(list.Dispatch(), 0));
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(AutomationWord(wrapper, 1)), 1u);
+  EXPECT_EQ(AutomationWord(wrapper, 2), static_cast<void*>(context));
   EXPECT_EQ(THostExportObject::ContextOf(wrapper), THostContext::FromContext(context));
   EXPECT_EQ(wrapper->AddRef(), 2u);
   EXPECT_EQ(wrapper->Release(), 1u);
