@@ -1,15 +1,20 @@
 // Fuzzes the regular-expression compiler and matcher. Input layout: one byte of flags (bit 0:
-// case-sensitive), one byte giving the pattern length (so at most 255), the pattern, then the text to match. The
-// text is matched piece by piece, as the column-list parser does. Sizes are capped and every match
-// has a step budget, so that no input can run for long (backtracking is exponential by nature).
+// case-sensitive), one byte giving the pattern length (so at most 255), the pattern, then the text
+// to match. The text is matched piece by piece, as the column-list parser does. Sizes are capped
+// and every match has a step budget, so that no input can run for long (backtracking is exponential
+// by nature). The reference matcher of tests/support must agree with the engine on whether the
+// pattern compiles and, for the patterns it models, on every match.
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 
 #include "regex/manager_re.h"
+#include "support/reference_comparison.h"
+#include "support/reference_matcher.h"
 
 namespace {
 
@@ -38,14 +43,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TManagerRE re;
   re.SetCaseSensitive(caseSensitive);
   re.SetStepLimit(kStepBudget);
+  const testing::TReferenceMatcher reference(pattern, caseSensitive);
   TProgRE* prog = nullptr;
   try {
     prog = re.Compile(pattern);
   } catch (const EManagerRE& e) {
     Require(e.Message().rfind("ParserError, pos ", 0) == 0);
+    Require(!reference.Compiled());
     return 0;
   }
-  Require(prog->CodeLength() > 0 && prog->GroupCount() >= 1);
+  Require(reference.Compiled());
+  Require(prog->CodeLength() > 0 && prog->GroupCount() == reference.GroupCount());
 
   auto text = std::make_unique<char[]>(input.size() + 1);  // exact-size heap block
   std::copy(input.begin(), input.end(), text.get());
@@ -69,6 +77,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Require(prog->GroupText(n).size() == static_cast<size_t>(prog->GroupLength(n)));
     }
     if (re.Position() == before || re.Position() == re.InputLength()) break;
+  }
+
+  if (reference.Comparable()) {
+    const std::string difference =
+        testing::DifferenceFromReference(re, *prog, reference, text.get(),
+                                         static_cast<int32_t>(input.size()), kMaxMatches,
+                                         kStepBudget);
+    if (!difference.empty()) {
+      std::fprintf(stderr, "engine and reference differ: %s\n", difference.c_str());
+      __builtin_trap();
+    }
   }
   return 0;
 }

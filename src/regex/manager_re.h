@@ -51,6 +51,8 @@ class TManagerRE {
   // A budget of machine steps for each match, for fuzzing: 0 (the default) means no limit; a match
   // that would run more steps than the budget fails.
   void SetStepLimit(uint64_t steps) { StepLimit = steps; }
+  // Whether the last match failed because it ran out of its budget.
+  bool StepLimitReached() const { return LimitReached; }
 
   // The character sets shared by the programs of this manager, referred to by index. StoreSet
   // answers the index of a set equal bit for bit to set, storing it first when there is none.
@@ -94,6 +96,7 @@ class TManagerRE {
   std::vector<TStackEntry> Stack;  // grows by doubling, never shrinks
   int32_t StackCount = 0;
   uint64_t StepLimit = 0;
+  bool LimitReached = false;
 
   std::vector<std::unique_ptr<TProgRE>> Programs;
   std::vector<TSetOfChar> Sets;

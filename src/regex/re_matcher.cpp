@@ -59,6 +59,7 @@ void TManagerRE::FillGroups(TProgRE& prog) const {
 }
 
 bool TManagerRE::Match(TProgRE& prog) {
+  LimitReached = false;
   if (prog.Owner != this) return false;
   const uint8_t* const code = prog.Code();
   const int64_t codeLength = prog.CodeLength();
@@ -69,7 +70,10 @@ bool TManagerRE::Match(TProgRE& prog) {
   int32_t pc = 0;
   uint64_t steps = 0;
   for (;;) {
-    if (StepLimit != 0 && ++steps > StepLimit) return false;
+    if (StepLimit != 0 && ++steps > StepLimit) {
+      LimitReached = true;
+      return false;
+    }
     // Every read of the code is checked against its end; a read beyond it counts as opcode 0.
     if (pc < 0 || pc >= codeLength) ExecError(static_cast<int64_t>(pc) + 1, 0);
     const int32_t at = pc;

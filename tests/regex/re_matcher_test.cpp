@@ -203,10 +203,12 @@ TEST(MatcherRE, AStepLimitEndsAnExplosiveMatchAsAFailure) {
   TProgRE* prog = re.Compile("((a*)*)*b");
   re.SetInput(input.data(), static_cast<int32_t>(input.size()));
   EXPECT_FALSE(re.Match(*prog));
+  EXPECT_TRUE(re.StepLimitReached());
   re.SetStepLimit(0);
   TProgRE* simple = re.Compile("a*");
   re.SetInput(input.data(), static_cast<int32_t>(input.size()));
   EXPECT_TRUE(re.Match(*simple));
+  EXPECT_FALSE(re.StepLimitReached());
 }
 
 TEST(MatcherRE, AProgramRunsOnlyOnItsOwnManager) {
