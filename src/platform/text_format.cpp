@@ -6,6 +6,7 @@
 #include "platform/error.h"
 #include "platform/lenient_number.h"
 #include "platform/text_1251.h"
+#include "platform/text_scan.h"
 
 namespace morvanix::platform {
 namespace {
@@ -30,7 +31,7 @@ struct TConversion {
 // Reads up to three digits at format[at]; -1 when there is no digit. More digits fail.
 int ReadCount(std::string_view format, size_t& at) {
   int value = -1;
-  for (; at < format.size() && format[at] >= '0' && format[at] <= '9'; ++at) {
+  for (; at < format.size() && IsDigit(format[at]); ++at) {
     value = (value < 0 ? 0 : value * 10) + (format[at] - '0');
     if (value > kMaxWidth) FailFormat(format);
   }
