@@ -25,6 +25,7 @@
 #include "host_session.h"
 #include "platform/number_text.h"
 #include "platform/text_1251.h"
+#include "platform/variant_value.h"
 #include "platform/wide_text.h"
 
 namespace {

@@ -12,6 +12,8 @@
 #include "message_window.h"
 #include "platform/case_1251.h"
 #include "platform/text_1251.h"
+#include "platform/variant_value.h"
+#include "platform/wide_text.h"
 #include "value_library_binding.h"
 
 namespace morvanix::testhost {

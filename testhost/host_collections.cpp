@@ -5,6 +5,7 @@
 #include "export_object.h"
 #include "host_members.h"
 #include "platform/text_1251.h"
+#include "platform/wide_text.h"
 #include "value_library_binding.h"
 
 namespace morvanix::testhost {

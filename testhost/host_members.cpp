@@ -1,6 +1,7 @@
 #include "host_members.h"
 
 #include "platform/case_1251.h"
+#include "platform/wide_text.h"
 
 namespace morvanix::testhost {
 

@@ -2,7 +2,10 @@
 
 #include "application_context.h"
 #include "host_platform.h"
+#include "platform/dispatch_call.h"
 #include "platform/text_1251.h"
+#include "platform/variant_value.h"
+#include "platform/wide_text.h"
 
 namespace morvanix::testhost {
 

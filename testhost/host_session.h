@@ -17,6 +17,7 @@
 
 #include "message_window.h"
 #include "platform/com.h"
+#include "platform/variant_value.h"
 #include "probe_objects.h"
 
 namespace morvanix::testhost {

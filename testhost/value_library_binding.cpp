@@ -5,6 +5,7 @@
 #include <new>
 
 #include "platform/com.h"
+#include "platform/module_path.h"
 #include "value_library/library_exports.h"
 
 namespace morvanix::testhost {

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "bridge/host_value.h"
+#include "platform/module_path.h"
 #include "value_library/library_exports.h"
 
 namespace morvanix::testhost {

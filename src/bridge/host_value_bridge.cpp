@@ -7,6 +7,7 @@
 #include "bridge/host_library_abi.h"
 #include "bridge/host_library_exports.h"
 #include "platform/error.h"
+#include "platform/module_path.h"
 #include "platform/text_1251.h"
 #include "storage/string_utils.h"
 

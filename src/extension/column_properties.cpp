@@ -11,6 +11,7 @@
 #include "host/member_registry.h"
 #include "platform/error.h"
 #include "platform/text_1251.h"
+#include "platform/variant_value.h"
 #include "table/cell_conversion.h"
 #include "table/column.h"
 #include "table/value_table.h"

@@ -1,6 +1,7 @@
 #include "extension/copy_member.h"
 
 #include "extension/my_object.h"
+#include "platform/variant_value.h"
 #include "table/table_assign.h"
 #include "table/value_table.h"
 

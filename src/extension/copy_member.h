@@ -4,6 +4,7 @@
 // lines in their order), sharing no lines with it and without indexes.
 
 #include "extension/member_table.h"
+#include "platform/variant_value.h"
 
 namespace morvanix::copy_member {
 

@@ -8,6 +8,7 @@
 #include "extension/my_object.h"
 #include "platform/error.h"
 #include "platform/text_1251.h"
+#include "platform/variant_value.h"
 #include "table/value_table.h"
 
 namespace morvanix::cursor_members {

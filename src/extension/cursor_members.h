@@ -5,6 +5,7 @@
 // and 0 for true and false.
 
 #include "extension/member_table.h"
+#include "platform/variant_value.h"
 
 namespace morvanix::cursor_members {
 

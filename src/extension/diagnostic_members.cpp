@@ -11,6 +11,7 @@
 #include "platform/message_box.h"
 #include "platform/text_1251.h"
 #include "platform/variant_convert.h"
+#include "platform/variant_value.h"
 
 namespace morvanix::diagnostic_members {
 

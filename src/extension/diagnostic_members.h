@@ -4,6 +4,7 @@
 // the test member that shows fixed texts.
 
 #include "extension/member_table.h"
+#include "platform/variant_value.h"
 
 namespace morvanix::diagnostic_members {
 

@@ -14,6 +14,7 @@
 #include "extension/result_objects.h"
 #include "extension/row_column_members.h"
 #include "platform/text_1251.h"
+#include "platform/variant_value.h"
 
 namespace morvanix {
 

@@ -7,6 +7,7 @@
 #include "extension/member_table.h"
 #include "extension/pending_members.h"
 #include "platform/text_1251.h"
+#include "platform/variant_value.h"
 #include "storage/base_list.h"
 #include "table/table_registry.h"
 #include "table/value_table.h"

@@ -25,6 +25,7 @@
 
 #include "host/add_in_object.h"
 #include "platform/com.h"
+#include "platform/variant_value.h"
 #include "table/table_host.h"
 
 namespace morvanix {

@@ -7,6 +7,7 @@
 
 #include "platform/error.h"
 #include "platform/text_1251.h"
+#include "platform/variant_value.h"
 
 namespace morvanix {
 

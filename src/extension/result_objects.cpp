@@ -12,6 +12,7 @@
 #include "host/late_bound_call.h"
 #include "platform/error.h"
 #include "platform/text_1251.h"
+#include "platform/variant_value.h"
 #include "table/value_table.h"
 
 namespace morvanix {

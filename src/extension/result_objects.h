@@ -4,6 +4,7 @@
 // among the live table objects, so that the component finds its own object behind a host object.
 
 #include "extension/member_table.h"
+#include "platform/variant_value.h"
 
 namespace morvanix::result_members {
 

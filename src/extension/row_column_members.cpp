@@ -8,15 +8,16 @@
 #include <string_view>
 #include <vector>
 
+#include "bridge/host_value_bridge.h"
 #include "columns/column_list.h"
 #include "columns/column_type.h"
-#include "bridge/host_value_bridge.h"
 #include "extension/my_object.h"
 #include "platform/error.h"
 #include "platform/number_text.h"
 #include "platform/text_1251.h"
 #include "platform/text_format.h"
 #include "platform/variant_convert.h"
+#include "platform/variant_value.h"
 #include "platform/wide_text.h"
 #include "storage/base_list.h"
 #include "table/cell_conversion.h"

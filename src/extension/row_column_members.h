@@ -4,6 +4,7 @@
 // types and numbers of columns, and reading and writing cells by line and column.
 
 #include "extension/member_table.h"
+#include "platform/variant_value.h"
 
 namespace morvanix::row_column_members {
 

@@ -5,8 +5,11 @@
 
 #include "host/com_guard.h"
 #include "host/host_probe.h"
+#include "platform/dispatch_call.h"
 #include "platform/error.h"
 #include "platform/text_1251.h"
+#include "platform/variant_value.h"
+#include "platform/wide_text.h"
 
 namespace morvanix {
 

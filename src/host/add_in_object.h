@@ -24,6 +24,7 @@
 #include "host/member_registry.h"
 #include "platform/com.h"
 #include "platform/com_ptr.h"
+#include "platform/variant_value.h"
 
 namespace morvanix {
 

@@ -2,6 +2,7 @@
 
 #include "host/late_bound_call.h"
 #include "platform/variant_convert.h"
+#include "platform/variant_value.h"
 
 namespace morvanix {
 

@@ -3,6 +3,8 @@
 #include "bridge/host_value_bridge.h"
 #include "host/add_in_object.h"
 #include "host/com_guard.h"
+#include "platform/module_path.h"
+#include "platform/registry.h"
 #include "platform/text_1251.h"
 #include "platform/type_library.h"
 

@@ -1,5 +1,6 @@
 #include "host/host_probe.h"
 
+#include "platform/dispatch_call.h"
 #include "platform/error.h"
 #include "platform/text_1251.h"
 

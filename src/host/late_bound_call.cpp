@@ -6,6 +6,7 @@
 #include "platform/dispatch_call.h"
 #include "platform/error.h"
 #include "platform/text_1251.h"
+#include "platform/variant_value.h"
 
 namespace morvanix {
 

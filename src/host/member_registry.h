@@ -14,6 +14,7 @@
 
 #include "platform/com.h"
 #include "platform/string_list.h"
+#include "platform/variant_value.h"
 
 namespace morvanix {
 

@@ -1,8 +1,10 @@
 #pragma once
 
-// The one header that code above platform/ includes for COM, OLE Automation and Win32 types, and
-// the platform layer's helpers around them. The Windows build gets the real system headers; the
-// native build gets our own minimal definitions with the same names (platform/native/com_native.h).
+// The one header that code above platform/ includes for COM, OLE Automation and Win32 types. The
+// Windows build gets the real system headers; the native build gets our own minimal definitions with
+// the same names (platform/native/com_native.h). The platform layer's helpers around these types
+// (variant owners, late-bound calls, message boxes, the registry, ...) each have a header of their
+// own, included where they are used.
 
 #if defined(_WIN32)
 #ifndef WIN32_LEAN_AND_MEAN
@@ -27,12 +29,3 @@
 #define MORVANIX_COM_CLASSES_BEGIN \
   _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Wnon-virtual-dtor\"")
 #define MORVANIX_COM_CLASSES_END _Pragma("GCC diagnostic pop")
-
-// The helpers each include this header for the types; the types above are complete by now.
-#include "platform/dispatch_call.h"
-#include "platform/fpu_guard.h"
-#include "platform/message_box.h"
-#include "platform/module_path.h"
-#include "platform/registry.h"
-#include "platform/variant_value.h"
-#include "platform/wide_text.h"

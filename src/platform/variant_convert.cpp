@@ -7,6 +7,7 @@
 #include "platform/lenient_number.h"
 #include "platform/text_1251.h"
 #include "platform/text_scan.h"
+#include "platform/wide_text.h"
 
 namespace morvanix::platform {
 namespace {

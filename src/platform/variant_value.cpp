@@ -5,6 +5,7 @@
 
 #include "platform/error.h"
 #include "platform/text_1251.h"
+#include "platform/wide_text.h"
 
 namespace morvanix::platform {
 

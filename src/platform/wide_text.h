@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/com.h"
+#include "platform/variant_value.h"
 
 namespace morvanix::platform {
 

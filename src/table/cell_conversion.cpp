@@ -3,12 +3,13 @@
 #include <cstring>
 #include <string_view>
 
-#include "columns/column_type.h"
 #include "bridge/host_value_bridge.h"
+#include "columns/column_type.h"
 #include "platform/error.h"
 #include "platform/lenient_number.h"
 #include "platform/text_1251.h"
 #include "platform/variant_convert.h"
+#include "platform/wide_text.h"
 #include "table/column.h"
 #include "table/column_index.h"
 #include "table/table_registry.h"

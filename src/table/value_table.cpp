@@ -10,6 +10,7 @@
 #include "platform/text_1251.h"
 #include "platform/text_format.h"
 #include "platform/text_scan.h"
+#include "platform/variant_value.h"
 #include "storage/string_utils.h"
 #include "table/cell_conversion.h"
 #include "table/column_index.h"

@@ -8,6 +8,7 @@
 #include "host/com_server.h"
 #include "host_platform.h"
 #include "message_window.h"
+#include "platform/message_box.h"
 #include "value_library/library_exports.h"
 #include "value_library_binding.h"
 

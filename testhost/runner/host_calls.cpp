@@ -5,6 +5,7 @@
 #include "message_window.h"
 #include "platform/dispatch_call.h"
 #include "platform/text_1251.h"
+#include "platform/variant_value.h"
 
 namespace morvanix::runner {
 namespace {

@@ -8,6 +8,7 @@
 #include "platform/case_1251.h"
 #include "platform/error.h"
 #include "platform/text_1251.h"
+#include "platform/variant_value.h"
 
 namespace morvanix::runner {
 

@@ -11,6 +11,7 @@
 #include "platform/lenient_number.h"
 #include "platform/number_text.h"
 #include "platform/text_1251.h"
+#include "platform/variant_value.h"
 #include "platform/wide_text.h"
 
 namespace morvanix::runner {

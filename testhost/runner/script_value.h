@@ -16,6 +16,7 @@
 #include "ast.h"
 #include "host_session.h"
 #include "platform/com.h"
+#include "platform/variant_value.h"
 
 namespace morvanix::runner {
 

@@ -12,6 +12,7 @@
 #include "day_number.h"
 #include "library_exports.h"
 #include "platform/com.h"
+#include "platform/wide_text.h"
 #include "value_block.h"
 
 namespace morvanix::testhost {

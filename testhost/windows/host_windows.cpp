@@ -8,6 +8,7 @@
 #include "host/com_server.h"
 #include "host_platform.h"
 #include "message_window.h"
+#include "platform/wide_text.h"
 #include "value_library_binding.h"
 
 namespace morvanix::testhost {

@@ -19,7 +19,9 @@
 #include "value_library_binding.h"
 
 #if !defined(_WIN32)
+#include "platform/module_path.h"
 #include "platform/native/native_platform.h"
+#include "platform/variant_value.h"
 #endif
 
 namespace morvanix {

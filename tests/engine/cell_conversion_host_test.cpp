@@ -6,6 +6,8 @@
 #include <functional>
 
 #include "engine_test_support.h"
+#include "platform/variant_value.h"
+#include "platform/wide_text.h"
 #include "table/column_index.h"
 
 namespace morvanix::engine_testing {

@@ -1,6 +1,7 @@
 // Value search with the host's own values as probes, and indexes over object columns holding the
 // host's documents, catalog items and contexts.
 
+#include "platform/variant_value.h"
 #include "table/column_index.h"
 
 #include <algorithm>

@@ -15,15 +15,16 @@
 #include <utility>
 #include <vector>
 
-#include "columns/column_type.h"
 #include "bridge/host_library_abi.h"
 #include "bridge/host_value_bridge.h"
+#include "columns/column_type.h"
 #include "export_object.h"
 #include "host_collections.h"
 #include "host_context.h"
 #include "platform/com.h"
 #include "platform/error.h"
 #include "platform/lenient_number.h"
+#include "platform/message_box.h"
 #include "platform/text_1251.h"
 #include "platform/variant_value.h"
 #include "storage/base_list.h"

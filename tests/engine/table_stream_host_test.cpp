@@ -7,6 +7,7 @@
 
 #include "engine_test_support.h"
 #include "platform/memory_stream.h"
+#include "platform/variant_value.h"
 #include "probe_objects.h"
 #include "support/stand_in_table_host.h"
 #include "table/table_assign.h"

@@ -8,6 +8,7 @@
 
 #include "engine_test_support.h"
 #include "platform/collation.h"
+#include "platform/variant_value.h"
 
 namespace morvanix::engine_testing {
 namespace {

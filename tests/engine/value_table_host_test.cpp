@@ -1,6 +1,7 @@
 // Object cells holding the host's contexts: every reference a cell takes is given back when the
 // cell, its line, its column or its table goes, down to the substitute contexts' own counts.
 
+#include "platform/variant_value.h"
 #include "table/value_table.h"
 
 #include "engine_test_support.h"

@@ -9,6 +9,7 @@
 #include "extension/my_object.h"
 #include "platform/error.h"
 #include "platform/text_1251.h"
+#include "platform/variant_value.h"
 #include "storage/base_list.h"
 #include "support/error_message.h"
 #include "table/column.h"

@@ -7,6 +7,7 @@
 #include "created_object.h"
 #include "platform/error.h"
 #include "platform/text_1251.h"
+#include "platform/variant_value.h"
 #include "table/column.h"
 #include "table/value_table.h"
 

@@ -6,6 +6,8 @@
 #include "created_object.h"
 #include "host/member_registry.h"
 #include "platform/text_1251.h"
+#include "platform/variant_value.h"
+#include "platform/wide_text.h"
 
 namespace morvanix {
 namespace {

@@ -8,6 +8,8 @@
 #include "created_object.h"
 #include "host/com_server.h"
 #include "platform/text_1251.h"
+#include "platform/variant_value.h"
+#include "platform/wide_text.h"
 #include "table/table_registry.h"
 #include "table/value_table.h"
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "bridge/host_value_bridge.h"
 #include "columns/column_type.h"
 #include "component_object.h"
-#include "bridge/host_value_bridge.h"
 #include "export_object.h"
 #include "extension/live_objects.h"
 #include "extension/my_object.h"
@@ -20,6 +20,7 @@
 #include "platform/error.h"
 #include "platform/memory_stream.h"
 #include "platform/text_1251.h"
+#include "platform/variant_value.h"
 #include "storage/base_list.h"
 #include "support/error_message.h"
 #include "table/cell_conversion.h"

@@ -12,7 +12,10 @@
 
 #include "fake_host.h"
 #include "platform/error.h"
+#include "platform/fpu_guard.h"
 #include "platform/text_1251.h"
+#include "platform/variant_value.h"
+#include "platform/wide_text.h"
 
 namespace morvanix {
 namespace {

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "host/add_in_object.h"
+#include "platform/module_path.h"
+#include "platform/registry.h"
 #include "platform/text_1251.h"
 #if !defined(_WIN32)
 #include "platform/native/native_platform.h"

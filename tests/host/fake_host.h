@@ -13,6 +13,7 @@
 
 #include "platform/collation.h"
 #include "platform/com.h"
+#include "platform/wide_text.h"
 
 namespace morvanix::testing {
 

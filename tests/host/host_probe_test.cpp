@@ -8,6 +8,7 @@
 #include "fake_host.h"
 #include "platform/error.h"
 #include "platform/text_1251.h"
+#include "platform/variant_value.h"
 
 namespace morvanix {
 namespace {

@@ -6,6 +6,7 @@
 
 #include "fake_host.h"
 #include "platform/text_1251.h"
+#include "platform/variant_value.h"
 #include "support/error_message.h"
 
 namespace morvanix {

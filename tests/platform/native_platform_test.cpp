@@ -10,6 +10,9 @@
 #include <string>
 
 #include "platform/com.h"
+#include "platform/message_box.h"
+#include "platform/module_path.h"
+#include "platform/registry.h"
 
 namespace morvanix::platform {
 namespace {

@@ -10,6 +10,7 @@
 #include "platform/error.h"
 #include "platform/lenient_number.h"
 #include "platform/text_1251.h"
+#include "platform/variant_value.h"
 #include "support/error_message.h"
 
 namespace morvanix::platform {

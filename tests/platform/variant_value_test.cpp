@@ -7,6 +7,7 @@
 #include "counted_object.h"
 #include "platform/error.h"
 #include "platform/text_1251.h"
+#include "platform/wide_text.h"
 #include "support/error_message.h"
 
 namespace morvanix::platform {

@@ -8,6 +8,7 @@
 
 #include "platform/case_1251.h"
 #include "platform/com.h"
+#include "platform/module_path.h"
 
 namespace morvanix::platform {
 namespace {

@@ -7,6 +7,7 @@
 #include "component_object.h"
 #include "host_session.h"
 #include "platform/text_1251.h"
+#include "platform/variant_value.h"
 
 namespace morvanix::testhost {
 namespace {

@@ -10,6 +10,7 @@
 
 #include "host_session.h"
 #include "platform/text_1251.h"
+#include "platform/variant_value.h"
 
 namespace morvanix::testhost {
 namespace {

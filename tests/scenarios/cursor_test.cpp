@@ -9,6 +9,7 @@
 
 #include "host_session.h"
 #include "platform/text_1251.h"
+#include "platform/variant_value.h"
 #include "support/table_session.h"
 
 namespace morvanix::testhost {

@@ -10,7 +10,10 @@
 #include "component_object.h"
 #include "host_session.h"
 #include "platform/case_1251.h"
+#include "platform/dispatch_call.h"
 #include "platform/text_1251.h"
+#include "platform/variant_value.h"
+#include "platform/wide_text.h"
 
 namespace morvanix::testhost {
 namespace {

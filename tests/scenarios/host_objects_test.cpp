@@ -12,7 +12,9 @@
 #include "application_context.h"
 #include "export_object.h"
 #include "host_session.h"
+#include "platform/message_box.h"
 #include "platform/text_1251.h"
+#include "platform/variant_value.h"
 #include "support/table_session.h"
 
 namespace morvanix::testhost {

@@ -11,6 +11,7 @@
 #include "host_context.h"
 #include "host_session.h"
 #include "platform/text_1251.h"
+#include "platform/variant_value.h"
 #include "value_library_binding.h"
 
 namespace morvanix::testhost {

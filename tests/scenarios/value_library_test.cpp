@@ -14,6 +14,8 @@
 #include "host_collections.h"
 #include "host_session.h"
 #include "platform/text_1251.h"
+#include "platform/variant_value.h"
+#include "platform/wide_text.h"
 #include "support/table_session.h"
 #include "value_library_binding.h"
 

@@ -1,5 +1,7 @@
 #include "table/cell_conversion.h"
 
+#include "platform/variant_value.h"
+#include "platform/wide_text.h"
 #include "table/column_index.h"
 #include "table_test_support.h"
 

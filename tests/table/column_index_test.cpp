@@ -1,3 +1,4 @@
+#include "platform/variant_value.h"
 #include "table/column_index.h"
 
 #include <algorithm>

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/variant_value.h"
 #include "table/column_index.h"
 #include "table_test_support.h"
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/memory_stream.h"
+#include "platform/variant_value.h"
 #include "table/column_index.h"
 #include "table_test_support.h"
 

@@ -13,6 +13,8 @@
 #include "columns/column_type.h"
 #include "platform/com.h"
 #include "platform/text_1251.h"
+#include "platform/variant_value.h"
+#include "platform/wide_text.h"
 #include "storage/base_list.h"
 #include "support/base_list_ints.h"
 #include "support/date_variant.h"

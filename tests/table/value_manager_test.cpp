@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/error.h"
+#include "platform/message_box.h"
 #include "platform/text_1251.h"
 #include "platform/variant_value.h"
 #include "support/date_variant.h"

@@ -5,6 +5,7 @@
 
 #include "columns/column_list.h"
 #include "platform/error.h"
+#include "platform/variant_value.h"
 #include "table/column_index.h"
 #include "table_test_support.h"
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/message_box.h"
+#include "platform/wide_text.h"
 
 namespace morvanix::platform {
 
