@@ -97,6 +97,8 @@ HRESULT STDMETHODCALLTYPE TAddInObject::Attach(IDispatch* connection) {
     // Our own reference for as long as the connection is stored; it also holds the connection for
     // the duration of this call.
     auto held = platform::TComPtr<IDispatch>::Share(connection);
+    // Attached again: the first attachment's members, table and identity go first, as on Detach.
+    if (Attached) Detach();
     ReleaseConnection();
     ReleaseContext();
     Instance = InstanceCounter++;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "created_object.h"
+#include "extension/live_objects.h"
 #include "host/com_server.h"
 #include "platform/text_1251.h"
 #include "platform/variant_value.h"
@@ -117,6 +118,34 @@ TEST(MyObject, DetachFreesTheTableUnlessAnotherObjectShowsADependentTable) {
   subset->SetHostObject(nullptr);
   EXPECT_FALSE(TMyObject::ReleaseTableTree(table));
   EXPECT_EQ(TableById(tableId), nullptr);
+}
+
+// A host that attaches one object twice gets one object with one table: the first table and the
+// first identity go, and Detach leaves nothing of either behind.
+TEST(MyObject, ASecondAttachReplacesTheFirstStateWithoutLeavingAnyOfIt) {
+  testing::TFakeHost host;
+  const int32_t objectsBefore = LiveObjectCount();
+  const int32_t tablesBefore = TableRegistry().Count();
+  TCreatedObject created(host);
+  TValueTable* first = created.Object().GetTable();
+  const uint32_t firstTableId = first->Id();
+  platform::TVariant self;
+  ASSERT_EQ(created.Call("GetSelf", {}, self), S_OK);
+  const uint32_t firstObjectId = static_cast<uint32_t>(self.Get().lVal);
+
+  ASSERT_EQ(created.Init->Attach(&host.Connection), S_OK);
+  EXPECT_EQ(TableById(firstTableId), nullptr);
+  EXPECT_EQ(TMyObject::ObjectById(firstObjectId), nullptr);
+  EXPECT_EQ(LiveObjectCount(), objectsBefore + 1);
+  EXPECT_EQ(TableRegistry().Count(), tablesBefore + 1);
+  EXPECT_EQ(created.Object().GetTable()->HostObject, &created.Object());
+  platform::TVariant version;
+  EXPECT_EQ(created.Call("Version", {}, version), S_OK);
+
+  ASSERT_EQ(created.Init->Detach(), S_OK);
+  EXPECT_EQ(LiveObjectCount(), objectsBefore);
+  EXPECT_EQ(TableRegistry().Count(), tablesBefore);
+  EXPECT_TRUE(host.Messages.empty());
 }
 
 }  // namespace
