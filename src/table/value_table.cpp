@@ -47,6 +47,10 @@ std::string DelimitedItem(const std::string& name) {
   return item + "\"";
 }
 
+// Destroy calls running now, nested ones included. Process-wide like the registry it guards; only
+// Destroy changes it.
+int32_t DestructionsUnderway = 0;
+
 }  // namespace
 
 TValueTable::TValueTable() = default;
@@ -153,10 +157,15 @@ void TValueTable::Destroy() {
     throw EError("Нельзя удалять таблицу, прежде чем не удалить все ее дочерние таблицы"_1251);
 
   TableRegistry().Remove(TableId);
-  // Columns own their indexes and give back their object cells' references as they go.
+  // Columns own their indexes and give back their object cells' references as they go. A cell's
+  // reference may be the last on a table object, whose table is then destroyed inside this one.
+  ++DestructionsUnderway;
   delete this;
+  --DestructionsUnderway;
 
-  if (TableRegistry().Count() == 0) {
+  // The outermost destruction alone empties the pool and resets the values: the cells of an outer
+  // table still hold references while the tables inside it go.
+  if (DestructionsUnderway == 0 && TableRegistry().Count() == 0) {
     StringPool().Clear();
     ValueManager().Reset();
   }

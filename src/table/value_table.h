@@ -61,9 +61,10 @@ class TValueTable {
   void SetSubsetLines(const TBaseList& list, bool rowsGiven, const TValueTable& source);
 
   // Takes the table out of the registry and frees it, an owner with its columns (object cells give
-  // back their references). When the registry is then empty, the string pool is emptied and the
-  // value manager reset. Raises "Нельзя удалять таблицу, прежде чем не удалить все ее дочерние
-  // таблицы" and keeps the table while ChildTables finds any.
+  // back their references). When the registry is then empty and no other Destroy is under way (a
+  // table freed by this one's cells), the string pool is emptied and the value manager reset.
+  // Raises "Нельзя удалять таблицу, прежде чем не удалить все ее дочерние таблицы" and keeps the
+  // table while ChildTables finds any.
   void Destroy();
   // list (4-byte elements, else raises "Передан неправильный TBaseList") := the identities of every
   // other live table whose DataOwner or Parent is this one, in creation order.

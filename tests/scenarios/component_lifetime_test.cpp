@@ -5,6 +5,9 @@
 
 #include "application_context.h"
 #include "component_object.h"
+#include "export_object.h"
+#include "host_collections.h"
+#include "host_context.h"
 #include "host_session.h"
 #include "platform/text_1251.h"
 #include "platform/variant_value.h"
@@ -91,6 +94,35 @@ TEST(ComponentLifetime, AnotherAddInNameIsNotThisComponent) {
   EXPECT_FALSE(host.CreateObject("AddIn."_1251));
   EXPECT_FALSE(host.CreateObject("Morvanix"_1251));
   EXPECT_EQ(host.Errors().size(), 3u);
+}
+
+// A table object held in another table's cell goes while that table gives its cells back; the
+// values of the process are reset only once the outer table is gone, so the cells after it still
+// give back their references and no internal-error box shows.
+TEST(ComponentLifetime, ATableThatGoesInsideAnotherTablesCleanupLeavesNoReferenceBehind) {
+  THostSession host;
+  THostObject outer = host.CreateObject("AddIn.Morvanix"_1251);
+  THostObject inner = host.CreateObject("AddIn.Morvanix"_1251);
+  THostObject list = THostObject::Adopt(MakeValueList());
+  ASSERT_TRUE(outer && inner && list);
+  THostContext* listContext = THostExportObject::ContextOf(list.Dispatch());
+  ASSERT_NE(listContext, nullptr);
+  listContext->IncRef();  // the test's own watch on the list, past the script's variable
+
+  ASSERT_TRUE(outer.Call("НоваяКолонка"_1251, {"Объект: О"_1251}).Ok());
+  for (const THostObject* held : {&inner, &list}) {
+    ASSERT_TRUE(outer.Call("НоваяСтрока"_1251).Ok());
+    ASSERT_TRUE(outer.Set("О"_1251, platform::TVariant(held->Dispatch())).Ok());
+  }
+  inner = THostObject();
+  list = THostObject();
+  EXPECT_EQ(listContext->References(), 2);
+  outer = THostObject();
+
+  EXPECT_EQ(listContext->References(), 1);
+  EXPECT_TRUE(host.MessageBoxes().empty());
+  EXPECT_TRUE(host.Messages().empty());
+  listContext->DecRef();
 }
 
 // The protocol driven directly, as no script can: indexes that no look-up gave must fail the call
