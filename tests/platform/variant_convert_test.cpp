@@ -103,24 +103,31 @@ TEST(VariantToInt, ReadsTextsStrictly) {
         << text;
 }
 
-TEST(VariantToInt, RefusesValuesOutsideInt32) {
+// The message names the value the caller gave, whatever its type.
+TEST(VariantToInt, RefusesValuesOutsideInt32NamingTheValueGiven) {
   const double inf = std::numeric_limits<double>::infinity();
-  const struct {
+  SetDecimalSeparator('.');
+  struct Case {
     VARIANT Value;
-    const char* Text;  // the value as the message quotes it
-  } cases[] = {{Unsigned(VT_UI4, 4000000000u), "4000000000"},
-               {Signed(VT_I8, 1LL << 40), "1099511627776"},
-               {Unsigned(VT_UI8, ~0ULL), "18446744073709551615"},
-               {Real(2147483647.5), "2147483647.5"},
-               {Real(std::nan("")), "NAN"},
-               {Real(inf), "INF"},
-               {Date(-3e9), "-3000000000"},
-               {Currency(-30000000000000LL), "-3000000000"}};
-  for (const auto& c : cases)
+    const char* Shown;
+  } cases[] = {
+      {Unsigned(VT_UI4, 4000000000u), "4000000000"},
+      {Unsigned(VT_UINT, 2147483648u), "2147483648"},
+      {Unsigned(VT_UI8, ~0ULL), "18446744073709551615"},
+      {Signed(VT_I8, 1LL << 40), "1099511627776"},
+      {Signed(VT_I8, -2147483649LL), "-2147483649"},
+      {Real(2147483647.5), "2147483647.5"},
+      {Real(std::nan("")), "NAN"},
+      {Real(inf), "INF"},
+      {Date(-3e9), "-3000000000"},
+      {Currency(-30000000000000LL), "-3000000000"},
+  };
+  for (const Case& c : cases)
     EXPECT_EQ(MessageOf([&] { VariantToInt(c.Value); }),
-              std::string("Число вне диапазона целых чисел: "_1251) + c.Text)
+              std::string("Число вне диапазона целых чисел: "_1251) + c.Shown)
         << c.Value.vt;
-  EXPECT_EQ(MessageOf([] { VariantToInt(TVariant("1e10").Get()); }),
+  const TVariant text("1e10");
+  EXPECT_EQ(MessageOf([&] { VariantToInt(text.Get()); }),
             "Число вне диапазона целых чисел: 10000000000"_1251);
 }
 
