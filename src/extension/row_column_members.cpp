@@ -156,7 +156,7 @@ void ColumnNum(TMyObject& object, SAFEARRAY* params, platform::TVariant& result)
   std::string text;
   switch (value.Type()) {
     case VT_I4: text = std::to_string(value.Get().lVal); break;
-    case VT_R8: text = std::to_string(platform::TruncateToInt32(value.Get().dblVal)); break;
+    case VT_R8: text = platform::FormatWholePart(value.Get().dblVal); break;
     case VT_BSTR: text = platform::BstrToText(value.Get().bstrVal); break;
     default: break;
   }

@@ -75,6 +75,15 @@ std::string FormatGeneralNumber(double value) {
   return out;
 }
 
+std::string FormatWholePart(double value) {
+  if (!std::isfinite(value)) return std::string();
+  // The largest double has 309 digits; adding 0.0 turns -0.0 into 0.0.
+  char buffer[400];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, std::trunc(value) + 0.0,
+                                 std::chars_format::fixed, 0);
+  return ec == std::errc() ? std::string(buffer, end) : std::string();
+}
+
 int32_t RoundToInt32(double value) {
   if (!std::isfinite(value)) FailOutOfRange(value);
   double whole = std::floor(value);

@@ -14,6 +14,11 @@ namespace morvanix::platform {
 // at least 15. -0.0 gives "0"; NaN and infinities give "NAN", "INF" and "-INF".
 std::string FormatGeneralNumber(double value);
 
+// Every decimal digit of value truncated toward zero, with "-" when the result is negative: 1e10
+// gives "10000000000", -7.9 gives "-7", -0.5 gives "0". Needs no 32-bit range; a NaN or an infinity
+// has no such text and gives the empty text.
+std::string FormatWholePart(double value);
+
 // value rounded to the nearest integer, ties to even (2.5 -> 2, 3.5 -> 4). Raises
 // "Число вне диапазона целых чисел: <text>" for a NaN, an infinity or a result outside int32.
 int32_t RoundToInt32(double value);

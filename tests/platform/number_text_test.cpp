@@ -99,5 +99,28 @@ TEST(TruncateToInt32, CutsTowardZeroWithinInt32) {
             "Число вне диапазона целых чисел: NAN"_1251);
 }
 
+TEST(FormatWholePart, WritesEveryDigitOfTheWholePart) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    double Value;
+    std::string Text;
+  } cases[] = {
+      {2.9, "2"},
+      {-7.9, "-7"},
+      {-0.5, "0"},
+      {0.0, "0"},
+      {1e10, "10000000000"},
+      {-4294967298.75, "-4294967298"},
+      {9007199254740993.0, "9007199254740992"},  // the double nearest to it
+      {std::nan(""), ""},
+      {inf, ""},
+      {-inf, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FormatWholePart(c.Value), c.Text) << c.Value;
+  const std::string largest = FormatWholePart(std::numeric_limits<double>::max());
+  EXPECT_EQ(largest.size(), 309u);
+  EXPECT_EQ(largest.substr(0, 6), "179769");
+}
+
 }  // namespace
 }  // namespace morvanix::platform

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -328,6 +329,12 @@ TEST_F(RowColumnMembers, ColumnNumAnswersZeroForWhatNamesNoColumn) {
       {TVariant(2), 2},        {TVariant(2.9), 2},      {TVariant("3"_1251), 3},
       {TVariant("Х"_1251), 0}, {TVariant(0), 0},        {TVariant(4), 0},
       {TVariant(-1), 0},       {TVariant(""_1251), 0},  {TVariant(), 0},
+      // Doubles name the column whose name is the text of their whole part, however large.
+      {TVariant(-2.5), 0},     {TVariant(1e10), 0},     {TVariant(-1e10), 0},
+      {TVariant(4294967298.0), 0}, {TVariant(1e300), 0},
+      {TVariant(std::numeric_limits<double>::quiet_NaN()), 0},
+      {TVariant(std::numeric_limits<double>::infinity()), 0},
+      {TVariant(-std::numeric_limits<double>::infinity()), 0},
   };
   for (const Case& c : cases) EXPECT_EQ(Int("НомерКолонки"_1251, {c.Column}), c.Number);
   ExpectNoMessages();
