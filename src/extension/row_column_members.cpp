@@ -36,9 +36,11 @@ platform::TVariant Param(SAFEARRAY* params, int32_t i) {
   return value;
 }
 
-// A parameter read as text whatever its kind: a host object by its presentation, anything else by
-// the platform conversion (which raises for values that have no text, such as null).
+// A parameter of NewColumn read as text whatever its kind: a null as the empty text, a host object
+// by its presentation, anything else by the platform conversion (which raises for values that have
+// no text, such as arrays).
 std::string ParamText(const VARIANT& value) {
+  if (value.vt == VT_NULL) return std::string();
   if (value.vt == VT_DISPATCH) return HostObjectFormat(value.pdispVal);
   return platform::VariantToText(value);
 }

@@ -121,6 +121,23 @@ TEST_F(RowColumnMembers, NewColumnWithoutAnyTypeCreatesNothingFromThatEntryOn) {
   EXPECT_EQ(Columns(), "А:Строка"_1251);
 }
 
+// Both parameters are taken as text whatever their kind; a null is the empty text here.
+TEST_F(RowColumnMembers, NewColumnTakesANullAsTheEmptyText) {
+  VARIANT raw;
+  VariantInit(&raw);
+  raw.vt = VT_NULL;
+  const TVariant null = TVariant::Adopt(raw);
+  EXPECT_EQ(Int("НоваяКолонка"_1251, {null}), -1);
+  EXPECT_EQ(Int("НоваяКолонка"_1251, {null, null}), -1);
+  EXPECT_EQ(Int("НоваяКолонка"_1251, {"Число: А"_1251, null}), 1);
+  ExpectNoMessages();
+  ExpectFailure(table.Call("НоваяКолонка"_1251, {"Б"_1251, null}),
+                "Неопределен тип создаваемой колонки: "_1251);
+  // Other kinds are their text: a number names the type by its code.
+  EXPECT_EQ(Int("НоваяКолонка"_1251, {"В"_1251, 2}), 2);
+  EXPECT_EQ(Columns(), "А:Число, В:Строка"_1251);
+}
+
 TEST_F(RowColumnMembers, NewColumnAnswersTheFirstNewColumnAndGivesEveryLineItsInitialValue) {
   EXPECT_EQ(Int("НоваяКолонка"_1251, {"А, Б"_1251}), 1);
   EXPECT_EQ(Int("НоваяСтрока"_1251), 1);
