@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 
 #include "extension/my_object.h"
 #include "host/member_registry.h"
@@ -99,6 +100,13 @@ void TMyObject::RemoveColumnProperty(TColumn* column) {
   const TPropertyRegistry* properties = Properties();
   if (properties == nullptr) return;
   const void* tag = TagOf(*column);
+  // Under the column's name as a rule; a column renamed through another object sharing the
+  // columns keeps its property under the old name, which only the walk below finds.
+  const int32_t named = properties->Find(column->Name);
+  if (named >= 0 && properties->RecordAt(named).Tag == tag) {
+    RemoveProperty(column->Name);
+    return;
+  }
   for (int32_t i = 0; i < properties->Count(); ++i) {
     if (properties->RecordAt(i).Tag != tag) continue;
     // The name is copied: removal frees the record that holds it.
@@ -106,6 +114,13 @@ void TMyObject::RemoveColumnProperty(TColumn* column) {
     RemoveProperty(name);
     return;
   }
+}
+
+void TMyObject::RemoveAllColumnProperties() {
+  std::unordered_set<const void*> tags;
+  tags.reserve(static_cast<size_t>(Table->ColumnCount()));
+  for (int32_t i = 0; i < Table->ColumnCount(); ++i) tags.insert(TagOf(Table->ColumnAt(i)));
+  RemovePropertiesWhere([&](const TProp& property) { return tags.count(property.Tag) != 0; });
 }
 
 void TMyObject::RegisterAllColumnProperties() {

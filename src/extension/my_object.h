@@ -77,6 +77,8 @@ class TMyObject final : public TAddInObject, public TTableHost {
   void RegisterColumnProperty(TColumn* column);
   // Removes the property that belongs to column, if it has one; never another member's property.
   void RemoveColumnProperty(TColumn* column);
+  // RemoveColumnProperty of every column of the table, in one pass over the properties.
+  void RemoveAllColumnProperties();
   // Registers the property of every column of the table, in column order, skipping (not failing
   // on) a column whose name is taken by another member.
   void RegisterAllColumnProperties();

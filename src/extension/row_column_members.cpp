@@ -61,7 +61,7 @@ int32_t CurrentLineOf(TMyObject& object) {
 // ---- Operations other members use ---------------------------------------------------------------
 
 void TMyObject::ResetObject() {
-  for (int32_t i = 0; i < Table->ColumnCount(); ++i) RemoveColumnProperty(&Table->ColumnAt(i));
+  RemoveAllColumnProperties();
   Table->Clear();
   CurrentLine = 0;
   SelectionOpen = false;

@@ -384,6 +384,10 @@ void TAddInObject::RemoveProperty(std::string_view name) {
   PropertyRegistry->Remove(std::string(name));
 }
 
+void TAddInObject::RemovePropertiesWhere(const std::function<bool(const TProp&)>& which) {
+  if (PropertyRegistry) PropertyRegistry->RemoveWhere(which);
+}
+
 void TAddInObject::GetParam(SAFEARRAY* params, int32_t i, platform::TVariant& value) {
   value.Clear();
   if (params == nullptr || i < 0 || SafeArrayGetDim(params) != 1) return;

@@ -15,6 +15,7 @@
 // not get from a look-up, or a null out-pointer, is answered with E_INVALIDARG or E_POINTER.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -88,6 +89,9 @@ class TAddInObject : public IComponentInit, public IScriptExtension {
   // "Метод не найден: " / "Свойство не найдено: " + name.
   void RemoveMethod(std::string_view name);
   void RemoveProperty(std::string_view name);
+  // Removes every property which answers true for, in one pass however many there are; nothing on
+  // the registration instance.
+  void RemovePropertiesWhere(const std::function<bool(const TProp&)>& which);
 
   // Clears value, then copies element i of params into it; null params, an index outside the
   // array or an array that does not hold variants leave value empty.

@@ -1,6 +1,6 @@
 #include "host/member_registry.h"
 
-#include <algorithm>
+#include <iterator>
 
 #include "platform/error.h"
 #include "platform/text_1251.h"
@@ -32,13 +32,20 @@ void TMemberRegistry<TRecord>::Add(std::unique_ptr<TRecord> record) {
     throw EError(std::string(Messages.Duplicate) + russian);
   if (!english.empty() && Entries.Contains(english))
     throw EError(std::string(Messages.Duplicate) + english);
-  // Make room first, so that a failed allocation leaves the registry as it was.
-  Records.reserve(Records.size() + 1);
   TRecord* entered = record.get();
-  if (!russian.empty()) Entries.Add(russian, entered);
-  // The two names of one member may be the same text; that member then has one entry.
-  if (!english.empty() && !Entries.Contains(english)) Entries.Add(english, entered);
-  Records.push_back(std::move(record));
+  // The record is owned first; a failed allocation of an entry takes it out again, so that the
+  // registry stays as it was.
+  Records.emplace(entered, std::move(record));
+  const int32_t before = Entries.Count();
+  try {
+    if (!russian.empty()) Entries.Add(russian, entered);
+    // The two names of one member may be the same text; that member then has one entry.
+    if (!english.empty() && !Entries.Contains(english)) Entries.Add(english, entered);
+  } catch (...) {
+    if (Entries.Count() > before) Entries.Delete(Entries.IndexOf(russian));
+    Records.erase(entered);
+    throw;
+  }
 }
 
 template <typename TRecord>
@@ -51,9 +58,15 @@ void TMemberRegistry<TRecord>::Remove(std::string_view name) {
     int32_t at = Entries.IndexOf(*own);
     if (at >= 0 && Entries.Object(at) == record) Entries.Delete(at);
   }
-  auto owned = std::find_if(Records.begin(), Records.end(),
-                            [record](const std::unique_ptr<TRecord>& r) { return r.get() == record; });
-  if (owned != Records.end()) Records.erase(owned);
+  Records.erase(record);
+}
+
+template <typename TRecord>
+void TMemberRegistry<TRecord>::RemoveWhere(const std::function<bool(const TRecord&)>& which) {
+  Entries.DeleteWhere([&](const TRecord* record) { return which(*record); });
+  for (auto it = Records.begin(); it != Records.end();) {
+    it = which(*it->second) ? Records.erase(it) : std::next(it);
+  }
 }
 
 template class TMemberRegistry<TMeth>;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/com.h"
@@ -75,6 +76,10 @@ class TMemberRegistry {
   // its record. Throws Messages.NotFound + name when no entry has that name.
   void Remove(std::string_view name);
 
+  // Removes every member whose record which answers true for, with all its entries, in one pass
+  // over the registry, and frees those records.
+  void RemoveWhere(const std::function<bool(const TRecord&)>& which);
+
   int32_t Count() const { return Entries.Count(); }
   bool Empty() const { return Entries.Empty(); }
   bool ValidIndex(long index) const { return index >= 0 && index < Entries.Count(); }
@@ -86,8 +91,9 @@ class TMemberRegistry {
 
  private:
   TRegistryMessages Messages;
-  platform::TStringList<TRecord> Entries;     // name -> record, refers to Records
-  std::vector<std::unique_ptr<TRecord>> Records;  // every record entered, once
+  platform::TStringList<TRecord> Entries;  // name -> record, refers to Records
+  // Every record entered, once, found by its address so that a removal costs no search.
+  std::unordered_map<const TRecord*, std::unique_ptr<TRecord>> Records;
 };
 
 using TMethodRegistry = TMemberRegistry<TMeth>;

@@ -375,7 +375,13 @@ void TValueTable::ClearLines() {
 
 void TValueTable::Clear() {
   ClearLines();
-  while (ColumnCount() > 0) DeleteColumn(*Columns->back());
+  if (ColumnCount() == 0) return;
+  // Every column at once: the lists are emptied before the columns are destroyed, so the table
+  // is never seen half cleared.
+  TColumnArray gone;
+  gone.swap(*Columns);
+  Names->Clear();
+  ForgetRowsWithoutColumns();
 }
 
 int32_t TValueTable::InsertColumn(std::string_view name, int32_t pos, uint8_t columnType) {
@@ -400,21 +406,27 @@ int32_t TValueTable::DeleteColumn(TColumn& column) {
         "Ошибка компоненты - неверный указатель для колонки %s (существующие=%s)"_1251,
         column.Name, NamesText()));
   const int32_t pos = static_cast<int32_t>(found - Columns->begin());
-  for (int32_t i = 0; i < Names->Count(); ++i) {
-    if (Names->Object(i) == &column) {
-      Names->Delete(i);
-      break;
+  const int32_t named = Names->IndexOf(column.Name);
+  if (named >= 0 && Names->Object(named) == &column) {
+    Names->Delete(named);
+  } else {
+    for (int32_t i = 0; i < Names->Count(); ++i) {
+      if (Names->Object(i) == &column) {
+        Names->Delete(i);
+        break;
+      }
     }
   }
   Columns->erase(found);
-
-  if (ColumnCount() == 0) {
-    // Without columns every line is alike: lines show rows 0, 1, ... and no row is free.
-    OwnerTable->FreeRowList.Clear();
-    OwnerTable->RenumberLines();
-    if (!IsOwner()) RenumberLines();
-  }
+  if (ColumnCount() == 0) ForgetRowsWithoutColumns();
   return pos;
+}
+
+void TValueTable::ForgetRowsWithoutColumns() {
+  // Without columns every line is alike: lines show rows 0, 1, ... and no row is free.
+  OwnerTable->FreeRowList.Clear();
+  OwnerTable->RenumberLines();
+  if (!IsOwner()) RenumberLines();
 }
 
 void TValueTable::RenameColumn(TColumn& column, std::string_view name) {

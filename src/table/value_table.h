@@ -199,6 +199,7 @@ class TValueTable {
   void RequireOwner() const;               // raises the "не является владельцем данных" message
   int32_t StorageRowCount() const;         // cells per column, or the owner's lines without any
   void RenumberLines();                    // Lines[i] := i, MapLine for each
+  void ForgetRowsWithoutColumns();         // the last column went: no free rows, lines renumbered
   void MapLinesFrom(int32_t line);         // MapLine for every line from line to the last
   int32_t TakeRow();                       // a storage row for a new line, cells initial
   void ClearGroupRow(int32_t row);         // totals tables: GroupRows[row] exists and is empty

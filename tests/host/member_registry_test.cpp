@@ -117,5 +117,33 @@ TEST(MemberRegistry, AMemberWhoseTwoNamesAreEqualHasOneEntryAndCanBeRemoved) {
   EXPECT_EQ(registry.Count(), 0);
 }
 
+TEST(MemberRegistry, RemoveWhereDropsEveryEntryOfTheChosenMembersAndKeepsTheOthersInOrder) {
+  TPropertyRegistry registry(PropertyRegistryMessages());
+  auto tracker = std::make_shared<int>(0);
+  int tag = 0;
+  for (std::string_view name : {"Гамма"_1251, "Альфа"_1251, "Дельта"_1251}) {
+    auto record = Property("", name);
+    record->Tag = &tag;
+    record->Getter = [tracker](TProp&, platform::TVariant&) {};
+    registry.Add(std::move(record));
+  }
+  registry.Add(Property("LineNum", "НомерСтроки"_1251));
+  registry.Add(Property("", "Бета"_1251));
+  ASSERT_EQ(registry.Count(), 6);
+  ASSERT_EQ(tracker.use_count(), 4);
+
+  registry.RemoveWhere([&](const TProp& property) { return property.Tag == &tag; });
+  ASSERT_EQ(registry.Count(), 3);
+  EXPECT_EQ(registry.NameAt(0), "LineNum");
+  EXPECT_EQ(registry.NameAt(1), "Бета"_1251);
+  EXPECT_EQ(registry.NameAt(2), "НомерСтроки"_1251);
+  EXPECT_EQ(&registry.RecordAt(0), &registry.RecordAt(2));
+  EXPECT_EQ(tracker.use_count(), 1);
+  // The names are free again, and the members kept can still be removed by name.
+  registry.Add(Property("", "Альфа"_1251));
+  registry.Remove("linenum");
+  EXPECT_EQ(registry.Count(), 2);
+}
+
 }  // namespace
 }  // namespace morvanix

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/case_1251.h"
 #include "platform/collation.h"
@@ -81,6 +84,66 @@ TEST(StringList, UnsortedKeepsOrderOfAddition) {
   list.Add("a");
   EXPECT_EQ(list.String(0), "b");
   EXPECT_EQ(list.IndexOf("A"), 1);
+}
+
+// Many additions and deletions in a scattered order keep every position where a plain sorted
+// array of the same names has it.
+TEST(StringList, PositionsMatchASortedArrayThroughManyAdditionsAndDeletions) {
+  TStringList<int> list;
+  std::vector<std::string> expected;
+  constexpr int kNames = 1500;
+  std::vector<int> objects(kNames);
+  auto less = [&](const std::string& a, const std::string& b) { return list.Compare(a, b) < 0; };
+  for (int i = 0; i < kNames; ++i) {
+    const std::string name =
+        std::string(i % 3 == 0 ? "Ц"_1251 : "k") + std::to_string((i * 7919) % kNames);
+    objects[static_cast<size_t>(i)] = i;
+    const int32_t at = list.Add(name, &objects[static_cast<size_t>(i)]);
+    auto place = std::lower_bound(expected.begin(), expected.end(), name, less);
+    ASSERT_EQ(at, place - expected.begin()) << name;
+    expected.insert(place, name);
+  }
+  for (int i = 0; i < kNames; i += 3) {
+    const std::string name = "k" + std::to_string((i * 31) % kNames);
+    const int32_t at = list.IndexOf(name);
+    auto place = std::lower_bound(expected.begin(), expected.end(), name, less);
+    if (place == expected.end() || *place != name) {
+      EXPECT_EQ(at, -1) << name;
+      continue;
+    }
+    ASSERT_EQ(at, place - expected.begin()) << name;
+    list.Delete(at);
+    expected.erase(place);
+  }
+  ASSERT_EQ(list.Count(), static_cast<int32_t>(expected.size()));
+  for (int32_t i = 0; i < list.Count(); ++i) ASSERT_EQ(list.String(i), expected[static_cast<size_t>(i)]);
+  // Entries keep their objects; look-ups ignore case.
+  for (int i : {1, 2, 4, 5}) {
+    const std::string name = "K" + std::to_string((i * 7919) % kNames);
+    const int32_t at = list.IndexOf(name);
+    if (at >= 0) {
+      EXPECT_EQ(list.Object(at), &objects[static_cast<size_t>(i)]) << name;
+    }
+  }
+  EXPECT_THROW(list.String(list.Count()), std::out_of_range);
+  EXPECT_THROW(list.Delete(-1), std::out_of_range);
+}
+
+TEST(StringList, DeleteWhereKeepsTheOtherEntriesInTheirOrder) {
+  for (bool sorted : {true, false}) {
+    TStringList<int> list(sorted);
+    int keep = 0;
+    int drop = 1;
+    for (const char* name : {"d", "b", "e", "a", "c"})
+      list.Add(name, (name[0] - 'a') % 2 == 0 ? &keep : &drop);
+    list.DeleteWhere([&](const int* object) { return object == &drop; });
+    ASSERT_EQ(list.Count(), 3) << sorted;
+    const std::vector<std::string> order = sorted ? std::vector<std::string>{"a", "c", "e"}
+                                                  : std::vector<std::string>{"e", "a", "c"};
+    for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(list.String(i), order[static_cast<size_t>(i)]);
+    EXPECT_EQ(list.IndexOf("C"), sorted ? 1 : 2);
+    EXPECT_EQ(list.Add("b"), sorted ? 1 : 3);
+  }
 }
 
 TEST(LenientNumber, ReadsAsFarAsTheTextIsANumber) {
