@@ -124,7 +124,7 @@ TEST(MyObject, DetachFreesTheTableUnlessAnotherObjectShowsADependentTable) {
 // first identity go, and Detach leaves nothing of either behind.
 TEST(MyObject, ASecondAttachReplacesTheFirstStateWithoutLeavingAnyOfIt) {
   testing::TFakeHost host;
-  const int32_t objectsBefore = LiveObjectCount();
+  const int32_t objectsBefore = LiveTableObjects().Count();
   const int32_t tablesBefore = TableRegistry().Count();
   TCreatedObject created(host);
   TValueTable* first = created.Object().GetTable();
@@ -136,14 +136,14 @@ TEST(MyObject, ASecondAttachReplacesTheFirstStateWithoutLeavingAnyOfIt) {
   ASSERT_EQ(created.Init->Attach(&host.Connection), S_OK);
   EXPECT_EQ(TableById(firstTableId), nullptr);
   EXPECT_EQ(TMyObject::ObjectById(firstObjectId), nullptr);
-  EXPECT_EQ(LiveObjectCount(), objectsBefore + 1);
+  EXPECT_EQ(LiveTableObjects().Count(), objectsBefore + 1);
   EXPECT_EQ(TableRegistry().Count(), tablesBefore + 1);
-  EXPECT_EQ(created.Object().GetTable()->HostObject, &created.Object());
+  EXPECT_EQ(created.Object().GetTable()->HostObject(), static_cast<TTableHost*>(&created.Object()));
   platform::TVariant version;
   EXPECT_EQ(created.Call("Version", {}, version), S_OK);
 
   ASSERT_EQ(created.Init->Detach(), S_OK);
-  EXPECT_EQ(LiveObjectCount(), objectsBefore);
+  EXPECT_EQ(LiveTableObjects().Count(), objectsBefore);
   EXPECT_EQ(TableRegistry().Count(), tablesBefore);
   EXPECT_TRUE(host.Messages.empty());
 }
