@@ -2,6 +2,9 @@
 
 MORVANIX_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 MORVANIX_JOBS=$(nproc)
+# The build type of the product (the Windows build) and of the benchmarks, so that the figures of
+# scripts/bench are those of the DLL a user installs.
+MORVANIX_PRODUCT_BUILD_TYPE=Release
 
 # morvanix_configure DIR [CMAKE ARGS...]: configures build folder DIR (relative to the repository)
 # with Ninja, unless it is already configured, in which case the arguments are applied again.

@@ -42,6 +42,13 @@ if(WIN32)
            COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${MORVANIX_OBJDUMP} -DDLL=$<TARGET_FILE:Morvanix>
                    -P ${PROJECT_SOURCE_DIR}/cmake/check_dll_linkage.cmake)
 
+  string(TOUPPER "${CMAKE_BUILD_TYPE}" morvanix_build_type)
+  add_test(NAME dll_built_like_the_benchmark
+           COMMAND ${CMAKE_COMMAND} -DBUILD_TYPE=${CMAKE_BUILD_TYPE}
+                   "-DFLAGS=${CMAKE_CXX_FLAGS_${morvanix_build_type}}"
+                   -DCOMMON=${PROJECT_SOURCE_DIR}/scripts/common.sh
+                   -P ${PROJECT_SOURCE_DIR}/cmake/check_product_build_type.cmake)
+
   if(CMAKE_CROSSCOMPILING)
     include(${PROJECT_SOURCE_DIR}/cmake/wine.cmake)
   endif()
