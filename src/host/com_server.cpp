@@ -110,23 +110,30 @@ HRESULT ServerCanUnloadNow() {
 }
 
 HRESULT ServerRegister() {
-  std::string serverPath = platform::ModuleFileName(kModuleFileName);
-  std::string classKey = ClassKey();
-  std::string progIdKey(kProgId);
+  // The whole path, in UTF-16: the server is found by it however long it is and whatever
+  // characters its folders have.
+  const std::basic_string<OLECHAR> serverPath = platform::ModuleFilePath(kModuleFileName);
+  const std::string classKey = ClassKey();
+  const std::string progIdKey(kProgId);
   // No ThreadingModel value: COM then loads the class into the single main apartment, which is
   // what a single-threaded in-process class asks for.
-  bool written = platform::RegistrySetString(classKey, "", kDescription) &&
-                 platform::RegistrySetString(classKey + "\\InprocServer32", "", serverPath) &&
-                 platform::RegistrySetString(classKey + "\\ProgID", "", kProgId) &&
-                 platform::RegistrySetString(progIdKey, "", kDescription) &&
-                 platform::RegistrySetString(progIdKey + "\\CLSID", "", kClassIdText);
-  if (!written) return kRegistrationFailed;
-  HRESULT hr = platform::RegisterModuleTypeLibrary(serverPath);
-  return FAILED(hr) ? hr : S_OK;
+  const bool written =
+      !serverPath.empty() && platform::RegistrySetString(classKey, "", kDescription) &&
+      platform::RegistrySetWideString(classKey + "\\InprocServer32", "", serverPath) &&
+      platform::RegistrySetString(classKey + "\\ProgID", "", kProgId) &&
+      platform::RegistrySetString(progIdKey, "", kDescription) &&
+      platform::RegistrySetString(progIdKey + "\\CLSID", "", kClassIdText);
+  const HRESULT hr = written ? platform::RegisterModuleTypeLibrary(serverPath) : kRegistrationFailed;
+  if (SUCCEEDED(hr)) return S_OK;
+  // A registration that fails leaves no half-written class behind: what it wrote goes again.
+  platform::RegistryDeleteTree(classKey);
+  platform::RegistryDeleteTree(progIdKey);
+  if (!serverPath.empty()) platform::UnregisterModuleTypeLibrary(serverPath);
+  return hr;
 }
 
 HRESULT ServerUnregister() {
-  std::string serverPath = platform::ModuleFileName(kModuleFileName);
+  const std::basic_string<OLECHAR> serverPath = platform::ModuleFilePath(kModuleFileName);
   bool removed = platform::RegistryDeleteTree(ClassKey());
   removed = platform::RegistryDeleteTree(kProgId) && removed;
   // A type library that was never registered is no reason to fail.

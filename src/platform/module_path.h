@@ -8,9 +8,13 @@
 
 namespace morvanix::platform {
 
-// The full file path (1251) of the loaded module named moduleName (null: the executable). On
-// Windows a module that is not loaded gives the executable's path; paths are cut at 255 characters.
-// Natively the executable's path, or the one a test set with SetNativeModulePath.
+// The whole file path of the loaded module named moduleName (null: the executable), however long,
+// in UTF-16. On Windows a module that is not loaded gives the executable's path; an empty path
+// means the loader gave none. Natively the executable's path, or the one a test set with
+// SetNativeModulePath.
+std::basic_string<OLECHAR> ModuleFilePath(const char* moduleName);
+
+// ModuleFilePath as 1251 text (a character that 1251 cannot hold becomes '?').
 std::string ModuleFileName(const char* moduleName);
 
 // A loaded module's handle by name (case-insensitive), or null when it is not loaded.

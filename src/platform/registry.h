@@ -16,6 +16,11 @@ namespace morvanix::platform {
 // key's default value. False when the registry refuses.
 bool RegistrySetString(std::string_view key, std::string_view valueName, std::string_view value);
 
+// RegistrySetString with a UTF-16 value, for texts that 1251 may not hold (file paths). The native
+// build keeps the value as 1251 text.
+bool RegistrySetWideString(std::string_view key, std::string_view valueName,
+                           std::basic_string_view<OLECHAR> value);
+
 // Deletes key with all its subkeys and values. True when the key is gone afterwards (also when it
 // never existed); false when the registry refuses.
 bool RegistryDeleteTree(std::string_view key);
@@ -23,6 +28,10 @@ bool RegistryDeleteTree(std::string_view key);
 // Reads a string value (empty valueName: the default value) into out. False when the key or value
 // is missing or not a string; out is then left as it was.
 bool RegistryGetString(std::string_view key, std::string_view valueName, std::string& out);
+
+// RegistryGetString in UTF-16.
+bool RegistryGetWideString(std::string_view key, std::string_view valueName,
+                           std::basic_string<OLECHAR>& out);
 
 // True when the key exists.
 bool RegistryKeyExists(std::string_view key);

@@ -10,10 +10,10 @@
 
 namespace morvanix::platform {
 
-// Registers the type library resource of the module at path (1251). The HRESULT of the system.
-HRESULT RegisterModuleTypeLibrary(std::string_view modulePath);
+// Registers the type library resource of the module at path. The HRESULT of the system.
+HRESULT RegisterModuleTypeLibrary(std::basic_string_view<OLECHAR> modulePath);
 
 // Removes the registration of the type library resource of the module at path.
-HRESULT UnregisterModuleTypeLibrary(std::string_view modulePath);
+HRESULT UnregisterModuleTypeLibrary(std::basic_string_view<OLECHAR> modulePath);
 
 }  // namespace morvanix::platform

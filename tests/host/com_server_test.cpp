@@ -89,6 +89,26 @@ TEST(ServerRegistration, WritesTheClassAndProgIdKeysAndRemovesExactlyThose) {
   platform::SetNativeModulePath("");
 }
 
+TEST(ServerRegistration, AFailingRegistrationLeavesNoHalfWrittenKey) {
+  const std::string classKey = "CLSID\\" + std::string(kClassIdText);
+  // Each step refused in turn, the last ones after the class key is written.
+  for (std::string refused : {classKey, classKey + "\\InprocServer32", classKey + "\\ProgID",
+                              std::string("AddIn.Morvanix"), std::string("AddIn.Morvanix\\CLSID")}) {
+    SCOPED_TRACE(refused);
+    platform::RegistryClearAll();
+    platform::RegistrySetString("CLSID\\{00000000-1111-2222-3333-444444444444}", "", "other");
+    platform::SetNativeModulePath("C:\\1C\\Bin\\Morvanix.dll");
+    platform::SetNativeRegistryRefusal(refused);
+    EXPECT_EQ(ServerRegister(), static_cast<HRESULT>(0x80040201u));  // SELFREG_E_CLASS
+    platform::SetNativeRegistryRefusal("");
+    EXPECT_FALSE(platform::RegistryKeyExists(classKey));
+    EXPECT_FALSE(platform::RegistryKeyExists("AddIn.Morvanix"));
+    EXPECT_TRUE(platform::RegistryKeyExists("CLSID\\{00000000-1111-2222-3333-444444444444}"));
+  }
+  platform::RegistryClearAll();
+  platform::SetNativeModulePath("");
+}
+
 #endif  // !defined(_WIN32)
 
 TEST(ServerClassObject, AnswersTheFactoryOfTheOneClassOnly) {

@@ -9,6 +9,7 @@
 #include "platform/case_1251.h"
 #include "platform/module_path.h"
 #include "platform/native/native_platform.h"
+#include "platform/wide_text.h"
 
 namespace morvanix::platform {
 namespace {
@@ -48,6 +49,10 @@ void SetNativeModulePath(std::string path) { ModulePathOverride() = std::move(pa
 std::string ModuleFileName(const char*) {
   if (!ModulePathOverride().empty()) return ModulePathOverride();
   return ExecutablePath();
+}
+
+std::basic_string<OLECHAR> ModuleFilePath(const char* moduleName) {
+  return TextToWide(ModuleFileName(moduleName));
 }
 
 void RegisterNativeExport(const char* module, const char* name, void* address) {

@@ -4,6 +4,7 @@
 // exists in the Windows build.
 
 #include <string>
+#include <string_view>
 
 namespace morvanix::platform {
 
@@ -16,5 +17,9 @@ void RegisterNativeExport(const char* module, const char* name, void* address);
 
 // Forgets every key of the in-memory registry.
 void RegistryClearAll();
+
+// Makes the in-memory registry refuse every write to key and the keys below it, as a registry
+// without the rights would (empty: refuse nothing).
+void SetNativeRegistryRefusal(std::string_view key);
 
 }  // namespace morvanix::platform

@@ -7,6 +7,7 @@
 #include "platform/case_1251.h"
 #include "platform/native/native_platform.h"
 #include "platform/registry.h"
+#include "platform/wide_text.h"
 
 namespace morvanix::platform {
 namespace {
@@ -21,11 +22,38 @@ std::map<std::string, TRegistryKey>& Keys() {
   return keys;
 }
 
+// The lower-case key path under which writes are refused (SetNativeRegistryRefusal), or empty.
+std::string& RefusedKey() {
+  static std::string key;
+  return key;
+}
+
+bool Refused(const std::string& path) {
+  const std::string& refused = RefusedKey();
+  return !refused.empty() && (path == refused || path.starts_with(refused + '\\'));
+}
+
 }  // namespace
+
+void SetNativeRegistryRefusal(std::string_view key) { RefusedKey() = LowerText(key); }
+
+bool RegistrySetWideString(std::string_view key, std::string_view valueName,
+                           std::basic_string_view<OLECHAR> value) {
+  return RegistrySetString(key, valueName, WideToText(value.data(), value.size()));
+}
+
+bool RegistryGetWideString(std::string_view key, std::string_view valueName,
+                           std::basic_string<OLECHAR>& out) {
+  std::string value;
+  if (!RegistryGetString(key, valueName, value)) return false;
+  out = TextToWide(value);
+  return true;
+}
 
 bool RegistrySetString(std::string_view key, std::string_view valueName, std::string_view value) {
   if (key.empty()) return false;
   std::string path = LowerText(key);
+  if (Refused(path)) return false;
   // Parents exist as keys of their own, as RegCreateKeyEx makes them.
   for (size_t slash = path.find('\\'); slash != std::string::npos; slash = path.find('\\', slash + 1))
     Keys()[path.substr(0, slash)];

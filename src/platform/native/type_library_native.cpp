@@ -4,7 +4,7 @@
 
 namespace morvanix::platform {
 
-HRESULT RegisterModuleTypeLibrary(std::string_view) { return S_OK; }
-HRESULT UnregisterModuleTypeLibrary(std::string_view) { return S_OK; }
+HRESULT RegisterModuleTypeLibrary(std::basic_string_view<OLECHAR>) { return S_OK; }
+HRESULT UnregisterModuleTypeLibrary(std::basic_string_view<OLECHAR>) { return S_OK; }
 
 }  // namespace morvanix::platform

@@ -3,20 +3,19 @@
 #include <string>
 
 #include "platform/type_library.h"
-#include "platform/wide_text.h"
 
 namespace morvanix::platform {
 
-HRESULT RegisterModuleTypeLibrary(std::string_view modulePath) {
-  std::wstring path = TextToWide(modulePath);
+HRESULT RegisterModuleTypeLibrary(std::basic_string_view<OLECHAR> modulePath) {
+  const std::wstring path(modulePath);
   ITypeLib* library = nullptr;
   HRESULT hr = LoadTypeLibEx(path.c_str(), REGKIND_REGISTER, &library);
   if (SUCCEEDED(hr) && library != nullptr) library->Release();
   return hr;
 }
 
-HRESULT UnregisterModuleTypeLibrary(std::string_view modulePath) {
-  std::wstring path = TextToWide(modulePath);
+HRESULT UnregisterModuleTypeLibrary(std::basic_string_view<OLECHAR> modulePath) {
+  const std::wstring path(modulePath);
   ITypeLib* library = nullptr;
   HRESULT hr = LoadTypeLibEx(path.c_str(), REGKIND_NONE, &library);
   if (FAILED(hr) || library == nullptr) return hr;
