@@ -7,7 +7,6 @@
 // are accepted and not used by scripts yet.
 
 #include <fstream>
-#include <iterator>
 #include <new>
 #include <sstream>
 #include <string>
@@ -74,8 +73,9 @@ int Run(const std::string& path) {
     WriteErrorLine("morvanix-run: " + std::string("не удалось прочитать файл "_1251) + path);
     return 2;
   }
-  const std::string text = DecodeScript(
-      std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()));
+  std::ostringstream content;
+  content << file.rdbuf();
+  const std::string text = DecodeScript(content.str());
   const std::string name = FileName(path);
 
   std::unique_ptr<TModule> module;

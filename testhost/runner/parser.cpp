@@ -308,9 +308,8 @@ class TParser {
 
   // Sets the node's height from its children and refuses a tree that grew too high.
   std::unique_ptr<TExpr> Finish(std::unique_ptr<TExpr> node) {
-    int height = 0;
-    for (const auto* child : {&node->Left, &node->Right, &node->Third})
-      if (*child) height = std::max(height, (*child)->Height);
+    auto heightOf = [](const std::unique_ptr<TExpr>& child) { return child ? child->Height : 0; };
+    int height = std::max({heightOf(node->Left), heightOf(node->Right), heightOf(node->Third)});
     for (const auto& argument : node->Arguments)
       if (argument) height = std::max(height, argument->Height);
     node->Height = height + 1;
