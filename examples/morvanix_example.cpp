@@ -25,6 +25,7 @@
 #include "host_session.h"
 #include "platform/number_text.h"
 #include "platform/text_1251.h"
+#include "platform/utf8_text.h"
 #include "platform/variant_value.h"
 #include "platform/wide_text.h"
 
@@ -37,23 +38,7 @@ using morvanix::testhost::THostObject;
 using morvanix::testhost::THostSession;
 
 // The UTF-8 form of a 1251 text, for the terminal.
-std::string Utf8(std::string_view text) {
-  std::basic_string<OLECHAR> wide = morvanix::platform::TextToWide(text);
-  std::string out;
-  for (char32_t c : wide) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
+std::string Utf8(std::string_view text) { return morvanix::platform::TextToUtf8(text); }
 
 // A value as the script would see it printed (1251).
 std::string Shown(const TCallResult& result) {

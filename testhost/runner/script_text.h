@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/utf8_text.h"
+
 namespace morvanix::runner {
 
 // A script file's bytes as 1251 text: a UTF-8 byte order mark, or bytes that are valid UTF-8 as a
@@ -12,10 +14,7 @@ namespace morvanix::runner {
 // 1251 already.
 std::string DecodeScript(std::string_view bytes);
 
-// True when bytes are well-formed UTF-8 (shortest forms, no surrogates, at most U+10FFFF).
-bool IsValidUtf8(std::string_view bytes);
-
-// The UTF-8 form of a 1251 text.
-std::string Utf8Of(std::string_view text);
+// The UTF-8 form of a 1251 text (what the runner prints).
+inline std::string Utf8Of(std::string_view text) { return platform::TextToUtf8(text); }
 
 }  // namespace morvanix::runner

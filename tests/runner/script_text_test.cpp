@@ -36,7 +36,7 @@ TEST(ScriptText, OutputIsUtf8OfEvery1251Byte) {
   std::string every;
   for (int b = 1; b < 256; ++b) every += static_cast<char>(b);
   std::string utf8 = Utf8Of(every);
-  EXPECT_TRUE(IsValidUtf8(utf8));
+  EXPECT_TRUE(platform::IsValidUtf8(utf8));
   EXPECT_EQ(DecodeScript(utf8), every);
   EXPECT_EQ(Utf8Of("Ёё"_1251), "Ёё");
 }

@@ -9,7 +9,7 @@
 
 #include "platform/file_open.h"
 #include "platform/file_system.h"
-#include "platform/wide_text.h"
+#include "platform/utf8_text.h"
 
 namespace morvanix::platform {
 namespace {
@@ -18,22 +18,7 @@ namespace {
 // a shorter name, another file).
 std::optional<std::string> SystemName(std::string_view name) {
   if (name.find('\0') != std::string_view::npos) return std::nullopt;
-  std::string out;
-  out.reserve(name.size());
-  for (OLECHAR wide : TextToWide(name)) {
-    const auto unit = static_cast<uint32_t>(wide);  // 1251 holds no character beyond U+FFFF
-    if (unit < 0x80) {
-      out += static_cast<char>(unit);
-    } else if (unit < 0x800) {
-      out += static_cast<char>(0xC0 | unit >> 6);
-      out += static_cast<char>(0x80 | (unit & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | unit >> 12);
-      out += static_cast<char>(0x80 | (unit >> 6 & 0x3F));
-      out += static_cast<char>(0x80 | (unit & 0x3F));
-    }
-  }
-  return out;
+  return TextToUtf8(name);
 }
 
 }  // namespace
