@@ -14,14 +14,14 @@ namespace {
 
 constexpr int64_t kMaxBlockBytes = std::numeric_limits<int32_t>::max();
 
-[[noreturn]] void RaiseOutOfMemory() { throw EError("Недостаточно памяти для списка"_1251); }
-
 // Raises unless count elements of elementSize bytes fit in a signed 32-bit byte size.
 void CheckBlockSize(int64_t count, int32_t elementSize) {
-  if (count < 0 || count > kMaxBlockBytes / elementSize) RaiseOutOfMemory();
+  if (count < 0 || count > kMaxBlockBytes / elementSize) RaiseListOutOfMemory();
 }
 
 }  // namespace
+
+void RaiseListOutOfMemory() { throw EError("Недостаточно памяти для списка"_1251); }
 
 TBaseList::TBaseList(int32_t elementSize) : ElementSize(elementSize) {
   if (elementSize < 1) RaiseBadElementSize();
@@ -42,7 +42,7 @@ void TBaseList::Reallocate(int64_t capacity) {
     return;
   }
   void* block = std::realloc(Items, static_cast<size_t>(capacity) * ElementSize);
-  if (block == nullptr) RaiseOutOfMemory();
+  if (block == nullptr) RaiseListOutOfMemory();
   Items = static_cast<uint8_t*>(block);
   Capacity = static_cast<int32_t>(capacity);
 }
@@ -53,7 +53,7 @@ void TBaseList::Grow() {
   // Near the size limit take what still fits rather than fail while one more element would do.
   int64_t limit = kMaxBlockBytes / ElementSize;
   if (wanted > limit) wanted = limit;
-  if (wanted <= Capacity) RaiseOutOfMemory();
+  if (wanted <= Capacity) RaiseListOutOfMemory();
   Reallocate(wanted);
 }
 

@@ -9,6 +9,10 @@ namespace morvanix {
 // this element size: 4 in the 32-bit build, 8 in the 64-bit native build.
 inline constexpr int32_t kPointerSize = static_cast<int32_t>(sizeof(void*));
 
+// Raises "Недостаточно памяти для списка", the error of a block that cannot be had; the other
+// flat structures of the storage level raise it too.
+[[noreturn]] void RaiseListOutOfMemory();
+
 // Growable array of fixed-size elements in one contiguous block. Elements are copied in and out by
 // value; the list owns its block and nothing the elements point to. Indexes are checked as unsigned
 // 32-bit numbers, so a negative index is simply too large. Every error is the plain EError:

@@ -196,7 +196,7 @@ void CellToHostValue(const void* cell, uint8_t columnType, CValue* value) {
     case COLUMN_INT: HostValueSetInteger(value, Load<int32_t>(cell)); return;
     case COLUMN_NUMBER: HostValueSetNumber(value, Load<double>(cell)); return;
     case COLUMN_STRING:
-      HostValueSetText(value, StringPool().Text(Load<uint32_t>(cell)).c_str());
+      HostValueSetText(value, StringPool().Text(Load<uint32_t>(cell)).data());
       return;
     case COLUMN_OBJECT:
       ValueManager().ToHostValue(ObjectCellValue(Load<uint32_t>(cell)), value);
@@ -208,6 +208,7 @@ void CellToHostValue(const void* cell, uint8_t columnType, CValue* value) {
 
 void SetVariant(TValueTable& table, int32_t line, TColumn& column, const VARIANT& value) {
   const int32_t row = table.RowOf(line);
+  ReserveIndexRoom(*table.DataOwner, column, 0);  // fails, if at all, before the cell changes
   CellFromVariant(column.ItemPtr(static_cast<uint32_t>(row)), column.ColumnType, value);
   RelinkIndexEntry(*table.DataOwner(), row, column);
 }
@@ -219,6 +220,7 @@ void GetVariant(const TValueTable& table, int32_t line, const TColumn& column, V
 
 void SetHostValue(TValueTable& table, int32_t line, TColumn& column, CValue* value) {
   const int32_t row = table.RowOf(line);
+  ReserveIndexRoom(*table.DataOwner, column, 0);  // fails, if at all, before the cell changes
   CellFromHostValue(column.ItemPtr(static_cast<uint32_t>(row)), column.ColumnType, value);
   RelinkIndexEntry(*table.DataOwner(), row, column);
 }

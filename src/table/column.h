@@ -13,36 +13,16 @@
 // Two cells hold the same value exactly when their bytes are equal.
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "storage/base_list.h"
-#include "storage/fast_search.h"
-#include "storage/link_list.h"
+#include "table/value_index.h"
 
 namespace morvanix {
 
 class TSearchObject;
-class TSearchIndex;
-
-// One storage row's entry in a column index. The entries of one value form a chain from older
-// (Prev) to newer (Next); the value's node points at the newest.
-class TLinkList_NumLine : public TLinkList {
- public:
-  int32_t Row = 0;                // the storage row
-  TSearchIndex* Value = nullptr;  // the node of the value whose chain holds this entry
-};
-
-// A node of a column index, keyed by the MD5 of a cell's bytes.
-class TSearchIndex : public TSearchItem {
- public:
-  TLinkList_NumLine* Newest = nullptr;  // the most recently linked entry of the value, or none
-};
-
-// Storage row -> that row's index entry. Entries keep their addresses while rows are appended.
-using TIndexEntries = std::deque<TLinkList_NumLine>;
 
 // Bytes of one cell: 8 for a number column, 4 for the others. Raises "Неверный тип колонки" for a
 // type above 4.
@@ -75,8 +55,7 @@ class TColumn : public TBaseList {
 
   std::string Name;
   uint8_t ColumnType;
-  std::unique_ptr<TFastSearch> Index;           // the value index, or none
-  std::unique_ptr<TIndexEntries> IndexEntries;  // with Index: the entry of every indexed row
+  std::unique_ptr<TValueIndex> Index;  // the value index, or none
 
  private:
   uint32_t ColumnId;

@@ -1,5 +1,6 @@
 #include "table/column_index.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "columns/column_type.h"
@@ -17,25 +18,6 @@ namespace morvanix {
 using namespace morvanix::literals;
 
 namespace {
-
-TSearchIndex* ValueNode(TColumn& column, uint32_t row, bool addIfMissing) {
-  return static_cast<TSearchIndex*>(
-      column.Index->GetItemMD5(column.ItemPtr(row), column.GetElementSize(), addIfMissing));
-}
-
-void LinkAsNewest(TLinkList_NumLine& entry, TSearchIndex* node) {
-  entry.Link(node->Newest);
-  entry.Value = node;
-  node->Newest = &entry;
-}
-
-void UnlinkEntry(TLinkList_NumLine& entry) {
-  TSearchIndex* node = entry.Value;
-  if (node != nullptr && node->Newest == &entry)
-    node->Newest = static_cast<TLinkList_NumLine*>(entry.Prev);
-  entry.Unlink();
-  entry.Value = nullptr;
-}
 
 bool SameCell(const uint8_t* cell, const void* probe, int32_t size) {
   if (size == 8) {
@@ -74,25 +56,30 @@ class TProbeValue {
 
 bool HasIndex(const TColumn& column) { return column.Index != nullptr; }
 
+uint64_t IndexMemoryBytes(const TColumn& column) {
+  return HasIndex(column) ? column.Index->MemoryBytes() : 0;
+}
+
 void BuildIndex(TValueTable& table, TColumn& column) {
   if (!table.IsOwner())
     throw EError("Индексы могут быть созданы только для таблиц-владельцев данных"_1251);
-  if (!HasIndex(column)) {
-    column.Index = std::make_unique<TFastSearch>(NodeFactory<TSearchIndex>(), 16);
-    column.IndexEntries = std::make_unique<TIndexEntries>();
-  }
-  TIndexEntries& entries = *column.IndexEntries;
-  for (uint32_t row = static_cast<uint32_t>(entries.size()); row < column.GetCount(); ++row) {
-    TLinkList_NumLine& entry = entries.emplace_back();
-    entry.Row = static_cast<int32_t>(row);
-    LinkAsNewest(entry, ValueNode(column, row, true));
+  const bool made = !HasIndex(column);
+  if (made) column.Index = std::make_unique<TValueIndex>();
+  TValueIndex& index = *column.Index;
+  try {
+    index.Reserve(column, column.GetCount() - std::min(column.GetCount(), index.RowCount()));
+    while (index.RowCount() < column.GetCount()) index.Append(column);
+  } catch (...) {
+    // A new index that could not be built goes again; an older one keeps the rows it has, and a
+    // later extension goes on from there.
+    if (made) column.Index.reset();
+    throw;
   }
 }
 
 void DropIndex(TValueTable& /*table*/, TColumn& column) {
   if (!HasIndex(column))
     throw EError(platform::FormatText("Для колонки %s индекс не существует"_1251, column.Name));
-  column.IndexEntries.reset();
   column.Index.reset();
 }
 
@@ -104,17 +91,28 @@ void ExtendIndexes(TValueTable& table) {
   }
 }
 
+void ReserveIndexRoom(TValueTable& /*table*/, TColumn& column, uint32_t rows) {
+  if (!HasIndex(column)) return;
+  const uint32_t missing = column.GetCount() - std::min(column.GetCount(), column.Index->RowCount());
+  column.Index->Reserve(column, missing + rows);
+}
+
 void RelinkIndexEntry(TValueTable& table, int32_t row, TColumn& column) {
   if (!HasIndex(column)) return;
-  TIndexEntries& entries = *column.IndexEntries;
-  if (row < 0 || static_cast<size_t>(row) >= entries.size()) {
+  TValueIndex& index = *column.Index;
+  if (row >= 0 && static_cast<uint32_t>(row) >= index.RowCount()) {
     BuildIndex(*table.DataOwner(), column);  // rows appended since the index was last extended
-    if (row < 0 || static_cast<size_t>(row) >= entries.size())
-      throw EError("Неправильный индекс списка"_1251);
+    return;                                // indexed just now with its current cell
   }
-  TLinkList_NumLine& entry = entries[static_cast<size_t>(row)];
-  UnlinkEntry(entry);
-  LinkAsNewest(entry, ValueNode(column, static_cast<uint32_t>(row), true));
+  if (row < 0) throw EError("Неправильный индекс списка"_1251);
+  try {
+    index.Relink(column, static_cast<uint32_t>(row));
+  } catch (...) {
+    // Only when no room was reserved before the cell was written: the row could not be linked
+    // again, so the index would lie; it goes, and the data stays right.
+    column.Index.reset();
+    throw;
+  }
 }
 
 int32_t LineOfRow(const TValueTable& table, int32_t row) {
@@ -143,10 +141,10 @@ int32_t FindCell(const TValueTable& table, const TColumn& column, const void* pr
   }
 
   if (table.IsOwner() && HasIndex(column)) {
-    auto* node = static_cast<TSearchIndex*>(column.Index->GetItemMD5(probe, size, false));
-    if (node == nullptr) return -1;
-    for (TLinkList* link = node->Newest; link != nullptr; link = link->Prev) {
-      const int32_t line = LineOfRow(table, static_cast<TLinkList_NumLine*>(link)->Row);
+    const TValueIndex& index = *column.Index;
+    for (int32_t row = index.Newest(column, probe); row != TValueIndex::kNoRow;
+         row = index.OlderRow(static_cast<uint32_t>(row))) {
+      const int32_t line = LineOfRow(table, row);
       if (line >= 0 && !Found(line, first, results)) break;
     }
     return first;

@@ -1,9 +1,9 @@
 #pragma once
 
 // Column indexes and value search. An index of an owner's column maps each distinct cell value
-// (the MD5 of the cell's bytes) to the chain of storage rows holding it, newest linked first, so a
-// lookup is one tree descent plus the matching rows, and keeping it current after a cell write is
-// one descent plus constant work. Indexes refer to storage rows, so sorting and deleting lines
+// (by the cell's raw bytes) to the chain of storage rows holding it, newest linked first, so a
+// lookup is one hash look-up plus the matching rows, and keeping it current after a cell write is
+// one look-up plus constant work. Indexes refer to storage rows, so sorting and deleting lines
 // leave them alone; LineOfRow maps rows to current lines. Subsets never use their owner's indexes.
 //
 // Result and candidate lists are typed arrays of int32 lines.
@@ -20,6 +20,8 @@ class TColumn;
 struct CValue;
 
 bool HasIndex(const TColumn& column);
+// Bytes the column's index holds (0 without one).
+uint64_t IndexMemoryBytes(const TColumn& column);
 
 // Makes the column's index when it has none, then indexes every storage row not indexed yet, in
 // increasing order. Raises "Индексы могут быть созданы только для таблиц-владельцев данных" for a
@@ -29,8 +31,14 @@ void BuildIndex(TValueTable& table, TColumn& column);
 void DropIndex(TValueTable& table, TColumn& column);
 // BuildIndex for every indexed column of the table's owner (after storage rows were appended).
 void ExtendIndexes(TValueTable& table);
+// Makes room in the column's index (when it has one) for the rows not indexed yet, rows more, and
+// one more value, so that the next ExtendIndexes or RelinkIndexEntry of one row cannot fail. A
+// caller that will write an indexed cell calls it before the write: growth that cannot be had
+// raises "Недостаточно памяти для списка" here, before anything changes.
+void ReserveIndexRoom(TValueTable& table, TColumn& column, uint32_t rows);
 // After a write of cell row of column: moves the row's entry to the chain of the cell's new value.
-// Nothing when the column has no index.
+// Nothing when the column has no index. Without room reserved before the write, growth that
+// cannot be had drops the column's index and raises "Недостаточно памяти для списка".
 void RelinkIndexEntry(TValueTable& table, int32_t row, TColumn& column);
 
 // The line of table's owner that shows storage row row, or -1 (rows of deleted lines give -1).

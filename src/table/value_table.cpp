@@ -251,6 +251,7 @@ int32_t TValueTable::InsertLine(int32_t pos) {
   }
 
   const bool reused = FreeRowList.GetCount() != 0;
+  for (auto& column : *Columns) ReserveIndexRoom(*this, *column, reused ? 0 : 1);
   const int32_t row = TakeRow();
   LineRows.Insert(static_cast<uint32_t>(pos), &row);
   MapLinesFrom(pos);
@@ -278,6 +279,7 @@ int32_t TValueTable::AddLineFrom(const TValueTable& source, int32_t line, const 
   const int32_t row = RowOf(newLine);
   try {
     for (const TPair& pair : pairs) {
+      ReserveIndexRoom(*this, *pair.To, 0);
       void* cell = pair.To->ItemPtr(static_cast<uint32_t>(row));
       const void* from = pair.From->ItemPtr(static_cast<uint32_t>(sourceRow));
       if (pair.From->ColumnType == pair.To->ColumnType) {
@@ -318,6 +320,7 @@ int32_t TValueTable::AppendLines(int32_t count) {
   // lines and their rows are then recorded without growing anything.
   std::vector<TColumn*> grown;
   try {
+    for (auto& column : *Columns) ReserveIndexRoom(*this, *column, static_cast<uint32_t>(count));
     for (auto& column : *Columns) {
       column->AppendInitial(static_cast<uint32_t>(count));
       grown.push_back(column.get());

@@ -1,0 +1,716 @@
+// The table side by side with SQLite in memory and with plain C++ on the same data, in one process
+// and one run: 1 000 000 lines of five columns (integer with 10 000 distinct values, number with
+// a distinct value per line, two strings with 100 000 distinct values each, date). Each workload
+// runs on Morvanix through the engine and through the member calls a script makes (through
+// IScriptExtension, as the host's engine calls them after resolving the names), on SQLite with
+// prepared statements and the index a user would make, and on vectors, hash maps and std::sort.
+// Prints one table of times, ratios and bytes per line; asserts nothing. A member that is not
+// available yet, or a build without SQLite, shows "n/a".
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#if MORVANIX_HAVE_SQLITE
+#include <sqlite3.h>
+#endif
+
+#include "application_context.h"
+#include "component_object.h"
+#include "host/com_server.h"
+#include "host/extension_protocol.h"
+#include "host_session.h"
+#include "platform/com.h"
+#include "platform/text_1251.h"
+#include "platform/variant_value.h"
+#include "platform/wide_text.h"
+#include "table/cell_conversion.h"
+#include "table/column.h"
+#include "table/column_index.h"
+#include "table/table_registry.h"
+#include "table/value_table.h"
+
+using namespace morvanix;
+using namespace morvanix::literals;
+using platform::TVariant;
+
+namespace {
+
+constexpr int32_t kLines = 1000000;
+constexpr int32_t kDistinctStrings = 100000;
+constexpr int32_t kGroups = 10000;
+constexpr int32_t kLookups = 100000;
+constexpr int32_t kFirstDay = 2451545;  // 01.01.2000 as a day number
+constexpr double kNoTime = -1.0;        // a workload that could not run
+
+using Clock = std::chrono::steady_clock;
+
+double MillisecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double Time(const std::function<bool()>& work) {
+  const Clock::time_point start = Clock::now();
+  return work() ? MillisecondsSince(start) : kNoTime;
+}
+
+// ---- The data: every input is made before any timing starts. -------------------------------
+
+struct TData {
+  std::vector<std::string> Texts1, Texts2;  // the distinct strings, 1251
+  std::vector<TVariant> Strings1, Strings2;  // the same as BSTR variants
+
+  static int32_t Integer(int32_t i) { return static_cast<int32_t>((int64_t{i} * 13) % kGroups); }
+  // A distinct number per line, in no order (7919 is prime to the line count).
+  static double Number(int32_t i) {
+    return static_cast<double>((int64_t{i} * 7919) % kLines) * 0.25 + 0.125;
+  }
+  static int32_t String1(int32_t i) {
+    return static_cast<int32_t>((int64_t{i} * 7919 + 3) % kDistinctStrings);
+  }
+  static int32_t String2(int32_t i) {
+    return static_cast<int32_t>((int64_t{i} * 31 + 11) % kDistinctStrings);
+  }
+  static int32_t Day(int32_t i) { return kFirstDay + i % 3650; }
+  // The line a look-up asks for: spread over the whole table.
+  static int32_t ProbeLine(int32_t k) {
+    return static_cast<int32_t>((int64_t{k} * 104729 + 17) % kLines);
+  }
+
+  TData() {
+    for (int32_t k = 0; k < kDistinctStrings; ++k) {
+      Texts1.push_back(std::string("Покупатель номер "_1251) + std::to_string(k));
+      Texts2.push_back(std::string("Товар "_1251) + std::to_string(k) + " склад");
+    }
+    for (const std::string& text : Texts1) Strings1.emplace_back(text);
+    for (const std::string& text : Texts2) Strings2.emplace_back(text);
+  }
+};
+
+// A variant that refers to a value owned elsewhere (never cleared).
+VARIANT NumberVariant(double number) {
+  VARIANT v;
+  v.vt = VT_R8;
+  v.dblVal = number;
+  return v;
+}
+VARIANT IntegerVariant(int32_t number) {
+  VARIANT v;
+  v.vt = VT_I4;
+  v.lVal = number;
+  return v;
+}
+VARIANT DateVariant(int32_t dayNumber) {
+  VARIANT v;
+  v.vt = VT_DATE;
+  v.date = static_cast<double>(dayNumber - 2415019);
+  return v;
+}
+
+// ---- One row of the printed table. ---------------------------------------------------------
+
+struct TRow {
+  std::string Workload;
+  double Engine = kNoTime, Members = kNoTime, Sqlite = kNoTime, Plain = kNoTime;
+  bool Bytes = false;  // figures are bytes per line, not milliseconds
+};
+
+std::vector<TRow> Rows;
+
+TRow& RowFor(const std::string& workload, bool bytes = false) {
+  for (TRow& row : Rows)
+    if (row.Workload == workload) return row;
+  Rows.push_back({workload, kNoTime, kNoTime, kNoTime, kNoTime, bytes});
+  return Rows.back();
+}
+
+std::string Figure(double value, bool bytes) {
+  if (value < 0) return "n/a";
+  char text[32];
+  std::snprintf(text, sizeof text, bytes ? "%.1f" : "%.0f", value);
+  return text;
+}
+
+std::string Ratio(double value, double sqlite) {
+  if (value < 0 || sqlite <= 0) return "";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2fx", value / sqlite);
+  return text;
+}
+
+void PrintTable() {
+  std::printf("\n%-34s %9s %9s %9s %9s  %8s %8s %8s\n", "workload (ms, or bytes per line)",
+              "engine", "members", "SQLite", "C++", "eng/SQL", "mem/SQL", "C++/SQL");
+  for (const TRow& row : Rows) {
+    std::printf("%-34s %9s %9s %9s %9s  %8s %8s %8s\n", row.Workload.c_str(),
+                Figure(row.Engine, row.Bytes).c_str(), Figure(row.Members, row.Bytes).c_str(),
+                Figure(row.Sqlite, row.Bytes).c_str(), Figure(row.Plain, row.Bytes).c_str(),
+                Ratio(row.Engine, row.Sqlite).c_str(), Ratio(row.Members, row.Sqlite).c_str(),
+                Ratio(row.Plain, row.Sqlite).c_str());
+  }
+}
+
+const char* const kFill = "fill";
+const char* const kIndexString = "index build, string";
+const char* const kIndexNumber = "index build, number";
+const char* const kFindString = "100 000 look-ups, string";
+const char* const kFindNumber = "100 000 look-ups, number";
+const char* const kGetValue = "100 000 reads of one cell";
+const char* const kSort = "sort (string, number desc)";
+const char* const kTotals = "totals into 10 000 groups";
+const char* const kSaveLoad = "save + load";
+const char* const kBytesCells = "bytes: cells + line maps";
+const char* const kBytesPool = "bytes: string pool";
+const char* const kBytesIndexString = "bytes: index, string";
+const char* const kBytesIndexNumber = "bytes: index, number";
+
+// ---- Morvanix through the engine. ------------------------------------------------------------
+
+uint64_t ListBytes(const TBaseList& list) {
+  return static_cast<uint64_t>(list.GetCapacity()) * static_cast<uint64_t>(list.GetElementSize());
+}
+
+void BenchEngine(const TData& data) {
+  TValueTable* table = TValueTable::Create();
+  TColumn& integer = table->ColumnAt(table->AddColumn("Целое"_1251, 0));
+  TColumn& number = table->ColumnAt(table->AddColumn("Число"_1251, 1));
+  TColumn& string1 = table->ColumnAt(table->AddColumn("Строка1"_1251, 2));
+  TColumn& string2 = table->ColumnAt(table->AddColumn("Строка2"_1251, 2));
+  TColumn& date = table->ColumnAt(table->AddColumn("Дата"_1251, 4));
+
+  RowFor(kFill).Engine = Time([&] {
+    for (int32_t i = 0; i < kLines; ++i) {
+      const int32_t line = table->AddLine();
+      SetVariant(*table, line, integer, IntegerVariant(TData::Integer(i)));
+      SetVariant(*table, line, number, NumberVariant(TData::Number(i)));
+      SetVariant(*table, line, string1, data.Strings1[TData::String1(i)].Get());
+      SetVariant(*table, line, string2, data.Strings2[TData::String2(i)].Get());
+      SetVariant(*table, line, date, DateVariant(TData::Day(i)));
+    }
+    return true;
+  });
+  uint64_t cells = ListBytes(table->Lines) + ListBytes(table->RowLines) + ListBytes(table->FreeRows);
+  for (const auto& column : *table->Columns) cells += ListBytes(*column);
+  RowFor(kBytesCells, true).Engine = static_cast<double>(cells) / kLines;
+  RowFor(kBytesPool, true).Engine = static_cast<double>(StringPool().MemoryBytes()) / kLines;
+
+  RowFor(kIndexString).Engine = Time([&] {
+    BuildIndex(*table, string1);
+    return true;
+  });
+  RowFor(kIndexNumber).Engine = Time([&] {
+    BuildIndex(*table, number);
+    return true;
+  });
+  RowFor(kBytesIndexString, true).Engine = static_cast<double>(IndexMemoryBytes(string1)) / kLines;
+  RowFor(kBytesIndexNumber, true).Engine = static_cast<double>(IndexMemoryBytes(number)) / kLines;
+
+  int32_t missed = 0;
+  RowFor(kFindString).Engine = Time([&] {
+    for (int32_t k = 0; k < kLookups; ++k) {
+      const VARIANT& probe = data.Strings1[TData::String1(TData::ProbeLine(k))].Get();
+      missed += FindByVariant(*table, string1, probe, nullptr, nullptr) < 0;
+    }
+    return true;
+  });
+  RowFor(kFindNumber).Engine = Time([&] {
+    for (int32_t k = 0; k < kLookups; ++k) {
+      const VARIANT probe = NumberVariant(TData::Number(TData::ProbeLine(k)));
+      missed += FindByVariant(*table, number, probe, nullptr, nullptr) < 0;
+    }
+    return true;
+  });
+  RowFor(kGetValue).Engine = Time([&] {
+    TVariant value;
+    for (int32_t k = 0; k < kLookups; ++k)
+      GetVariant(*table, TData::ProbeLine(k), string2, value.Out());
+    return true;
+  });
+  if (missed != 0) std::printf("engine: %d look-ups found nothing\n", missed);
+  table->Destroy();
+}
+
+// ---- Morvanix through the members, as the host calls them. -----------------------------------
+
+HRESULT LinkedComponent(IComponentInit*& component) {
+  component = nullptr;
+  IClassFactory* factory = nullptr;
+  HRESULT hr = ServerGetClassObject(CLSID_Morvanix, IID_IClassFactory,
+                                    reinterpret_cast<void**>(&factory));
+  if (hr != S_OK) return hr;
+  hr = factory->CreateInstance(nullptr, IID_IComponentInit, reinterpret_cast<void**>(&component));
+  factory->Release();
+  return hr;
+}
+
+// One table object of the linked component, with its members resolved by name once.
+class TMemberTable {
+ public:
+  TMemberTable() {
+    testhost::SetComponentSource(LinkedComponent);
+    if (testhost::LoadComponent().Code != S_OK || LinkedComponent(Init) != S_OK) return;
+    IDispatch* connection = testhost::MakeConnection();
+    Init->Attach(connection);
+    connection->Release();
+    Init->QueryInterface(IID_IScriptExtension, reinterpret_cast<void**>(&Extension));
+  }
+  TMemberTable(const TMemberTable&) = delete;
+  TMemberTable& operator=(const TMemberTable&) = delete;
+  ~TMemberTable() {
+    if (Extension != nullptr) Extension->Release();
+    if (Init != nullptr) {
+      Init->Detach();
+      Init->Release();
+    }
+  }
+
+  explicit operator bool() const { return Extension != nullptr; }
+  IScriptExtension* operator->() const { return Extension; }
+
+  long Method(std::string_view name) const {
+    platform::TBstr text(name);
+    long index = -1;
+    Extension->LookupMethod(text.Get(), &index);
+    return index;
+  }
+  long Property(std::string_view name) const {
+    platform::TBstr text(name);
+    long index = -1;
+    Extension->LookupProperty(text.Get(), &index);
+    return index;
+  }
+  // A function call with the given arguments; false when it failed.
+  bool Call(long method, std::initializer_list<TVariant> args, TVariant& result) const {
+    SAFEARRAY* params = SafeArrayCreateVector(VT_VARIANT, 0, static_cast<ULONG>(args.size()));
+    LONG i = 0;
+    for (const TVariant& arg : args) {
+      TVariant copy(arg);
+      SafeArrayPutElement(params, &i, copy.Ptr());
+      ++i;
+    }
+    const HRESULT hr = Extension->CallFunction(method, result.Out(), &params);
+    SafeArrayDestroy(params);
+    return hr == S_OK;
+  }
+  bool Run(long method, std::initializer_list<TVariant> args) const {
+    SAFEARRAY* params = SafeArrayCreateVector(VT_VARIANT, 0, static_cast<ULONG>(args.size()));
+    LONG i = 0;
+    for (const TVariant& arg : args) {
+      TVariant copy(arg);
+      SafeArrayPutElement(params, &i, copy.Ptr());
+      ++i;
+    }
+    const HRESULT hr = Extension->CallProcedure(method, &params);
+    SafeArrayDestroy(params);
+    return hr == S_OK;
+  }
+
+ private:
+  IComponentInit* Init = nullptr;
+  IScriptExtension* Extension = nullptr;
+};
+
+// Parameters made once and refilled in place, as the host's engine fills its own array.
+class TParams {
+ public:
+  explicit TParams(ULONG count) : Array(SafeArrayCreateVector(VT_VARIANT, 0, count)) {}
+  TParams(const TParams&) = delete;
+  TParams& operator=(const TParams&) = delete;
+  ~TParams() { SafeArrayDestroy(Array); }
+  void Put(LONG i, const VARIANT& value) { SafeArrayPutElement(Array, &i, const_cast<VARIANT*>(&value)); }
+  SAFEARRAY** operator&() { return &Array; }
+
+ private:
+  SAFEARRAY* Array;
+};
+
+void BenchMembers(const TData& data) {
+  testhost::THostSession host;
+  TMemberTable table;
+  if (!table) {
+    std::printf("members: the component could not be made\n");
+    return;
+  }
+  TVariant result;
+  if (!table.Call(table.Method("НоваяКолонка"_1251), {"Целое"_1251, "Целое"_1251}, result) ||
+      !table.Call(table.Method("НоваяКолонка"_1251), {"Число"_1251, "Число"_1251}, result) ||
+      !table.Call(table.Method("НоваяКолонка"_1251), {"Строка1, Строка2"_1251, "Строка"_1251},
+                  result) ||
+      !table.Call(table.Method("НоваяКолонка"_1251), {"Дата"_1251, "Дата"_1251}, result)) {
+    std::printf("members: the columns could not be made\n");
+    return;
+  }
+  const long newLine = table.Method("НоваяСтрока"_1251);
+  const long integer = table.Property("Целое"_1251);
+  const long number = table.Property("Число"_1251);
+  const long string1 = table.Property("Строка1"_1251);
+  const long string2 = table.Property("Строка2"_1251);
+  const long date = table.Property("Дата"_1251);
+
+  TParams newLineParams(1);
+  newLineParams.Put(0, TVariant().Get());
+  RowFor(kFill).Members = Time([&] {
+    bool ok = true;
+    VARIANT value;
+    for (int32_t i = 0; i < kLines; ++i) {
+      ok &= table->CallFunction(newLine, result.Out(), &newLineParams) == S_OK;
+      value = IntegerVariant(TData::Integer(i));
+      ok &= table->WriteProperty(integer, &value) == S_OK;
+      value = NumberVariant(TData::Number(i));
+      ok &= table->WriteProperty(number, &value) == S_OK;
+      value = data.Strings1[TData::String1(i)].Get();
+      ok &= table->WriteProperty(string1, &value) == S_OK;
+      value = data.Strings2[TData::String2(i)].Get();
+      ok &= table->WriteProperty(string2, &value) == S_OK;
+      value = DateVariant(TData::Day(i));
+      ok &= table->WriteProperty(date, &value) == S_OK;
+    }
+    return ok;
+  });
+
+  const long index = table.Method("Индекс"_1251);
+  RowFor(kIndexString).Members = Time([&] { return table.Call(index, {"Строка1"_1251, 1}, result); });
+  RowFor(kIndexNumber).Members = Time([&] { return table.Call(index, {"Число"_1251, 1}, result); });
+
+  const long findValue = table.Method("НайтиЗначение"_1251);
+  TParams findParams(2);
+  const TVariant stringColumn("Строка1"_1251);
+  const TVariant numberColumn("Число"_1251);
+  auto lookups = [&](const TVariant& column, const std::function<VARIANT(int32_t)>& probe) {
+    findParams.Put(0, column.Get());
+    return Time([&] {
+      for (int32_t k = 0; k < kLookups; ++k) {
+        findParams.Put(1, probe(k));
+        if (table->CallFunction(findValue, result.Out(), &findParams) != S_OK) return false;
+      }
+      return true;
+    });
+  };
+  RowFor(kFindString).Members = lookups(stringColumn, [&](int32_t k) {
+    return data.Strings1[TData::String1(TData::ProbeLine(k))].Get();
+  });
+  RowFor(kFindNumber).Members = lookups(numberColumn, [&](int32_t k) {
+    return NumberVariant(TData::Number(TData::ProbeLine(k)));
+  });
+
+  const long getValue = table.Method("ПолучитьЗначение"_1251);
+  TParams getParams(2);
+  const TVariant readColumn("Строка2"_1251);
+  getParams.Put(1, readColumn.Get());
+  RowFor(kGetValue).Members = Time([&] {
+    for (int32_t k = 0; k < kLookups; ++k) {
+      getParams.Put(0, IntegerVariant(TData::ProbeLine(k) + 1));
+      if (table->CallFunction(getValue, result.Out(), &getParams) != S_OK) return false;
+    }
+    return true;
+  });
+
+  RowFor(kTotals).Members =
+      Time([&] { return table.Call(table.Method("ПолучитьИтоги"_1251), {"Целое"_1251, "Число"_1251}, result); });
+  RowFor(kSort).Members =
+      Time([&] { return table.Run(table.Method("Сортировать"_1251), {"Строка1, Число-"_1251}); });
+
+  const std::string file = "morvanix-bench.mxt";
+  RowFor(kSaveLoad).Members = Time([&] {
+    if (!table.Call(table.Method("Выгрузить"_1251), {TVariant(std::string_view(file))}, result)) return false;
+    TMemberTable loaded;
+    return loaded && loaded.Call(loaded.Method("Загрузить"_1251), {TVariant(std::string_view(file))}, result);
+  });
+  std::remove(file.c_str());
+  std::remove((file + ".bak").c_str());
+  if (!host.Errors().empty())
+    std::printf("members: %zu messages, the first: %s\n", host.Errors().size(),
+                host.Errors().front().c_str());
+}
+
+// ---- SQLite in memory. -----------------------------------------------------------------------
+
+#if MORVANIX_HAVE_SQLITE
+
+class TSqlite {
+ public:
+  TSqlite() { sqlite3_open(":memory:", &Db); }
+  TSqlite(const TSqlite&) = delete;
+  TSqlite& operator=(const TSqlite&) = delete;
+  ~TSqlite() { sqlite3_close(Db); }
+  bool Exec(const char* sql) const { return sqlite3_exec(Db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+  sqlite3_stmt* Prepare(const char* sql) const {
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(Db, sql, -1, &statement, nullptr);
+    return statement;
+  }
+  // Steps through every result row of sql; false on an error.
+  bool Walk(const char* sql) const {
+    sqlite3_stmt* statement = Prepare(sql);
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+    }
+    sqlite3_finalize(statement);
+    return rc == SQLITE_DONE;
+  }
+  sqlite3* Get() const { return Db; }
+
+ private:
+  sqlite3* Db = nullptr;
+};
+
+void BindText(sqlite3_stmt* statement, int at, const std::string& text) {
+  sqlite3_bind_text(statement, at, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+}
+
+void BenchSqlite(const TData& data) {
+  TSqlite db;
+  db.Exec("CREATE TABLE t(i INTEGER, n REAL, s1 TEXT, s2 TEXT, d INTEGER)");
+  const sqlite3_int64 empty = sqlite3_memory_used();
+  RowFor(kFill).Sqlite = Time([&] {
+    sqlite3_stmt* insert = db.Prepare("INSERT INTO t VALUES(?, ?, ?, ?, ?)");
+    db.Exec("BEGIN");
+    for (int32_t i = 0; i < kLines; ++i) {
+      sqlite3_bind_int(insert, 1, TData::Integer(i));
+      sqlite3_bind_double(insert, 2, TData::Number(i));
+      BindText(insert, 3, data.Texts1[TData::String1(i)]);
+      BindText(insert, 4, data.Texts2[TData::String2(i)]);
+      sqlite3_bind_int(insert, 5, TData::Day(i));
+      sqlite3_step(insert);
+      sqlite3_reset(insert);
+    }
+    db.Exec("COMMIT");
+    sqlite3_finalize(insert);
+    return true;
+  });
+  const sqlite3_int64 filled = sqlite3_memory_used();
+  RowFor(kBytesCells, true).Sqlite = static_cast<double>(filled - empty) / kLines;
+  RowFor(kIndexString).Sqlite = Time([&] { return db.Exec("CREATE INDEX t_s1 ON t(s1)"); });
+  const sqlite3_int64 indexed = sqlite3_memory_used();
+  RowFor(kIndexNumber).Sqlite = Time([&] { return db.Exec("CREATE INDEX t_n ON t(n)"); });
+  RowFor(kBytesIndexString, true).Sqlite = static_cast<double>(indexed - filled) / kLines;
+  RowFor(kBytesIndexNumber, true).Sqlite =
+      static_cast<double>(sqlite3_memory_used() - indexed) / kLines;
+
+  int32_t missed = 0;
+  auto lookups = [&](const char* sql, const std::function<void(sqlite3_stmt*, int32_t)>& bind) {
+    sqlite3_stmt* find = db.Prepare(sql);
+    const double ms = Time([&] {
+      for (int32_t k = 0; k < kLookups; ++k) {
+        bind(find, k);
+        missed += sqlite3_step(find) != SQLITE_ROW;
+        sqlite3_reset(find);
+      }
+      return true;
+    });
+    sqlite3_finalize(find);
+    return ms;
+  };
+  RowFor(kFindString).Sqlite =
+      lookups("SELECT rowid FROM t WHERE s1 = ? LIMIT 1", [&](sqlite3_stmt* find, int32_t k) {
+        BindText(find, 1, data.Texts1[TData::String1(TData::ProbeLine(k))]);
+      });
+  RowFor(kFindNumber).Sqlite =
+      lookups("SELECT rowid FROM t WHERE n = ? LIMIT 1", [&](sqlite3_stmt* find, int32_t k) {
+        sqlite3_bind_double(find, 1, TData::Number(TData::ProbeLine(k)));
+      });
+  RowFor(kGetValue).Sqlite =
+      lookups("SELECT s2 FROM t WHERE rowid = ?", [&](sqlite3_stmt* find, int32_t k) {
+        sqlite3_bind_int(find, 1, TData::ProbeLine(k) + 1);
+      });
+  if (missed != 0) std::printf("SQLite: %d look-ups found nothing\n", missed);
+
+  RowFor(kSort).Sqlite = Time([&] { return db.Walk("SELECT rowid FROM t ORDER BY s1, n DESC"); });
+  RowFor(kTotals).Sqlite = Time([&] { return db.Walk("SELECT i, SUM(n) FROM t GROUP BY i"); });
+
+  const char* const file = "sqlite-bench.db";
+  RowFor(kSaveLoad).Sqlite = Time([&] {
+    auto copy = [](sqlite3* to, sqlite3* from) {
+      sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
+      if (backup == nullptr) return false;
+      sqlite3_backup_step(backup, -1);
+      return sqlite3_backup_finish(backup) == SQLITE_OK;
+    };
+    sqlite3* disk = nullptr;
+    sqlite3_open(file, &disk);
+    bool ok = copy(disk, db.Get());
+    TSqlite loaded;
+    ok = ok && copy(loaded.Get(), disk);
+    sqlite3_close(disk);
+    return ok;
+  });
+  std::remove(file);
+}
+
+#else
+
+void BenchSqlite(const TData&) { std::printf("SQLite: not in this build\n"); }
+
+#endif
+
+// ---- Plain C++. ------------------------------------------------------------------------------
+
+// Counts the bytes its containers take, for the bytes-per-line rows.
+size_t PlainBytes = 0;
+
+template <class T>
+struct TCounting {
+  using value_type = T;
+  TCounting() = default;
+  template <class U>
+  TCounting(const TCounting<U>&) {}
+  T* allocate(size_t n) {
+    PlainBytes += n * sizeof(T);
+    return std::allocator<T>().allocate(n);
+  }
+  void deallocate(T* p, size_t n) {
+    PlainBytes -= n * sizeof(T);
+    std::allocator<T>().deallocate(p, n);
+  }
+  template <class U>
+  bool operator==(const TCounting<U>&) const { return true; }
+};
+
+template <class T>
+using TVector = std::vector<T, TCounting<T>>;
+template <class K>
+using TMultiMap = std::unordered_multimap<K, uint32_t, std::hash<K>, std::equal_to<K>,
+                                          TCounting<std::pair<const K, uint32_t>>>;
+
+void BenchPlain(const TData& data) {
+  struct TColumns {
+    TVector<int32_t> Integer, Day;
+    TVector<double> Number;
+    TVector<uint32_t> String1, String2;  // into the interned strings
+    TVector<std::string_view> Strings;   // the interned strings
+    std::unordered_map<std::string_view, uint32_t, std::hash<std::string_view>,
+                       std::equal_to<std::string_view>,
+                       TCounting<std::pair<const std::string_view, uint32_t>>>
+        Interned;
+    uint32_t Intern(const std::string& text) {
+      auto [at, added] = Interned.try_emplace(text, static_cast<uint32_t>(Strings.size()));
+      if (added) Strings.push_back(text);
+      return at->second;
+    }
+  } t;
+
+  PlainBytes = 0;
+  RowFor(kFill).Plain = Time([&] {
+    for (int32_t i = 0; i < kLines; ++i) {
+      t.Integer.push_back(TData::Integer(i));
+      t.Number.push_back(TData::Number(i));
+      t.String1.push_back(t.Intern(data.Texts1[TData::String1(i)]));
+      t.String2.push_back(t.Intern(data.Texts2[TData::String2(i)]));
+      t.Day.push_back(TData::Day(i));
+    }
+    return true;
+  });
+  RowFor(kBytesCells, true).Plain = static_cast<double>(PlainBytes) / kLines;
+
+  TMultiMap<std::string_view> byString;
+  TMultiMap<double> byNumber;
+  size_t before = PlainBytes;
+  RowFor(kIndexString).Plain = Time([&] {
+    for (uint32_t row = 0; row < kLines; ++row) byString.emplace(t.Strings[t.String1[row]], row);
+    return true;
+  });
+  RowFor(kBytesIndexString, true).Plain = static_cast<double>(PlainBytes - before) / kLines;
+  before = PlainBytes;
+  RowFor(kIndexNumber).Plain = Time([&] {
+    for (uint32_t row = 0; row < kLines; ++row) byNumber.emplace(t.Number[row], row);
+    return true;
+  });
+  RowFor(kBytesIndexNumber, true).Plain = static_cast<double>(PlainBytes - before) / kLines;
+
+  uint64_t seen = 0;
+  RowFor(kFindString).Plain = Time([&] {
+    for (int32_t k = 0; k < kLookups; ++k) {
+      auto at = byString.find(data.Texts1[TData::String1(TData::ProbeLine(k))]);
+      if (at != byString.end()) seen += at->second;
+    }
+    return true;
+  });
+  RowFor(kFindNumber).Plain = Time([&] {
+    for (int32_t k = 0; k < kLookups; ++k) {
+      auto at = byNumber.find(TData::Number(TData::ProbeLine(k)));
+      if (at != byNumber.end()) seen += at->second;
+    }
+    return true;
+  });
+  RowFor(kGetValue).Plain = Time([&] {
+    for (int32_t k = 0; k < kLookups; ++k) seen += t.Strings[t.String2[TData::ProbeLine(k)]].size();
+    return true;
+  });
+
+  RowFor(kSort).Plain = Time([&] {
+    std::vector<uint32_t> rows(kLines);
+    for (uint32_t row = 0; row < kLines; ++row) rows[row] = row;
+    std::sort(rows.begin(), rows.end(), [&](uint32_t a, uint32_t b) {
+      const std::string_view x = t.Strings[t.String1[a]], y = t.Strings[t.String1[b]];
+      if (x != y) return x < y;
+      return t.Number[a] > t.Number[b];
+    });
+    seen += rows.front();
+    return true;
+  });
+  RowFor(kTotals).Plain = Time([&] {
+    std::unordered_map<int32_t, long double> totals;
+    for (uint32_t row = 0; row < kLines; ++row) totals[t.Integer[row]] += t.Number[row];
+    seen += totals.size();
+    return true;
+  });
+
+  const char* const file = "plain-bench.bin";
+  RowFor(kSaveLoad).Plain = Time([&] {
+    std::FILE* out = std::fopen(file, "wb");
+    if (out == nullptr) return false;
+    auto write = [&](const auto& column) {
+      std::fwrite(column.data(), sizeof(column[0]), column.size(), out);
+    };
+    write(t.Integer), write(t.Number), write(t.String1), write(t.String2), write(t.Day);
+    for (std::string_view text : t.Strings) {
+      const uint32_t size = static_cast<uint32_t>(text.size());
+      std::fwrite(&size, sizeof size, 1, out);
+      std::fwrite(text.data(), 1, size, out);
+    }
+    std::fclose(out);
+    std::FILE* in = std::fopen(file, "rb");
+    if (in == nullptr) return false;
+    TColumns back;
+    auto read = [&](auto& column) {
+      column.resize(kLines);
+      return std::fread(column.data(), sizeof(column[0]), kLines, in) == kLines;
+    };
+    bool ok = read(back.Integer) && read(back.Number) && read(back.String1) && read(back.String2) &&
+              read(back.Day);
+    std::vector<std::string> texts;
+    uint32_t size = 0;
+    while (ok && std::fread(&size, sizeof size, 1, in) == 1) {
+      std::string text(size, '\0');
+      ok = std::fread(text.data(), 1, size, in) == size;
+      texts.push_back(std::move(text));
+    }
+    std::fclose(in);
+    seen += texts.size();
+    return ok;
+  });
+  std::remove(file);
+  if (seen == 0) std::printf("C++: nothing seen\n");
+}
+
+}  // namespace
+
+int main() {
+  std::printf("%d lines: integer (%d values), number (distinct), two strings (%d values each), "
+              "date\n",
+              kLines, kGroups, kDistinctStrings);
+  const TData data;
+  LibraryStart();
+  BenchEngine(data);
+  BenchMembers(data);
+  BenchSqlite(data);
+  BenchPlain(data);
+  PrintTable();
+  return 0;
+}

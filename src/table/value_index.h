@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+
+#include "storage/base_list.h"
+#include "storage/hash_slots.h"
+
+namespace morvanix {
+
+// The value index of one column: the storage rows of each distinct cell value in a chain, newest
+// linked first. Two flat arrays give each row the previous (older) and next (newer) row of its
+// value; a hash table keyed by the raw cell bytes holds, per value, its newest row, whose cell is
+// also where the table reads the value's key. So the index keeps no key or node of its own: 8
+// bytes per row and 5 to 8 bytes per distinct value.
+//
+// Every indexed row is linked, and its cell holds the value of its chain, except while the caller
+// re-links the one row whose cell it has just written. Rows are those of the column given to each
+// call, always the same column. Growth that cannot be had raises "Недостаточно памяти для списка"
+// before anything changes; Reserve makes the room that the next Append or Relink needs, so that a
+// caller can fail before it writes a cell.
+class TValueIndex {
+ public:
+  static constexpr int32_t kNoRow = -1;
+
+  TValueIndex() = default;
+  TValueIndex(const TValueIndex&) = delete;
+  TValueIndex& operator=(const TValueIndex&) = delete;
+
+  // Rows 0 .. RowCount - 1 are indexed.
+  uint32_t RowCount() const { return Older.GetCount(); }
+  // Room for rows more rows and one more value.
+  void Reserve(const TBaseList& column, uint32_t rows);
+  // Indexes row RowCount (its cell holds its value) as the newest of its value.
+  void Append(const TBaseList& column);
+  // Moves indexed row, whose cell now holds another value or the same, to the newest end of its
+  // value's chain. Cannot fail when Reserve(column, 0) ran before the cell was written; otherwise
+  // growth that cannot be had raises with row unlinked, and the index must be dropped.
+  void Relink(const TBaseList& column, uint32_t row);
+
+  // The newest row whose cell has the bytes of probe (the column's element size), or kNoRow.
+  int32_t Newest(const TBaseList& column, const void* probe) const;
+  // The row linked before row with the same value, or kNoRow.
+  int32_t OlderRow(uint32_t row) const { return RowsOlder()[row]; }
+
+  uint64_t MemoryBytes() const;
+
+ private:
+  // Next of a value's newest row: this bit and the slot of the value in Values.
+  static constexpr uint32_t kNewestMark = 0x80000000u;
+
+  uint32_t KeyHash(const TBaseList& column, const void* key) const;
+  uint32_t RowHash(const TBaseList& column, uint32_t row) const {
+    return KeyHash(column, column.Data() + static_cast<size_t>(row) * column.GetElementSize());
+  }
+  uint32_t FindSlot(const TBaseList& column, const void* key, uint32_t hash) const;
+  void Unlink(const TBaseList& column, uint32_t row);
+  void LinkNewest(const TBaseList& column, uint32_t row);
+  // The moved callback of the slots: row, the newest of its value, now sits in slot.
+  void SlotMoved(uint32_t row, uint32_t slot) { RowsNewer()[row] = kNewestMark | slot; }
+
+  int32_t* RowsOlder() const { return reinterpret_cast<int32_t*>(const_cast<uint8_t*>(Older.Data())); }
+  uint32_t* RowsNewer() const {
+    return reinterpret_cast<uint32_t*>(const_cast<uint8_t*>(Newer.Data()));
+  }
+
+  TBaseList Older{4};  // row -> the row linked before it with the same value, or kNoRow
+  TBaseList Newer{4};  // row -> the row linked after it, or kNewestMark | its value's slot
+  THashSlots Values;   // per value, its newest row
+};
+
+}  // namespace morvanix
