@@ -701,16 +701,24 @@ void BenchPlain(const TData& data) {
 
 }  // namespace
 
-int main() {
+// Arguments name the sides to run (engine members sqlite plain), for profiling one of them; none
+// runs them all.
+int main(int argc, char** argv) {
+  auto wanted = [&](const char* side) {
+    if (argc < 2) return true;
+    for (int i = 1; i < argc; ++i)
+      if (std::strcmp(argv[i], side) == 0) return true;
+    return false;
+  };
   std::printf("%d lines: integer (%d values), number (distinct), two strings (%d values each), "
               "date\n",
               kLines, kGroups, kDistinctStrings);
   const TData data;
   LibraryStart();
-  BenchEngine(data);
-  BenchMembers(data);
-  BenchSqlite(data);
-  BenchPlain(data);
+  if (wanted("engine")) BenchEngine(data);
+  if (wanted("members")) BenchMembers(data);
+  if (wanted("sqlite")) BenchSqlite(data);
+  if (wanted("plain")) BenchPlain(data);
   PrintTable();
   return 0;
 }

@@ -33,28 +33,44 @@ static_assert(kReverse[kHoleByte] == 0x98);
 bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
-}  // namespace
-
-std::string WideToText(const OLECHAR* text, size_t length) {
-  std::string out;
-  out.reserve(length);
+// Writes the 1251 form of length units at text to out (room for length bytes); answers its size.
+size_t WideToTextInto(const OLECHAR* text, size_t length, char* out) {
+  size_t size = 0;
   for (size_t i = 0; i < length; ++i) {
     char16_t unit = static_cast<char16_t>(text[i]);
     if (unit < 0x80) {
-      out.push_back(static_cast<char>(unit));
+      out[size++] = static_cast<char>(unit);
       continue;
     }
     if (IsHighSurrogate(unit) && i + 1 < length && IsLowSurrogate(static_cast<char16_t>(text[i + 1])))
       ++i;  // one character outside the code page, one '?'
     unsigned char byte = unit < kReverseSize ? kReverse[unit] : 0;
-    out.push_back(byte != 0 ? static_cast<char>(byte) : '?');
+    out[size++] = byte != 0 ? static_cast<char>(byte) : '?';
   }
+  return size;
+}
+
+}  // namespace
+
+std::string WideToText(const OLECHAR* text, size_t length) {
+  std::string out(length, '\0');
+  if (length != 0) out.resize(WideToTextInto(text, length, out.data()));
   return out;
 }
 
 std::string BstrToText(BSTR text) {
   if (text == nullptr) return std::string();
   return WideToText(text, SysStringLen(text));
+}
+
+TBstrText::TBstrText(BSTR text) {
+  const size_t length = text == nullptr ? 0 : SysStringLen(text);
+  if (length <= sizeof Small) {
+    Size = WideToTextInto(text, length, Small);
+    return;
+  }
+  Large.resize(length);
+  Size = WideToTextInto(text, length, Large.data());
 }
 
 std::basic_string<OLECHAR> TextToWide(std::string_view text) {

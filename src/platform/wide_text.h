@@ -19,6 +19,22 @@ std::string WideToText(const OLECHAR* text, size_t length);
 // The 1251 form of a whole BSTR; a null BSTR is the empty text.
 std::string BstrToText(BSTR text);
 
+// The 1251 form of a BSTR as BstrToText gives it, kept on the stack when short, so that reading a
+// text from a variant allocates nothing. View() is valid while the object lives.
+class TBstrText {
+ public:
+  explicit TBstrText(BSTR text);
+  TBstrText(const TBstrText&) = delete;
+  TBstrText& operator=(const TBstrText&) = delete;
+
+  std::string_view View() const { return {Large.empty() ? Small : Large.data(), Size}; }
+
+ private:
+  char Small[256];
+  std::string Large;  // the text when it does not fit in Small
+  size_t Size = 0;
+};
+
 // The UTF-16 form of a 1251 text, each byte one unit (the unassigned byte 0x98 maps to U+0098 so
 // that every byte survives the round trip).
 std::basic_string<OLECHAR> TextToWide(std::string_view text);

@@ -139,7 +139,11 @@ void CellFromVariant(void* cell, uint8_t columnType, const VARIANT& value) {
   switch (columnType) {
     case COLUMN_INT: Store(cell, IntegerFromVariant(value, false)); return;
     case COLUMN_NUMBER: StoreNumber(cell, NumberFromVariant(value)); return;
-    case COLUMN_STRING: Store(cell, StringPool().Intern(StringCellText(value))); return;
+    case COLUMN_STRING:
+      Store(cell, WithStringCellText(value, [](std::string_view text) {
+              return StringPool().Intern(text);
+            }));
+      return;
     case COLUMN_OBJECT:
       StoreObject(cell, [&] { return ValueManager().FromVariant(value); });
       return;

@@ -10,8 +10,10 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/com.h"
+#include "platform/wide_text.h"
 
 namespace morvanix {
 
@@ -49,6 +51,20 @@ void CellToHostValue(const void* cell, uint8_t columnType, CValue* value);
 // The text a string cell gets from value / from a host value, without touching the pool.
 std::string StringCellText(const VARIANT& value);
 std::string StringCellText(CValue* value);
+
+// use(the text a string cell gets from value) and its answer; a BSTR's text stays on the stack.
+template <class TUse>
+auto WithStringCellText(const VARIANT& value, TUse use) {
+  if (value.vt == VT_BSTR) {
+    const platform::TBstrText text(value.bstrVal);
+    return use(text.View());
+  }
+  return use(std::string_view(StringCellText(value)));
+}
+template <class TUse>
+auto WithStringCellText(CValue* value, TUse use) {
+  return use(std::string_view(StringCellText(value)));
+}
 
 // The cell of column in storage row table.Lines[line] (a subset writes its owner's cell), written
 // and then re-linked in the column's index; or read.

@@ -178,7 +178,8 @@ int32_t FindByValue(const TValueTable& table, const TColumn& column, const Value
                     TBaseList* results, const TBaseList* candidates) {
   if (column.ColumnType == COLUMN_STRING) {
     uint32_t probe;
-    if (!StringPool().Find(StringCellText(value), probe)) return -1;
+    if (!WithStringCellText(value, [&](std::string_view text) { return StringPool().Find(text, probe); }))
+      return -1;
     return FindCell(table, column, &probe, results, candidates);
   }
   if (column.ColumnType == COLUMN_OBJECT) {

@@ -1,0 +1,88 @@
+#include "table/string_pool.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/text_1251.h"
+#include "support/error_message.h"
+
+namespace morvanix {
+namespace {
+
+using namespace morvanix::literals;
+using testing::MessageOf;
+
+std::string T(std::string_view text1251) { return std::string(text1251); }
+
+TEST(StringPool, TextsEqualWithoutCaseShareTheFirstSpelling) {
+  TStringPool pool;
+  struct Case {
+    std::string First, Again;
+  };
+  const Case cases[] = {
+      {"Abc", "aBC"},
+      {T("Ёлка"_1251), T("ёЛКА"_1251)},
+      {T("Сумма Z"_1251), T("сУММА z"_1251)},
+  };
+  for (const Case& c : cases) {
+    const uint32_t id = pool.Intern(c.First);
+    EXPECT_EQ(pool.Intern(c.Again), id) << c.First;
+    uint32_t found = 0;
+    EXPECT_TRUE(pool.Find(c.Again, found));
+    EXPECT_EQ(found, id);
+    EXPECT_EQ(pool.Text(id), c.First);
+  }
+}
+
+TEST(StringPool, DifferentTextsNeverShareAnEntry) {
+  TStringPool pool;
+  const std::string texts[] = {"a", "b", "ab", "ba", "a ", std::string("a\0b", 3), std::string("a\0c", 3),
+                               T("е"_1251), T("ё"_1251), "abcdefgh", "abcdefgi", "abcdefghX"};
+  std::vector<uint32_t> ids;
+  for (const std::string& text : texts) ids.push_back(pool.Intern(text));
+  for (size_t i = 0; i < ids.size(); ++i) {
+    EXPECT_EQ(pool.Text(ids[i]), texts[i]);
+    for (size_t j = 0; j < i; ++j) EXPECT_NE(ids[i], ids[j]) << i << " " << j;
+  }
+}
+
+// Many entries, which grow the slots and fill several blocks, and texts longer than a block: each
+// keeps its identity, reads back byte for byte and ends with a NUL for the host's C strings.
+TEST(StringPool, ManyAndLongTextsReadBackWhole) {
+  TStringPool pool;
+  const std::string longText(200000, 'x');
+  const uint32_t longId = pool.Intern(longText);
+  std::vector<uint32_t> ids;
+  for (int k = 0; k < 20000; ++k) ids.push_back(pool.Intern(T("строка "_1251) + std::to_string(k)));
+  const uint32_t secondLong = pool.Intern(longText + "y");
+  for (int k = 0; k < 20000; ++k) {
+    const std::string text = T("СТРОКА "_1251) + std::to_string(k);
+    uint32_t found = 0;
+    ASSERT_TRUE(pool.Find(text, found));
+    ASSERT_EQ(found, ids[k]);
+    const std::string_view stored = pool.Text(found);
+    ASSERT_EQ(stored, T("строка "_1251) + std::to_string(k));
+    ASSERT_EQ(stored.data()[stored.size()], '\0');
+  }
+  EXPECT_EQ(pool.Text(longId), longText);
+  EXPECT_EQ(pool.Text(secondLong), longText + "y");
+  EXPECT_EQ(pool.Count(), 20003);  // with the empty string's entry
+  EXPECT_GT(pool.MemoryBytes(), 2 * longText.size());
+}
+
+TEST(StringPool, ClearingKeepsOnlyTheEmptyString) {
+  TStringPool pool;
+  EXPECT_EQ(pool.Text(pool.EmptyString()), "");
+  const uint32_t id = pool.Intern("Abc");
+  pool.Clear();
+  EXPECT_EQ(pool.Count(), 1);
+  EXPECT_EQ(pool.Text(pool.EmptyString()), "");
+  uint32_t found = 0;
+  EXPECT_FALSE(pool.Find("abc", found));
+  EXPECT_EQ(MessageOf([&] { pool.Text(id); }), T("Неправильный индекс списка"_1251));
+  EXPECT_EQ(pool.Text(pool.Intern("ABC")), "ABC");
+}
+
+}  // namespace
+}  // namespace morvanix

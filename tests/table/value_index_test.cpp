@@ -1,0 +1,106 @@
+#include "table/value_index.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <vector>
+
+#include "storage/base_list.h"
+
+namespace morvanix {
+namespace {
+
+// A column of cells of one size and, beside it, what its index must answer: per value, its rows
+// in the order they were linked.
+template <class TCell>
+class TModel {
+ public:
+  TModel() : Column(sizeof(TCell)) {}
+
+  void Append(TCell value) {
+    Index.Reserve(Column, 1);
+    Column.Add(&value);
+    Index.Append(Column);
+    Chains[value].push_back(static_cast<uint32_t>(Column.GetCount() - 1));
+  }
+  void Write(uint32_t row, TCell value) {
+    Index.Reserve(Column, 0);  // before the cell changes, as the table's writers do
+    TCell old;
+    Column.GetItem(row, &old);
+    Column.SetItem(row, &value);
+    Index.Relink(Column, row);
+    std::vector<uint32_t>& chain = Chains[old];
+    chain.erase(std::find(chain.begin(), chain.end(), row));
+    if (chain.empty()) Chains.erase(old);
+    Chains[value].push_back(row);
+  }
+  // Every value's chain walked from its newest row is the model's, newest first; a value no row
+  // holds has none.
+  void Check(TCell absent) const {
+    for (const auto& [value, rows] : Chains) {
+      std::vector<uint32_t> walked;
+      for (int32_t row = Index.Newest(Column, &value); row != TValueIndex::kNoRow;
+           row = Index.OlderRow(static_cast<uint32_t>(row)))
+        walked.push_back(static_cast<uint32_t>(row));
+      ASSERT_EQ(walked, std::vector<uint32_t>(rows.rbegin(), rows.rend())) << "value " << value;
+    }
+    ASSERT_EQ(Index.Newest(Column, &absent), TValueIndex::kNoRow);
+  }
+  uint32_t Rows() const { return Column.GetCount(); }
+
+ private:
+  TBaseList Column;
+  TValueIndex Index;
+  std::map<TCell, std::vector<uint32_t>> Chains;
+};
+
+// Appends and rewrites with few and with many distinct values, so that values come and go, the
+// slots grow and gaps are closed.
+template <class TCell>
+void CheckAgainstModel(int distinct, TCell (*valueOf)(int)) {
+  std::mt19937 random(static_cast<uint32_t>(distinct));
+  TModel<TCell> model;
+  for (int step = 0; step < 3000; ++step) {
+    const TCell value = valueOf(static_cast<int>(random() % distinct));
+    if (model.Rows() == 0 || random() % 3 == 0) {
+      model.Append(value);
+    } else {
+      model.Write(static_cast<uint32_t>(random() % model.Rows()), value);
+    }
+    if (step % 100 == 99) model.Check(valueOf(distinct + 1));
+  }
+  model.Check(valueOf(distinct + 1));
+}
+
+int32_t IntegerOf(int k) { return k * 3 - 40; }
+double NumberOf(int k) { return k * 0.5 + 0.25; }
+
+TEST(ValueIndex, ChainsAnswerNewestFirstThroughAppendsAndRewrites) {
+  for (int distinct : {3, 50, 2000}) {
+    CheckAgainstModel<int32_t>(distinct, IntegerOf);
+    CheckAgainstModel<double>(distinct, NumberOf);
+  }
+}
+
+TEST(ValueIndex, RewritingARowWithItsOwnValueMakesItTheNewest) {
+  TModel<int32_t> model;
+  for (int32_t value : {5, 5, 5, 6}) model.Append(value);
+  model.Write(0, 5);
+  model.Write(3, 6);
+  model.Check(7);
+}
+
+TEST(ValueIndex, MemoryIsEightBytesARowAndTheSlotsOfTheValues) {
+  TBaseList column(4);
+  TValueIndex index;
+  EXPECT_EQ(index.MemoryBytes(), 0u);
+  for (int32_t row = 0; row < 1000; ++row) column.Add(&row);
+  index.Reserve(column, column.GetCount());
+  while (index.RowCount() < column.GetCount()) index.Append(column);
+  EXPECT_GE(index.MemoryBytes(), 8000u + 1000u * 4 * 4 / 3);
+  EXPECT_LE(index.MemoryBytes(), 8000u + 1000u * 4 * 2);
+}
+
+}  // namespace
+}  // namespace morvanix
