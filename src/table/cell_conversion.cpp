@@ -212,7 +212,7 @@ void CellToHostValue(const void* cell, uint8_t columnType, CValue* value) {
 
 void SetVariant(TValueTable& table, int32_t line, TColumn& column, const VARIANT& value) {
   const int32_t row = table.RowOf(line);
-  ReserveIndexRoom(*table.DataOwner, column, 0);  // fails, if at all, before the cell changes
+  ReserveIndexRoom(*table.DataOwner(), column, 0);  // fails, if at all, before the cell changes
   CellFromVariant(column.ItemPtr(static_cast<uint32_t>(row)), column.ColumnType, value);
   RelinkIndexEntry(*table.DataOwner(), row, column);
 }
@@ -224,7 +224,7 @@ void GetVariant(const TValueTable& table, int32_t line, const TColumn& column, V
 
 void SetHostValue(TValueTable& table, int32_t line, TColumn& column, CValue* value) {
   const int32_t row = table.RowOf(line);
-  ReserveIndexRoom(*table.DataOwner, column, 0);  // fails, if at all, before the cell changes
+  ReserveIndexRoom(*table.DataOwner(), column, 0);  // fails, if at all, before the cell changes
   CellFromHostValue(column.ItemPtr(static_cast<uint32_t>(row)), column.ColumnType, value);
   RelinkIndexEntry(*table.DataOwner(), row, column);
 }
