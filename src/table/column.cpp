@@ -1,5 +1,7 @@
 #include "table/column.h"
 
+#include <cstring>
+
 #include "columns/column_type.h"
 #include "platform/error.h"
 #include "platform/text_1251.h"
@@ -84,6 +86,25 @@ void TColumn::AppendInitial(uint32_t count) {
     SetCount(static_cast<int32_t>(start + count));
   }
   SetInitial(start, count);
+}
+
+void TColumn::AppendInitialCell() {
+  const uint32_t row = static_cast<uint32_t>(AddSlot()) - 1;
+  uint8_t* cell = Data() + static_cast<size_t>(row) * static_cast<size_t>(GetElementSize());
+  switch (ColumnType) {
+    case COLUMN_NUMBER: std::memset(cell, 0, sizeof(double)); return;
+    case COLUMN_STRING: {
+      const uint32_t empty = EmptyString();
+      std::memcpy(cell, &empty, sizeof empty);
+      return;
+    }
+    case COLUMN_OBJECT: {
+      const uint32_t empty = ObjectCellOf(ValueManager().EmptyValue());
+      std::memcpy(cell, &empty, sizeof empty);
+      return;
+    }
+    default: std::memset(cell, 0, sizeof(int32_t)); return;
+  }
 }
 
 void TColumn::ReleaseCell(uint32_t row) {

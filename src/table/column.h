@@ -46,6 +46,9 @@ class TColumn : public TBaseList {
   void SetInitial(uint32_t start, uint32_t count);
   // Appends count cells holding the initial value.
   void AppendInitial(uint32_t count);
+  // Appends one cell holding the initial value, growing by the growth rule: the path of a new
+  // line, one store of the cell's size.
+  void AppendInitialCell();
   // Object columns: gives back the value reference of cell row and puts the empty value there.
   // Other columns: nothing.
   void ReleaseCell(uint32_t row);

@@ -116,11 +116,7 @@ void RelinkIndexEntry(TValueTable& table, int32_t row, TColumn& column) {
 }
 
 int32_t LineOfRow(const TValueTable& table, int32_t row) {
-  const TValueTable& owner = *table.DataOwner();
-  if (row < 0 || static_cast<uint32_t>(row) >= owner.RowLines().GetCount()) return -1;
-  const int32_t line = owner.RowLines().GetInt(static_cast<uint32_t>(row));
-  if (line < 0 || line >= owner.LineCount() || owner.RowOf(line) != row) return -1;
-  return line;
+  return table.DataOwner()->LineOfStorageRow(row);
 }
 
 int32_t FindCell(const TValueTable& table, const TColumn& column, const void* probe,

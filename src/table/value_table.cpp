@@ -121,6 +121,7 @@ void TValueTable::ReplaceLines(const TBaseList& rows) {
 
 void TValueTable::PermuteLines(TBaseList::TCompare compare, void* context) {
   if (IsOwner() && ColumnCount() == 0) return;
+  if (IsOwner()) KeepRowLines();
   try {
     LineRows.Sort(compare, context);
   } catch (...) {
@@ -171,10 +172,36 @@ void TValueTable::Destroy() {
   }
 }
 
+const TBaseList& TValueTable::RowLines() const {
+  if (IsOwner()) KeepRowLines();
+  return RowLineList;
+}
+
+void TValueTable::KeepRowLines() const {
+  if (!LinesInRowOrder) return;
+  RowLineList.SetCount(LineCount());  // raises, leaving the order mode, when it cannot be had
+  for (int32_t line = 0; line < LineCount(); ++line)
+    RowLineList.SetInt(static_cast<uint32_t>(line), line);
+  LinesInRowOrder = false;
+}
+
+int32_t TValueTable::LineOfStorageRow(int32_t row) const {
+  const TValueTable& owner = *OwnerTable;
+  if (owner.LinesInRowOrder) return row >= 0 && row < owner.LineCount() ? row : -1;
+  if (row < 0 || static_cast<uint32_t>(row) >= owner.RowLineList.GetCount()) return -1;
+  const int32_t line = owner.RowLineList.GetInt(static_cast<uint32_t>(row));
+  if (line < 0 || line >= owner.LineCount() || owner.RowOf(line) != row) return -1;
+  return line;
+}
+
 void TValueTable::MapLine(int32_t line, int32_t row) {
   if (RowOf(line) != row)
     throw EError("Непредусмотренная ситуация №3, сообщите в центр поддержки"_1251);
   if (!IsOwner()) return;
+  if (LinesInRowOrder) {
+    if (line == row) return;  // the order itself records it
+    KeepRowLines();
+  }
   const int64_t mapped = RowLineList.GetCount();
   if (mapped == row) {
     RowLineList.Add(&line);
@@ -193,6 +220,10 @@ void TValueTable::RenumberLines() {
   for (int32_t i = 0; i < LineCount(); ++i) {
     LineRows.SetInt(static_cast<uint32_t>(i), i);
     MapLine(i, i);
+  }
+  if (IsOwner() && FreeRowList.GetCount() == 0) {  // storage order again: no map needed
+    RowLineList.Clear();
+    LinesInRowOrder = true;
   }
 }
 
@@ -251,6 +282,8 @@ int32_t TValueTable::InsertLine(int32_t pos) {
   }
 
   const bool reused = FreeRowList.GetCount() != 0;
+  if (!reused && pos == LineCount()) return AppendLine();
+  KeepRowLines();  // the lines leave storage order
   for (auto& column : *Columns) ReserveIndexRoom(*this, *column, reused ? 0 : 1);
   const int32_t row = TakeRow();
   LineRows.Insert(static_cast<uint32_t>(pos), &row);
@@ -261,6 +294,29 @@ int32_t TValueTable::InsertLine(int32_t pos) {
     ExtendIndexes(*this);
   }
   return pos;
+}
+
+// The common case of a new line: a new storage row at the end. Every list grows before anything is
+// recorded, and a column that could not grow takes the others back, so that running out of memory
+// leaves the table as it was.
+int32_t TValueTable::AppendLine() {
+  const int32_t line = LineCount();
+  const int32_t row = StorageRowCount();
+  TColumnArray& columns = *Columns;
+  for (auto& column : columns) ReserveIndexRoom(*this, *column, 1);
+  size_t grown = 0;
+  try {
+    for (; grown < columns.size(); ++grown) columns[grown]->AppendInitialCell();
+    LineRows.Add(&row);
+    MapLine(line, row);
+    ClearGroupRow(row);
+  } catch (...) {
+    for (size_t i = 0; i < grown; ++i) columns[i]->SetCount(row);
+    if (LineCount() > line) LineRows.Delete(static_cast<uint32_t>(line));
+    throw;
+  }
+  ExtendIndexes(*this);  // room reserved above: cannot fail
+  return line;
 }
 
 int32_t TValueTable::AddLineFrom(const TValueTable& source, int32_t line, const TColumnList& map) {
@@ -326,7 +382,8 @@ int32_t TValueTable::AppendLines(int32_t count) {
       grown.push_back(column.get());
     }
     LineRows.SetCapacity(std::max(LineRows.GetCapacity(), firstLine + count));
-    RowLineList.SetCapacity(std::max(RowLineList.GetCapacity(), firstRow + count));
+    if (!LinesInRowOrder)
+      RowLineList.SetCapacity(std::max(RowLineList.GetCapacity(), firstRow + count));
     if (GroupRowLists != nullptr) GroupRowLists->reserve(static_cast<size_t>(firstRow + count));
   } catch (...) {
     for (TColumn* column : grown) column->SetCount(firstRow);
@@ -349,6 +406,7 @@ int32_t TValueTable::DeleteLine(int32_t line) {
     return line;
   }
   const int32_t row = RowOf(line);
+  if (IsOwner() && ColumnCount() > 0) KeepRowLines();  // the lines leave storage order
   LineRows.Delete(static_cast<uint32_t>(line));
   if (!IsOwner()) return line;
   if (ColumnCount() == 0) {
@@ -365,6 +423,7 @@ void TValueTable::ClearLines() {
   if (!IsOwner()) return;
   FreeRowList.Clear();
   RowLineList.Clear();
+  LinesInRowOrder = true;
   for (auto& column : *Columns) {
     column->ReleaseAllCells();
     column->SetCount(0);

@@ -179,8 +179,13 @@ class TValueTable {
   const TBaseList& Lines() const { return LineRows; }
   // Owners: storage rows of deleted lines, the last freed reused first. Empty for a subset.
   const TBaseList& FreeRows() const { return FreeRowList; }
-  // Owners: storage row -> line; entries of free rows are stale. Empty for a subset.
-  const TBaseList& RowLines() const { return RowLineList; }
+  // Owners: storage row -> line; entries of free rows are stale. Empty for a subset. While an
+  // owner's lines show its rows in storage order (until the first sort, deletion or insertion
+  // before the end) the map is not kept; asking for it makes it and keeps it from then on.
+  const TBaseList& RowLines() const;
+  // Owners: the line that shows storage row row, or -1 (rows of deleted lines, rows outside the
+  // table); without a look-up while the lines are in storage order.
+  int32_t LineOfStorageRow(int32_t row) const;
   // Totals tables and their subsets: the owner's lists of parent rows, one per storage row;
   // otherwise null.
   const TGroupRows* GroupRows() const { return GroupRowLists; }
@@ -202,6 +207,8 @@ class TValueTable {
   void ForgetRowsWithoutColumns();         // the last column went: no free rows, lines renumbered
   void MapLinesFrom(int32_t line);         // MapLine for every line from line to the last
   int32_t TakeRow();                       // a storage row for a new line, cells initial
+  int32_t AppendLine();                    // InsertLine at the end on a new storage row
+  void KeepRowLines() const;               // RowLines made and kept from now on
   void ClearGroupRow(int32_t row);         // totals tables: GroupRows[row] exists and is empty
   [[noreturn]] void RaiseNameTaken(std::string_view name) const;
 
@@ -210,7 +217,8 @@ class TValueTable {
   TColumnArray* Columns;       // the owner's, in column order
   TBaseList LineRows{4};       // Lines: line -> storage row
   TBaseList FreeRowList{4};    // owners only
-  TBaseList RowLineList{4};    // owners only; RowLines[Lines[i]] == i for every line i
+  mutable TBaseList RowLineList{4};  // owners only, when kept: RowLines[Lines[i]] == i
+  mutable bool LinesInRowOrder = true;  // owners: Lines[i] == i for every line; RowLines not kept
   TGroupRows* GroupRowLists;   // the owner's, or none
   TValueTable* RootTable;
   TValueTable* OwnerTable;     // this table for an owner

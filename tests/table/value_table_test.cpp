@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 
 #include "columns/column_list.h"
 #include "platform/error.h"
@@ -338,6 +339,36 @@ TEST_F(ValueTableTest, PermutedLinesStayPairedWithTheirRows) {
   std::sort(rows.begin(), rows.end());
   EXPECT_EQ(rows, (std::vector<int32_t>{0, 1, 2, 3, 4}));
   ExpectPaired(*table);
+}
+
+// Lines appended in storage order need no map from rows to lines until an insertion before the
+// end, a deletion or a sort changes the order; every row's line is right before and after.
+TEST_F(ValueTableTest, TheLineOfEveryRowIsKnownInAndOutOfStorageOrder) {
+  struct Case {
+    const char* What;
+    std::function<void(TValueTable&)> Change;
+    std::vector<int32_t> LineOfRow;  // rows 0 .. 5
+  };
+  const Case cases[] = {
+      {"appended", [](TValueTable&) {}, {0, 1, 2, 3, -1, -1}},
+      {"inserted first", [](TValueTable& t) { t.InsertLine(0); }, {1, 2, 3, 4, 0, -1}},
+      {"deleted", [](TValueTable& t) { t.DeleteLine(1); }, {0, -1, 1, 2, -1, -1}},
+      {"reused", [](TValueTable& t) { t.DeleteLine(0), t.AddLine(); }, {3, 0, 1, 2, -1, -1}},
+      {"sorted", [](TValueTable& t) { t.PermuteLines(CompareCells, &t.ColumnAt(0)); },
+       {3, 2, 1, 0, -1, -1}},
+      {"cleared", [](TValueTable& t) { t.ClearLines(), t.AddLine(), t.AddLine(); },
+       {0, 1, -1, -1, -1, -1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    TValueTable* table = MakeTable({{"A", COLUMN_INT}}, 4);
+    for (int32_t line = 0; line < 4; ++line) Put(*table, line, 0, 40 - 10 * line);
+    c.Change(*table);
+    std::vector<int32_t> lines;
+    for (int32_t row = 0; row < 6; ++row) lines.push_back(table->LineOfStorageRow(row));
+    EXPECT_EQ(lines, c.LineOfRow);
+    ExpectPaired(*table);
+  }
 }
 
 TEST_F(ValueTableTest, OnlyASubsetsLinesAreReplaced) {
