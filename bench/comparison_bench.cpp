@@ -195,8 +195,7 @@ void BenchEngine(const TData& data) {
     }
     return true;
   });
-  uint64_t cells =
-      ListBytes(table->Lines()) + ListBytes(table->RowLines()) + ListBytes(table->FreeRows());
+  uint64_t cells = table->LineListBytes();
   for (int32_t i = 0; i < table->ColumnCount(); ++i) cells += ListBytes(table->ColumnAt(i));
   RowFor(kBytesCells, true).Engine = static_cast<double>(cells) / kLines;
   RowFor(kBytesPool, true).Engine = static_cast<double>(StringPool().MemoryBytes()) / kLines;

@@ -177,6 +177,14 @@ const TBaseList& TValueTable::RowLines() const {
   return RowLineList;
 }
 
+uint64_t TValueTable::LineListBytes() const {
+  const TBaseList* lists[] = {&LineRows, &FreeRowList, &RowLineList};
+  uint64_t bytes = 0;
+  for (const TBaseList* list : lists)
+    bytes += static_cast<uint64_t>(list->GetCapacity()) * static_cast<uint64_t>(list->GetElementSize());
+  return bytes;
+}
+
 void TValueTable::KeepRowLines() const {
   if (!LinesInRowOrder) return;
   RowLineList.SetCount(LineCount());  // raises, leaving the order mode, when it cannot be had

@@ -186,6 +186,8 @@ class TValueTable {
   // Owners: the line that shows storage row row, or -1 (rows of deleted lines, rows outside the
   // table); without a look-up while the lines are in storage order.
   int32_t LineOfStorageRow(int32_t row) const;
+  // Bytes of the lists of lines: Lines, FreeRows and RowLines when kept.
+  uint64_t LineListBytes() const;
   // Totals tables and their subsets: the owner's lists of parent rows, one per storage row;
   // otherwise null.
   const TGroupRows* GroupRows() const { return GroupRowLists; }
