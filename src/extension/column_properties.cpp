@@ -42,6 +42,21 @@ TColumn& PropertyColumn(const TProp& property, const TValueTable& table) {
   throw EError(std::string("Неверное имя колонки: "_1251) + property.RussianName);
 }
 
+// A property's column as last found in a table, valid while no column has changed since.
+struct TFoundColumn {
+  uint32_t Changes = 0;
+  uint32_t TableId = 0;  // 0: nothing found yet
+  TColumn* Column = nullptr;
+
+  TColumn& In(const TProp& property, const TValueTable& table) {
+    if (TableId == table.Id() && Changes == ColumnsChangeCount()) return *Column;
+    Column = &PropertyColumn(property, table);
+    TableId = table.Id();
+    Changes = ColumnsChangeCount();
+    return *Column;
+  }
+};
+
 // True when property is a column property whose column is no longer one of table's.
 bool IsStaleColumnProperty(const TProp& property, const TValueTable& table) {
   if (property.Tag == nullptr) return false;  // not a column property (LineNum)
@@ -64,21 +79,23 @@ void DropStaleColumnProperty(TMyObject& object, const TValueTable& table, std::s
 }
 
 // The cell of the property's column at the current line, read and written through variants.
-void ReadColumnProperty(const TMyObject& object, const TProp& property, platform::TVariant& value) {
+void ReadColumnProperty(const TMyObject& object, const TProp& property, TFoundColumn& found,
+                        platform::TVariant& value) {
   const TValueTable& table = *object.GetTable();
-  const TColumn& column = PropertyColumn(property, table);
+  const TColumn& column = found.In(property, table);
   if (object.GetCurrentLine() < 1)
     throw EError(std::string("Не выбрана строка при чтении атрибута "_1251) + column.Name);
   GetVariant(table, object.GetCurrentLine() - 1, column, value.Out());
 }
 
-void WriteColumnProperty(const TMyObject& object, const TProp& property, const VARIANT& value) {
+// The host's value is written as it comes: the cell conversions only read it.
+void WriteColumnProperty(const TMyObject& object, const TProp& property, TFoundColumn& found,
+                         const VARIANT& value) {
   TValueTable& table = *object.GetTable();
-  TColumn& column = PropertyColumn(property, table);
+  TColumn& column = found.In(property, table);
   if (object.GetCurrentLine() <= 0)
     throw EError(std::string("Не выбрана строка при записи атрибута "_1251) + column.Name);
-  const platform::TVariant copy(value);
-  SetVariant(table, object.GetCurrentLine() - 1, column, copy.Get());
+  SetVariant(table, object.GetCurrentLine() - 1, column, value);
 }
 
 }  // namespace
@@ -87,11 +104,11 @@ void TMyObject::RegisterColumnProperty(TColumn* column) {
   DropStaleColumnProperty(*this, *Table, column->Name);
   AddProperty(
       {}, column->Name, true,
-      [this](TProp& property, const VARIANT& value) {
-        WriteColumnProperty(*this, property, value);
+      [this, found = TFoundColumn()](TProp& property, const VARIANT& value) mutable {
+        WriteColumnProperty(*this, property, found, value);
       },
-      [this](TProp& property, platform::TVariant& value) {
-        ReadColumnProperty(*this, property, value);
+      [this, found = TFoundColumn()](TProp& property, platform::TVariant& value) mutable {
+        ReadColumnProperty(*this, property, found, value);
       },
       TagOf(*column));
 }

@@ -12,6 +12,7 @@
 #include "columns/column_list.h"
 #include "columns/column_type.h"
 #include "extension/my_object.h"
+#include "host/params_view.h"
 #include "platform/error.h"
 #include "platform/number_text.h"
 #include "platform/text_1251.h"
@@ -93,7 +94,7 @@ void LinesCnt(TMyObject& object, SAFEARRAY*, platform::TVariant& result) {
 
 void NewLine(TMyObject& object, SAFEARRAY* params, platform::TVariant& result) {
   TValueTable& table = *object.GetTable();
-  const int32_t line = object.LineNumberFromValue(Param(params, 0).Get(), -2);
+  const int32_t line = object.LineNumberFromValue(TParamsView(params)[0], -2);
   const int32_t position = line == -2 ? table.AddLine() : table.InsertLine(line - 1);
   object.SetCurrentLine(position + 1);
   result = Integer(object.GetCurrentLine());
@@ -227,9 +228,9 @@ void SetValue(TMyObject& object, SAFEARRAY* params) {
 }
 
 void GetValue(TMyObject& object, SAFEARRAY* params, platform::TVariant& result) {
-  const int32_t line =
-      object.ExistingLineFromValue(Param(params, 0).Get(), object.GetCurrentLine());
-  const TColumn* column = object.ColumnFromValue(Param(params, 1).Get());
+  const TParamsView args(params);
+  const int32_t line = object.ExistingLineFromValue(args[0], object.GetCurrentLine());
+  const TColumn* column = object.ColumnFromValue(args[1]);
   GetVariant(*object.GetTable(), line - 1, *column, result.Out());
 }
 

@@ -5,6 +5,7 @@
 
 #include "host/com_guard.h"
 #include "host/host_probe.h"
+#include "host/params_view.h"
 #include "platform/dispatch_call.h"
 #include "platform/error.h"
 #include "platform/text_1251.h"
@@ -390,17 +391,9 @@ void TAddInObject::RemovePropertiesWhere(const std::function<bool(const TProp&)>
 
 void TAddInObject::GetParam(SAFEARRAY* params, int32_t i, platform::TVariant& value) {
   value.Clear();
-  if (params == nullptr || i < 0 || SafeArrayGetDim(params) != 1) return;
-  VARTYPE type = VT_EMPTY;
-  if (FAILED(SafeArrayGetVartype(params, &type)) || type != VT_VARIANT) return;
-  LONG lower = 0;
-  LONG upper = -1;
-  if (FAILED(SafeArrayGetLBound(params, 1, &lower)) ||
-      FAILED(SafeArrayGetUBound(params, 1, &upper)))
-    return;
-  if (static_cast<int64_t>(i) > static_cast<int64_t>(upper) - lower) return;
-  LONG index = lower + i;
-  SafeArrayGetElement(params, &index, value.Out());
+  const TParamsView view(params);
+  if (i < 0 || i >= view.Count()) return;
+  VariantCopy(value.Out(), const_cast<VARIANT*>(&view[i]));
 }
 
 // ---- Host context and messages ------------------------------------------------------------------

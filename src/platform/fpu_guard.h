@@ -36,21 +36,27 @@ inline constexpr uint16_t kFpuPrecisionField = 0x0300;
 
 // Saves the control word and sets 64-bit precision with all exceptions masked (rounding is kept);
 // on the way out clears pending exception flags, so that restoring an unmasked word cannot trap,
-// and restores the saved word.
+// and restores the saved word. When the caller's word is already the one wanted, nothing is
+// written either way: a word with every exception masked cannot trap on a flag left pending.
 class TFpuGuard {
  public:
-  TFpuGuard() : Saved(ReadFpuControlWord()) {
-    WriteFpuControlWord(static_cast<uint16_t>(Saved | kFpuExceptionMasks | kFpuPrecisionField));
+  TFpuGuard()
+      : Saved(ReadFpuControlWord()),
+        Changed((Saved | kFpuExceptionMasks | kFpuPrecisionField) != Saved) {
+    if (Changed)
+      WriteFpuControlWord(static_cast<uint16_t>(Saved | kFpuExceptionMasks | kFpuPrecisionField));
   }
   TFpuGuard(const TFpuGuard&) = delete;
   TFpuGuard& operator=(const TFpuGuard&) = delete;
   ~TFpuGuard() {
+    if (!Changed) return;
     ClearFpuExceptions();
     WriteFpuControlWord(Saved);
   }
 
  private:
   uint16_t Saved;  // the caller's control word
+  bool Changed;    // whether the word was set and must be restored
 };
 
 }  // namespace morvanix::platform

@@ -22,9 +22,15 @@ TIdentityRegistry<TColumn>& LiveColumns() {
   return *registry;
 }
 
+// Process-wide, used on the host's one thread only.
+uint32_t ChangeCount = 0;
+
 }  // namespace
 
 TColumn* ColumnById(uint32_t id) { return LiveColumns().Find(id); }
+
+uint32_t ColumnsChangeCount() { return ChangeCount; }
+void NoteColumnsChanged() { ++ChangeCount; }
 
 TSearchObject* FindObjectCellValue(uint32_t cell) { return ValueManager().NodeById(cell); }
 
@@ -45,9 +51,12 @@ TColumn::TColumn(std::string_view name, uint8_t columnType)
     : TBaseList(ElementSizeOf(columnType)),
       Name(name),
       ColumnType(columnType),
-      ColumnId(LiveColumns().Add(this)) {}
+      ColumnId(LiveColumns().Add(this)) {
+  NoteColumnsChanged();
+}
 
 TColumn::~TColumn() {
+  NoteColumnsChanged();
   LiveColumns().Remove(ColumnId);
   ReleaseAllCells();
 }

@@ -464,6 +464,7 @@ int32_t TValueTable::InsertColumn(std::string_view name, int32_t pos, uint8_t co
   column->AppendInitial(static_cast<uint32_t>(StorageRowCount()));
   TColumn* added = column.get();
   Columns->insert(Columns->begin() + pos, std::move(column));
+  NoteColumnsChanged();
   Names->Add(added->Name, added);
   return pos;
 }
@@ -488,6 +489,7 @@ int32_t TValueTable::DeleteColumn(TColumn& column) {
     }
   }
   Columns->erase(found);
+  NoteColumnsChanged();
   if (ColumnCount() == 0) ForgetRowsWithoutColumns();
   return pos;
 }

@@ -56,9 +56,10 @@ TEST_F(ColumnProperties, APropertyWhoseColumnWasDeletedBehindItRefusesWithoutTou
   Table().AddLine();
   ASSERT_EQ(object.Write("НомерСтроки"_1251, TVariant(1)), S_OK);
   ASSERT_EQ(object.Write("Сумма"_1251, TVariant(5)), S_OK);
+  TVariant value;
+  ASSERT_EQ(object.Read("Сумма"_1251, value), S_OK);  // both accessors have found the column
 
   Table().DeleteColumn(column);
-  TVariant value;
   EXPECT_EQ(object.Read("Сумма"_1251, value), S_FALSE);
   EXPECT_EQ(object.Write("Сумма"_1251, TVariant(1)), S_FALSE);
   const TMessages gone = Error("Неверное имя колонки: Сумма"_1251);

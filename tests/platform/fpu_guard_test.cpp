@@ -28,6 +28,7 @@ TEST_F(FpuGuard, SetsExtendedPrecisionWithAllExceptionsMaskedAndRestores) {
       {0x027F, 0x037F},                                        // 53-bit precision
       {0x0372, 0x037F},                                        // unmasked exceptions
       {0x0260 | kRoundTowardZero, 0x037F | kRoundTowardZero},  // rounding is the host's
+      {0x037F, 0x037F},                                        // already right: kept as it is
   };
   for (const Case& c : cases) {
     WriteFpuControlWord(c.Host);

@@ -1,0 +1,58 @@
+#include "host/params_view.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/variant_value.h"
+
+namespace morvanix {
+namespace {
+
+using platform::TVariant;
+
+SAFEARRAY* Variants(std::initializer_list<TVariant> values) {
+  SAFEARRAY* array = SafeArrayCreateVector(VT_VARIANT, 0, static_cast<ULONG>(values.size()));
+  LONG i = 0;
+  for (const TVariant& value : values) {
+    TVariant copy(value);
+    SafeArrayPutElement(array, &i, copy.Ptr());
+    ++i;
+  }
+  return array;
+}
+
+TEST(ParamsView, ReadsTheHostsVariantsInPlace) {
+  SAFEARRAY* array = Variants({TVariant(7), TVariant("текст"), TVariant()});
+  {
+    const TParamsView view(array);
+    ASSERT_EQ(view.Count(), 3);
+    EXPECT_EQ(view[0].vt, VT_I4);
+    EXPECT_EQ(view[0].lVal, 7);
+    EXPECT_EQ(view[1].vt, VT_BSTR);
+    EXPECT_EQ(view[2].vt, VT_EMPTY);
+    EXPECT_EQ(view[3].vt, VT_EMPTY);   // past the end
+    EXPECT_EQ(view[-1].vt, VT_EMPTY);  // before the start
+    // The same element, not a copy of it.
+    VARIANT* data = nullptr;
+    ASSERT_EQ(SafeArrayAccessData(array, reinterpret_cast<void**>(&data)), S_OK);
+    EXPECT_EQ(&view[1], &data[1]);
+    SafeArrayUnaccessData(array);
+    EXPECT_NE(SafeArrayDestroy(array), S_OK);  // locked while the view lives
+  }
+  EXPECT_EQ(SafeArrayDestroy(array), S_OK);
+}
+
+TEST(ParamsView, AnythingButAnArrayOfVariantsHasNoParameters) {
+  SAFEARRAY* empty = SafeArrayCreateVector(VT_VARIANT, 0, 0);
+  SAFEARRAY* numbers = SafeArrayCreateVector(VT_I4, 0, 2);
+  SAFEARRAY* arrays[] = {nullptr, empty, numbers};
+  for (SAFEARRAY* array : arrays) {
+    const TParamsView view(array);
+    EXPECT_EQ(view.Count(), 0);
+    EXPECT_EQ(view[0].vt, VT_EMPTY);
+  }
+  SafeArrayDestroy(empty);
+  SafeArrayDestroy(numbers);
+}
+
+}  // namespace
+}  // namespace morvanix
