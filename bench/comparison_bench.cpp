@@ -424,9 +424,8 @@ void BenchMembers(const TData& data) {
   });
   std::remove(file.c_str());
   std::remove((file + ".bak").c_str());
-  if (!host.Errors().empty())
-    std::printf("members: %zu messages, the first: %s\n", host.Errors().size(),
-                host.Errors().front().c_str());
+  // Members not available yet answer with a message each; their rows show n/a.
+  if (!host.Errors().empty()) std::printf("members: %zu messages\n", host.Errors().size());
 }
 
 // ---- SQLite in memory. -----------------------------------------------------------------------
