@@ -2,6 +2,7 @@
 // ProgID through COM from the registered Morvanix.dll, and a CBT hook that records and closes every
 // message box shown on the thread, so that no run ever waits for a user.
 
+#include <set>
 #include <string>
 
 #include "component_object.h"
@@ -16,6 +17,10 @@ namespace {
 
 // The hook of the main thread; installed once and kept for the whole process.
 HHOOK MessageBoxHook = nullptr;
+// Boxes recorded and asked to close but not destroyed yet: a box that another program's window
+// (parallel runs share one Wine desktop) deactivates before it closes is activated again, and is
+// then not recorded a second time.
+std::set<HWND> ClosingBoxes;
 
 std::string WindowText(HWND window) {
   int length = GetWindowTextLengthW(window);
@@ -27,11 +32,12 @@ std::string WindowText(HWND window) {
 
 // A message box is a dialog of the system class "#32770"; its text is the static control 0xFFFF.
 LRESULT CALLBACK WatchMessageBoxes(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_DESTROYWND) ClosingBoxes.erase(reinterpret_cast<HWND>(wParam));
   if (code == HCBT_ACTIVATE) {
     HWND window = reinterpret_cast<HWND>(wParam);
     wchar_t className[16] = {};
     GetClassNameW(window, className, 16);
-    if (std::wstring(className) == L"#32770") {
+    if (std::wstring(className) == L"#32770" && ClosingBoxes.insert(window).second) {
       HWND textItem = GetDlgItem(window, 0xFFFF);
       MessageWindow().AddMessageBox(textItem != nullptr ? WindowText(textItem) : std::string(),
                                     WindowText(window));
