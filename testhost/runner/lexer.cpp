@@ -7,11 +7,13 @@
 #include "platform/error.h"
 #include "platform/lenient_number.h"
 #include "platform/text_1251.h"
+#include "platform/text_scan.h"
 
 namespace morvanix::runner {
 namespace {
 
 using namespace morvanix::literals;
+using platform::IsDigit;
 
 // Days between the host's day numbers and OLE Automation's day 0, 30.12.1899.
 constexpr int32_t kOleDateDay = 2415019;
@@ -54,8 +56,6 @@ bool IsLetter(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 0xC0 || c == 0xA8 ||
          c == 0xB8;
 }
-
-bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
 class TLexer {
  public:
