@@ -4,6 +4,7 @@
 
 #include "component_object.h"
 #include "export_object.h"
+#include "form_table.h"
 #include "host_collections.h"
 #include "host_members.h"
 #include "message_window.h"
@@ -93,11 +94,14 @@ HRESULT Message(const TInvokeArguments& arguments) {
 }
 
 HRESULT OpenForm(std::string_view member, const TInvokeArguments& arguments) {
-  TFormRecord form{std::string(member), {}};
+  TFormRecord form{std::string(member), {}, {}};
   for (UINT i = 0; i < arguments.Count(); ++i) {
+    const VARIANT* argument = arguments.At(i);
     std::string text;
-    if (!ArgumentText(arguments.At(i), text)) text.clear();
+    if (!ArgumentText(argument, text)) text.clear();
     form.Arguments.push_back(std::move(text));
+    if (argument != nullptr && argument->vt == VT_DISPATCH && form.TableText.empty())
+      form.TableText = FormTableText(argument->pdispVal);
   }
   MessageWindow().AddForm(std::move(form));
   return S_OK;

@@ -26,6 +26,12 @@ const VARIANT* TInvokeArguments::At(UINT i) const {
   return argument;
 }
 
+VARIANT* TInvokeArguments::ByReference(UINT i) const {
+  if (i >= Count() || Params.rgvarg == nullptr) return nullptr;
+  const VARIANT& argument = Params.rgvarg[Params.cArgs - 1 - i];
+  return argument.vt == (VT_BYREF | VT_VARIANT) ? argument.pvarVal : nullptr;
+}
+
 bool ArgumentText(const VARIANT* argument, std::string& text) {
   text.clear();
   if (argument == nullptr || argument->vt == VT_EMPTY) return true;

@@ -32,6 +32,9 @@ class TInvokeArguments {
   // Argument i with a by-reference variant seen through, or null when i is beyond those passed or
   // the caller left it out (VT_ERROR with DISP_E_PARAMNOTFOUND, as automation marks omitted ones).
   const VARIANT* At(UINT i) const;
+  // The variable behind argument i when the caller passed it by reference (a by-reference
+  // variant), for a member that gives a value back through it; null otherwise.
+  VARIANT* ByReference(UINT i) const;
 
  private:
   const DISPPARAMS& Params;

@@ -25,10 +25,12 @@ struct TMessageBoxRecord {
 };
 
 // One call of "OpenForm" or "OpenFormModal": which of the two, and its string arguments in order
-// (arguments of other kinds are recorded as empty texts).
+// (arguments of other kinds are recorded as empty texts); when an argument is a table object of
+// the component, its table as the form shows it (form_table.h), else empty.
 struct TFormRecord {
   std::string Member;
   std::vector<std::string> Arguments;
+  std::string TableText;
 };
 
 class TMessageWindow {
