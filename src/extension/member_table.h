@@ -4,7 +4,9 @@
 // stored defaults, handler) and per fixed property. Handlers are free functions that take the
 // object they run on, so that the members of a subject live in a file of their own with a small
 // header of their own (cursor_members.h, row_column_members.h, ...), and a new subject adds its
-// entries to member_table.cpp without touching the object's class.
+// entries to the table without touching the object's class. The table itself, which names the
+// handlers of every subject, the exchange members' included, is defined at the top level, in
+// exchange/member_table.cpp.
 
 #include <cstdint>
 #include <string_view>

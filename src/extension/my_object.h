@@ -9,7 +9,7 @@
 // The member handlers are free functions in files by subject, each with its own header; the
 // object's class knows none of them:
 //   my_object.cpp            class basics, RegisterMembers / ReleaseMembers, ReleaseTableTree
-//   member_table.cpp         the member table
+//   exchange/member_table.cpp  the member table, at the level that sees every subject
 //   argument_conversion.cpp  LineNumberFromValue, ColumnFromValue, ColumnListFromValue
 //   cursor_members.*         the cursor and selection walk, LineNum
 //   column_properties.cpp    column properties: registration, removal, getter and setter
@@ -104,6 +104,9 @@ class TMyObject final : public TAddInObject, public TTableHost {
   // The table of the table object in value, or null for any other value.
   TValueTable* TableFromVariant(const VARIANT& value) override;
 
+  // "Morvanix": the extension name the object reports to the host.
+  std::string GetExtensionName() override;
+
   // Frees table and, through its children, every table of its family that neither is shown by a
   // live object nor has a descendant that is. Answers whether table survives.
   static bool ReleaseTableTree(TValueTable* table);
@@ -114,7 +117,6 @@ class TMyObject final : public TAddInObject, public TTableHost {
   void RegisterMembers() override;
   void ReleaseMembers() override;
   void InitRegistrationInstance() override {}
-  std::string GetExtensionName() override;
 
  private:
   // Gives this object table in place of its own (which is freed), as MakeResultObject does for

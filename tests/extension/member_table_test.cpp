@@ -173,8 +173,7 @@ TEST(MemberTable, MembersNotAvailableYetFailWithAMessageThatNamesThem) {
     std::string_view Name;
     std::string_view English;
   };
-  for (const Case& c : {Case{"Итог"_1251, "Total"}, Case{"Сортировать"_1251, "Sort"},
-                        Case{"OutDebug", "OutDebug"}, Case{"Выгрузить"_1251, "Unload"}}) {
+  for (const Case& c : {Case{"Итог"_1251, "Total"}, Case{"Сортировать"_1251, "Sort"}}) {
     host.Messages.clear();
     platform::TVariant result;
     EXPECT_EQ(object.Call(c.Name, {}, result), E_FAIL) << c.English;

@@ -2,6 +2,10 @@
 // parameter count, its stored defaults and its handler, and the fixed property. A member without a
 // handler is not available yet; its kind still says whether it is a function.
 //
+// The table names the handlers of every subject, so it lives at the top level, where all of them
+// are visible (exchange/); its shape and MethodTable() are declared in extension/member_table.h,
+// which the object registers its members from.
+//
 // Stored defaults: none for a member without an optional or valued parameter; otherwise one per
 // parameter up to the last that has one, Empty standing for a parameter that must be given and
 // Null for one that may be left out.
@@ -13,6 +17,7 @@
 #include "extension/diagnostic_members.h"
 #include "extension/result_objects.h"
 #include "extension/row_column_members.h"
+#include "exchange/exchange_members.h"
 #include "platform/text_1251.h"
 #include "platform/variant_value.h"
 
@@ -58,6 +63,7 @@ namespace cursor = cursor_members;
 namespace rows = row_column_members;
 namespace diagnostic = diagnostic_members;
 namespace results = result_members;
+namespace exchange = exchange_members;
 
 }  // namespace
 
@@ -100,8 +106,10 @@ const std::vector<TMethodEntry>& MethodTable() {
       {"Clear"_1251, "Очистить"_1251, 0, {}, Procedure(rows::Clear)},
       {"Sort"_1251, "Сортировать"_1251, 1, {}, kPendingProcedure},
       // Exchange with host collections and files.
-      {"Unload"_1251, "Выгрузить"_1251, 3, {N, Text(""_1251), Integer(0)}, kPendingFunction},
-      {"Load"_1251, "Загрузить"_1251, 3, {N, Text(""_1251), Integer(0)}, kPendingProcedure},
+      {"Unload"_1251, "Выгрузить"_1251, 3, {N, Text(""_1251), Integer(0)},
+       Function(exchange::Unload)},
+      {"Load"_1251, "Загрузить"_1251, 3, {N, Text(""_1251), Integer(0)},
+       Procedure(exchange::Load)},
       // Copies, sets, indexes and search by value.
       {"Copy"_1251, "Копия"_1251, 0, {}, Function(copy_member::Copy)},
       {"GetSet"_1251, "Множество"_1251, 2, {N, N}, kPendingFunction},
@@ -112,13 +120,13 @@ const std::vector<TMethodEntry>& MethodTable() {
       {"FindValue"_1251, "НайтиЗначение"_1251, 4, {E, E, N, N}, kPendingFunction},
       {"DeleteByValue"_1251, "УдалитьПоЗначению"_1251, 4, {E, E, N, N}, kPendingFunction},
       {"RenameColumn"_1251, "ПереименоватьКолонку"_1251, 2, {}, Procedure(rows::RenameColumn)},
-      {"Show"_1251, "Показать"_1251, 1, {Integer(0)}, kPendingFunction},
+      {"Show"_1251, "Показать"_1251, 1, {Integer(0)}, Function(exchange::Show)},
       {"CopyColumn"_1251, "КопиКолонку"_1251, 2, {}, Procedure(rows::CopyColumn)},
       // Identity, version and diagnostics.
       {"GetSelf"_1251, {}, 0, {}, Function(results::GetSelf)},
       {"Debug"_1251, {}, 1, {Integer(-1)}, Function(diagnostic::Debug)},
       {"Version"_1251, "Версия"_1251, 0, {}, Function(diagnostic::Version)},
-      {"OutDebug"_1251, {}, 1, {Integer(-1)}, kPendingFunction},
+      {"OutDebug"_1251, {}, 1, {Integer(-1)}, Function(exchange::OutDebug)},
       {"test"_1251, {}, 1, {}, Function(diagnostic::Test)},
   };
   return table;

@@ -1,0 +1,30 @@
+#pragma once
+
+// The arguments the exchange members share: the destination or source, the column list and the
+// flag that says whether the receiving side is emptied first.
+
+#include <cstdint>
+#include <string>
+
+#include "host/add_in_object.h"
+#include "platform/com.h"
+#include "platform/variant_value.h"
+
+namespace morvanix {
+
+// Parameter i of a call (empty when the host passed none).
+inline platform::TVariant ExchangeParam(SAFEARRAY* params, int32_t i) {
+  platform::TVariant value;
+  TAddInObject::GetParam(params, i, value);
+  return value;
+}
+
+// The column-list parameter as text, "*" (every column) when it is empty. Raises the platform's
+// conversion message for a value that has no text.
+std::string ColumnListParam(SAFEARRAY* params, int32_t i);
+
+// The flag parameter: true when it is 0 (the receiving side is emptied first), false for any other
+// number. Raises the platform's conversion message for a value that is no number.
+bool EmptiesFirst(SAFEARRAY* params, int32_t i);
+
+}  // namespace morvanix

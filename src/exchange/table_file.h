@@ -1,0 +1,19 @@
+#pragma once
+
+// Table files: the table stream in a file, written so that the previous file is never lost.
+
+#include <string_view>
+
+namespace morvanix {
+
+class TValueTable;
+
+// Writes table to the file name (1251). The stream goes to a new temporary file in the same
+// folder first; only when it is complete and closed does the previous file of that name become
+// name + ".bak" (replacing an older one) and the new file take the name. On failure the file and
+// its ".bak" are as they were, the temporary file is gone and the error passes on: "Невозможно
+// создать файл <name>" when the file cannot be made or put in place, the stream's write error,
+// the stream's own messages.
+void SaveTableFile(const TValueTable& table, std::string_view name);
+
+}  // namespace morvanix

@@ -1,0 +1,191 @@
+// Unload / Выгрузить: the destination named or given, and the copies into host value tables and
+// value lists. Destination column names are resolved once per call; each line then costs only the
+// value library's calls.
+
+#include "exchange/unload.h"
+
+#include <string>
+#include <vector>
+
+#include "bridge/host_value_bridge.h"
+#include "columns/column_list.h"
+#include "exchange/column_transfer.h"
+#include "exchange/exchange_members.h"
+#include "exchange/member_arguments.h"
+#include "exchange/table_file.h"
+#include "extension/my_object.h"
+#include "host/collection_readers.h"
+#include "host/host_probe.h"
+#include "host/late_bound_call.h"
+#include "platform/case_1251.h"
+#include "platform/error.h"
+#include "platform/string_list.h"
+#include "platform/text_1251.h"
+#include "platform/text_format.h"
+#include "platform/wide_text.h"
+#include "table/cell_conversion.h"
+#include "table/column.h"
+#include "table/value_table.h"
+
+namespace morvanix {
+
+using namespace morvanix::literals;
+
+namespace {
+
+constexpr std::string_view kValueListType = "СписокЗначений"_1251;
+constexpr std::string_view kValueTableType = "ТаблицаЗначений"_1251;
+constexpr std::string_view kTableObjectType = "AddIn.Morvanix"_1251;
+constexpr std::string_view kStringType = "Строка"_1251;
+
+// The source column of each entry (at its ExistingIndex), resolved once for a copy.
+std::vector<TColumn*> SourceColumns(const TValueTable& table, const TColumnList& entries) {
+  std::vector<TColumn*> columns;
+  columns.reserve(static_cast<size_t>(entries.Count()));
+  for (int32_t i = 0; i < entries.Count(); ++i)
+    columns.push_back(&table.ColumnAt(entries.Entry(i).ExistingIndex));
+  return columns;
+}
+
+// text without the bytes 0..32 at both ends.
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && static_cast<uint8_t>(text.front()) <= ' ') text.remove_prefix(1);
+  while (!text.empty() && static_cast<uint8_t>(text.back()) <= ' ') text.remove_suffix(1);
+  return text;
+}
+
+bool IsOneOf(std::string_view text, std::initializer_list<std::string_view> words) {
+  for (std::string_view word : words)
+    if (text == word) return true;
+  return false;
+}
+
+// "CreateObject"(typeName) on the host's application context. Raises "Не удалось создать объект "
+// + typeName when the host answers no object.
+platform::TVariant CreateHostObject(TMyObject& object, std::string_view typeName) {
+  platform::TVariant context = object.HostContext();
+  platform::TVariant argument(typeName);
+  platform::TVariant created =
+      CallHostMethod(context.Get().pdispVal, "CreateObject"_1251, argument.Ptr(), 1);
+  if (created.Type() != VT_DISPATCH || created.Get().pdispVal == nullptr)
+    throw EError("Не удалось создать объект "_1251.data() + std::string(typeName));
+  return created;
+}
+
+}  // namespace
+
+void UnloadToHostTable(TMyObject& object, IDispatch* destination, std::string_view cols) {
+  const TValueTable& table = *object.GetTable();
+  TColumnList entries;
+  ResolveColumnList(cols, ColumnNamesInOrder(table), entries);
+
+  // The destination's columns, found without regard to case; missing ones are added.
+  platform::TStringList<> destinationNames(false);
+  for (const std::string& name : ReadHostColumnNames(destination, "ColumnCount"_1251))
+    destinationNames.Add(name);
+  for (int32_t i = 0; i < entries.Count(); ++i) {
+    TStrCol& entry = entries.Entry(i);
+    int32_t position = destinationNames.IndexOf(entry.Alias);
+    if (position < 0) {
+      platform::TVariant name{std::string_view(entry.Alias)};
+      CallHostMethod(destination, "NewColumn"_1251, name.Ptr(), 1);
+      position = destinationNames.Add(entry.Alias);
+    }
+    entry.TargetIndex = position;
+  }
+
+  const int32_t base = ReadHostCount(destination, "LinesCnt"_1251);
+  const std::vector<TColumn*> sources = SourceColumns(table, entries);
+  THostValue value = HostValueCreate();
+  for (int32_t line = 0; line < table.LineCount(); ++line) {
+    HostTableNewRow(destination, -1);
+    for (int32_t i = 0; i < entries.Count(); ++i) {
+      GetHostValue(table, line, *sources[static_cast<size_t>(i)], value.Get());
+      HostTableSetValue(destination, base + line, entries.Entry(i).TargetIndex, value.Get());
+    }
+  }
+}
+
+void UnloadToValueList(TMyObject& object, IDispatch* destination, std::string_view cols) {
+  const int32_t method = HostObjectFindMethod(destination, "ДобавитьЗначение"_1251);
+  const TValueTable& table = *object.GetTable();
+  TColumnList entries;
+  ResolveColumnList(cols, ColumnNamesInOrder(table), entries);
+  if (entries.Count() > 2) {
+    throw EError(platform::FormatText(
+        "Невозможно загрузить в СписокЗначений колонок больше чем две (выгружаются: %s)"_1251,
+        cols));
+  }
+
+  // The role of each entry: 0 the element's value, 1 its presentation.
+  for (int32_t i = 0; i < entries.Count(); ++i) {
+    TStrCol& entry = entries.Entry(i);
+    const std::string alias = platform::LowerText(entry.Alias);
+    entry.TargetIndex = alias == "значение"_1251 ? 0 : alias == "представление"_1251 ? 1 : i;
+  }
+
+  const std::vector<TColumn*> sources = SourceColumns(table, entries);
+  // Not reset between lines: a role no entry fills keeps its start value (0, or empty).
+  THostValue value = HostValueCreate();
+  THostValue presentation = HostValueCreate();
+  HostValueSetInteger(value.Get(), 0);
+  CValue* arguments[] = {value.Get(), presentation.Get()};
+  for (int32_t line = 0; line < table.LineCount(); ++line) {
+    for (int32_t i = 0; i < entries.Count(); ++i) {
+      CValue* holder = entries.Entry(i).TargetIndex == 0 ? value.Get() : presentation.Get();
+      GetHostValue(table, line, *sources[static_cast<size_t>(i)], holder);
+    }
+    HostObjectCallProc(destination, method, arguments);
+  }
+}
+
+namespace exchange_members {
+
+void Unload(TMyObject& object, SAFEARRAY* params, platform::TVariant& result) {
+  platform::TVariant destination = ExchangeParam(params, 0);
+  std::string kind;
+  HostTypeOf(destination.Get(), &kind);
+
+  if (kind == kStringType) {
+    const std::string name = platform::BstrToText(destination.Get().bstrVal);
+    const std::string word = platform::LowerText(Trimmed(name));
+    const std::string tableObjectWord =
+        platform::LowerText("AddIn."_1251.data() + object.GetExtensionName());
+    if (IsOneOf(word, {"списокзначений"_1251, "valuelist"_1251, "сз"_1251})) {
+      destination = CreateHostObject(object, kValueListType);
+      kind = kValueListType;
+    } else if (IsOneOf(word, {"таблицазначений"_1251, "valuetable"_1251, "тз"_1251, ""})) {
+      destination = CreateHostObject(object, kValueTableType);
+      kind = kValueTableType;
+    } else if (word == tableObjectWord) {
+      destination = CreateHostObject(object, word);
+      kind = kTableObjectType;
+    } else {
+      // A file name, taken as it is.
+      SaveTableFile(*object.GetTable(), name);
+      result = platform::TVariant(1);
+      return;
+    }
+  }
+
+  if (kind == kValueListType) {
+    const std::string cols = ColumnListParam(params, 1);
+    if (EmptiesFirst(params, 2)) CallHostMethod(destination.Get().pdispVal, "RemoveAll"_1251);
+    UnloadToValueList(object, destination.Get().pdispVal, cols);
+  } else if (kind == kTableObjectType) {
+    TMyObject* target = object.ObjectFromHostObject(destination.Get().pdispVal);
+    const std::string cols = ColumnListParam(params, 1);
+    if (EmptiesFirst(params, 2)) target->ResetObject();
+    LoadFromTable(*target, *object.GetTable(), cols);
+  } else {
+    if (kind != kValueTableType) destination = CreateHostObject(object, kValueTableType);
+    const std::string cols = ColumnListParam(params, 1);
+    if (EmptiesFirst(params, 2)) CallHostMethod(destination.Get().pdispVal, "Clear"_1251);
+    UnloadToHostTable(object, destination.Get().pdispVal, cols);
+  }
+  result = destination;
+}
+
+}  // namespace exchange_members
+
+}  // namespace morvanix

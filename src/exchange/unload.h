@@ -1,0 +1,27 @@
+#pragma once
+
+// Unloading the table of a table object into the host's collections: a host value table gets the
+// selected columns (found by name, added when missing) and one new row per line; a value list
+// one element per line, with a value and a presentation. Both append to what the destination
+// holds. cols is a column-list text over the object's columns ("*" for all of them).
+
+#include <string_view>
+
+#include "platform/com.h"
+
+namespace morvanix {
+
+class TMyObject;
+
+// Raises the column-list messages, the late-bound call messages of the destination's members
+// ("ColumnCount", "GetColumnParameters", "NewColumn", "LinesCnt") and the bridge's messages.
+// Columns added and rows written before a failure stay.
+void UnloadToHostTable(TMyObject& object, IDispatch* destination, std::string_view cols);
+
+// Each entry takes a role by its alias: "значение" the element's value, "представление" its
+// presentation (in any case), any other its own position in the list. Raises "Невозможно загрузить
+// в СписокЗначений колонок больше чем две (выгружаются: <cols>)" for more than two entries,
+// before any element is added; then the column-list and bridge messages.
+void UnloadToValueList(TMyObject& object, IDispatch* destination, std::string_view cols);
+
+}  // namespace morvanix
