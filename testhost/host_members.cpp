@@ -39,6 +39,10 @@ bool ArgumentText(const VARIANT* argument, std::string& text) {
     text = platform::BstrToText(argument->bstrVal);
     return true;
   }
+  if (argument->vt == (VT_BYREF | VT_BSTR)) {
+    text = argument->pbstrVal != nullptr ? platform::BstrToText(*argument->pbstrVal) : std::string();
+    return true;
+  }
   if (argument->vt == VT_I4) {
     text = std::to_string(argument->lVal);
     return true;

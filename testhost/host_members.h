@@ -40,8 +40,8 @@ class TInvokeArguments {
   const DISPPARAMS& Params;
 };
 
-// The 1251 text of a string argument; an omitted or empty one is the empty text and a 32-bit
-// integer its decimal form. False for other kinds.
+// The 1251 text of a string argument, passed by value or by reference; an omitted or empty one is
+// the empty text and a 32-bit integer its decimal form. False for other kinds.
 bool ArgumentText(const VARIANT* argument, std::string& text);
 
 }  // namespace morvanix::testhost

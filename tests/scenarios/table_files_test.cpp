@@ -1,0 +1,128 @@
+// Table files as a script author uses them: Unload to a file name and Load from it, the previous
+// file kept as name + ".bak", and failures that leave the file and its backup as they were.
+// Every test works in a folder of its own with a Cyrillic name, created and removed by the test.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "exchange_session.h"
+#include "platform/file_system.h"
+
+namespace morvanix::testhost {
+namespace {
+
+using platform::TVariant;
+
+class TableFiles : public ExchangeSession {
+ protected:
+  void SetUp() override {
+    folder = std::string("Файлы_"_1251) + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    RemoveAll();
+    ASSERT_TRUE(platform::CreateFolder(folder));
+    file = folder + "/" + std::string("Таблица.mvx"_1251);
+    backup = file + ".bak";
+  }
+  void TearDown() override { RemoveAll(); }
+
+  // The folder holds nothing but what the test names: removing those leaves it empty.
+  bool FolderHoldsOnly(std::initializer_list<std::string> names) {
+    for (const std::string& name : names) platform::RemoveFile(name);
+    const bool empty = platform::RemoveFolder(folder);
+    platform::CreateFolder(folder);
+    return empty;
+  }
+  void RemoveAll() {
+    platform::RemoveFile(file);
+    platform::RemoveFile(backup);
+    platform::RemoveFolder(folder);
+  }
+
+  // A table object with one line holding text in its column Текст.
+  THostObject TableOf(std::string_view text) {
+    THostObject table = NewTable();
+    Ok(table.Call("НоваяКолонка"_1251, {"Строка: Текст"_1251}));
+    Ok(table.Call("НоваяСтрока"_1251));
+    Ok(table.Set("Текст"_1251, text));
+    return table;
+  }
+  std::string Loaded(const std::string& name) {
+    THostObject table = NewTable();
+    Ok(table.Run("Загрузить"_1251, {TVariant(std::string_view(name))}));
+    return TableText(table);
+  }
+  TCallResult UnloadTo(const THostObject& table, const std::string& name) {
+    return table.Call("Выгрузить"_1251, {TVariant(std::string_view(name))});
+  }
+
+  std::string folder;
+  std::string file;
+  std::string backup;
+};
+
+TEST_F(TableFiles, ATableGoesToAFileAndComesBackWithEveryTypeAndValue) {
+  THostObject table = Sample();
+  TVariant answer = Ok(UnloadTo(table, file));
+  ASSERT_EQ(answer.Type(), VT_I4);
+  EXPECT_EQ(answer.Get().lVal, 1);
+  EXPECT_EQ(Loaded(file), TableText(table));
+
+  // Loading ignores the column list and the flag and replaces everything, properties included.
+  THostObject other = NewTable();
+  Ok(other.Call("НоваяКолонка"_1251, {"Старая"_1251}));
+  Ok(other.Call("НоваяСтрока"_1251));
+  Ok(other.Run("Загрузить"_1251, {TVariant(std::string_view(file)), "Номер"_1251, 1}));
+  EXPECT_EQ(TableText(other), TableText(table));
+  EXPECT_FALSE(other.Knows("Старая"_1251));
+  Ok(other.Call("Первая"_1251));
+  EXPECT_EQ(other.Get("Имя"_1251).Text(), "первая"_1251);
+  EXPECT_TRUE(FolderHoldsOnly({file}));
+}
+
+TEST_F(TableFiles, TheFileBeforeBecomesTheBackupReplacingAnOlderOne) {
+  Ok(UnloadTo(TableOf("первый"_1251), file));
+  EXPECT_FALSE(platform::FileExists(backup));
+  Ok(UnloadTo(TableOf("второй"_1251), file));
+  Ok(UnloadTo(TableOf("третий"_1251), file));
+  EXPECT_EQ(Loaded(file), "Текст:Строка|\n'третий'|"_1251);
+  EXPECT_EQ(Loaded(backup), "Текст:Строка|\n'второй'|"_1251);
+  EXPECT_TRUE(FolderHoldsOnly({file, backup}));
+}
+
+TEST_F(TableFiles, AFailedUnloadLeavesTheFileAndItsBackupAsTheyWere) {
+  Ok(UnloadTo(TableOf("старый"_1251), file));
+  Ok(UnloadTo(TableOf("прежний"_1251), file));
+
+  // A table that holds itself cannot be written.
+  THostObject table = TableOf("новый"_1251);
+  Ok(table.Call("НоваяКолонка"_1251, {"Объект: Сам"_1251}));
+  Ok(table.Set("Сам"_1251, TVariant(table.Dispatch())));
+  ExpectFailure(UnloadTo(table, file), "Таблица содержит саму себя, записать ее невозможно"_1251);
+  Ok(table.Set("Сам"_1251, 0));
+  EXPECT_EQ(Loaded(file), "Текст:Строка|\n'прежний'|"_1251);
+  EXPECT_EQ(Loaded(backup), "Текст:Строка|\n'старый'|"_1251);
+  EXPECT_TRUE(FolderHoldsOnly({file, backup}));
+
+  // A file in a folder that is not there.
+  const std::string nowhere = folder + "/" + std::string("Нет/Таблица.mvx"_1251);
+  ExpectFailure(UnloadTo(table, nowhere), std::string("Невозможно создать файл "_1251) + nowhere);
+  EXPECT_TRUE(FolderHoldsOnly({}));
+}
+
+TEST_F(TableFiles, AFileThatIsNoTableFailsWithAMessage) {
+  THostObject table = Sample();
+  const std::string dump = folder + "/dump.txt";
+  Ok(table.Call("OutDebug", {TVariant(std::string_view(dump))}));
+  TCallResult result = table.Run("Загрузить"_1251, {TVariant(std::string_view(dump))});
+  EXPECT_FALSE(result.Ok());
+  ASSERT_EQ(host.Errors().size(), 1u);
+  EXPECT_FALSE(host.Errors()[0].empty());
+  host.ClearMessages();
+  // The load had emptied the object before it read the file.
+  EXPECT_EQ(TableText(table), "");
+  EXPECT_TRUE(FolderHoldsOnly({dump}));
+}
+
+}  // namespace
+}  // namespace morvanix::testhost
