@@ -12,6 +12,10 @@
 //   Таблица.ВыбратьСтроки();
 //   Пока Таблица.ПолучитьСтроку() = 1 Цикл ... Таблица.Сумма ... КонецЦикла;
 //   Таблица.НоваяКолонка("Дата: Сумма");    // fails: the name is taken
+//   Таблица.Выгрузить("таблица.mvx");        // to a file, and back into a new object
+//   Копия = СоздатьОбъект("AddIn.Morvanix");
+//   Копия.Загрузить("таблица.mvx");
+//   ТЗ = Таблица.Выгрузить("ТаблицаЗначений"); // to the host's own value table
 //
 // It prints each statement with what the component answered, the table's lines as the walk
 // reads them, and then the host's message window. Texts inside are Windows-1251; they are printed
@@ -49,6 +53,7 @@ std::string Shown(const TCallResult& result) {
     case VT_R8: return morvanix::platform::FormatGeneralNumber(value.dblVal);
     case VT_BSTR: return result.Text();
     case VT_EMPTY: return "";
+    case VT_DISPATCH: return "(an object)";
     default: return "(a value of type " + std::to_string(value.vt) + ")";
   }
 }
@@ -103,6 +108,23 @@ int main() {
   std::printf("\n");
   Print("Таблица.НоваяКолонка(\"Дата: Сумма\")"_1251,
         table.Call("НоваяКолонка"_1251, {"Дата: Сумма"_1251}));
+
+  std::printf("\nThe table to a file and back, and to the host's value table:\n");
+  Print("Таблица.Выгрузить(\"таблица.mvx\")"_1251, table.Call("Выгрузить"_1251, {"таблица.mvx"_1251}));
+  THostObject copy = host.CreateObject("AddIn.Morvanix"_1251);
+  copy.Run("Загрузить"_1251, {"таблица.mvx"_1251});
+  Print("Копия.КоличествоСтрок() after Копия.Загрузить(\"таблица.mvx\")"_1251,
+        copy.Call("КоличествоСтрок"_1251));
+  Print("Копия.ПолучитьЗначение(2, \"Сумма\")"_1251,
+        copy.Call("ПолучитьЗначение"_1251, {2, "Сумма"_1251}));
+  const TCallResult unloaded = table.Call("Выгрузить"_1251, {"ТаблицаЗначений"_1251});
+  Print("ТЗ = Таблица.Выгрузить(\"ТаблицаЗначений\")"_1251, unloaded);
+  if (unloaded.Ok() && unloaded.Value.Type() == VT_DISPATCH) {
+    THostObject valueTable(THostObject::Adopt(TVariant(unloaded.Value).Detach().pdispVal));
+    Print("ТЗ.КоличествоСтрок()"_1251, valueTable.Call("КоличествоСтрок"_1251));
+    Print("ТЗ.ПолучитьЗначение(1, \"Сумма\")"_1251,
+          valueTable.Call("ПолучитьЗначение"_1251, {1, "Сумма"_1251}));
+  }
 
   std::printf("\nMessage window:\n");
   for (const auto& line : host.Messages()) std::printf("  %s\n", Utf8(line.Shown()).c_str());
