@@ -51,8 +51,8 @@ void PrepareTargetColumns(TMyObject& object, TColumnList& entries) {
     const uint8_t existing = table.ColumnAt(position).ColumnType;
     if (existing != entry.ColumnType) {
       throw EError(platform::FormatText(
-          "Для колонки %s не совпадают типы, существующий = %s, загружаемый = %s"_1251,
-          entry.Alias, ColumnTypeName(existing), ColumnTypeName(entry.ColumnType)));
+          "Для колонки %s не совпадают типы, существующий = %s, загружаемый = %s"_1251, entry.Alias,
+          ColumnTypeName(existing), ColumnTypeName(entry.ColumnType)));
     }
   }
 }

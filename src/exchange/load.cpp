@@ -72,7 +72,8 @@ void LoadFromFile(TMyObject& object, const std::string& name) {
 // The live table a number names. Raises "Числовым параметром должна указываеться существующая
 // таблица" for any number that is not the identity of a live table.
 const TValueTable& TableOfIdentity(const VARIANT& value) {
-  const std::string_view message = "Числовым параметром должна указываеться существующая таблица"_1251;
+  const std::string_view message =
+      "Числовым параметром должна указываеться существующая таблица"_1251;
   int32_t id = 0;
   try {
     id = platform::VariantToInt(value);
@@ -92,7 +93,8 @@ void LoadFromHostTable(TMyObject& object, IDispatch* source, std::string_view co
   ResolveColumnList(cols, ReadHostColumnNames(source, "КоличествоКолонок"_1251), entries);
   TypeUntypedEntries(object, entries, [&](const TStrCol& entry) {
     if (lines == 0) return static_cast<uint8_t>(COLUMN_OBJECT);
-    return ColumnTypeFromHostCode(HostValueTypeCode(HostTableGetValue(source, 0, entry.ExistingIndex)));
+    return ColumnTypeFromHostCode(
+        HostValueTypeCode(HostTableGetValue(source, 0, entry.ExistingIndex)));
   });
   PrepareTargetColumns(object, entries);
 

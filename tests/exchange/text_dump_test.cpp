@@ -1,12 +1,13 @@
 // The text dump of OutDebug: the header of padded names, then the raw cell of every column of
 // every line, numbers in scientific form with the run-time layer's decimal separator.
 
+#include "exchange/text_dump.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "columns/column_type.h"
-#include "exchange/text_dump.h"
 #include "platform/lenient_number.h"
 #include "platform/memory_stream.h"
 #include "platform/text_1251.h"
@@ -57,15 +58,16 @@ TEST_F(TextDump, CellsAreWrittenRawByColumnType) {
   table->ColumnAt(1).SetDouble(1, -0.000125);
   platform::SetDecimalSeparator(',');
 
-  const std::string expected = std::string("Ц;                 Число;             ДатаОченьДлинногоИмени;"_1251) +
-                               "\r\n" +
-                               "                 42;1,500000000000000E+000;             2451545;\r\n" +
-                               "                 -7;-1,250000000000000E-004;                   0;\r\n";
+  const std::string expected =
+      std::string("Ц;                 Число;             ДатаОченьДлинногоИмени;"_1251) + "\r\n" +
+      "                 42;1,500000000000000E+000;             2451545;\r\n" +
+      "                 -7;-1,250000000000000E-004;                   0;\r\n";
   EXPECT_EQ(Dump(*table), expected);
 }
 
 TEST_F(TextDump, StringAndObjectCellsShowTheirStoredIdentities) {
-  TValueTable* table = MakeTable({{std::string("С"_1251), COLUMN_STRING}, {std::string("О"_1251), COLUMN_OBJECT}}, 1);
+  TValueTable* table = MakeTable(
+      {{std::string("С"_1251), COLUMN_STRING}, {std::string("О"_1251), COLUMN_OBJECT}}, 1);
   const std::string line = Dump(*table).substr(40);
   EXPECT_EQ(line, Right19(table->ColumnAt(0).GetInt(0)) + ";" +
                       Right19(table->ColumnAt(1).GetInt(0)) + ";\r\n");
@@ -73,7 +75,8 @@ TEST_F(TextDump, StringAndObjectCellsShowTheirStoredIdentities) {
 
 TEST_F(TextDump, ASubsetDumpsItsOwnersCellsOfItsOwnLines) {
   TValueTable* table = MakeTable({{std::string("Н"_1251), COLUMN_INT}}, 3);
-  for (uint32_t row = 0; row < 3; ++row) table->ColumnAt(0).SetInt(row, 10 + static_cast<int32_t>(row));
+  for (uint32_t row = 0; row < 3; ++row)
+    table->ColumnAt(0).SetInt(row, 10 + static_cast<int32_t>(row));
   TBaseList lines(4);
   for (int32_t line : {2, 0}) lines.Add(&line);
   TValueTable* subset = TValueTable::CreateSubset(table, false, &lines);

@@ -23,7 +23,8 @@ class Load : public ExchangeSession {
   // A host value table with columns А (a text), Б (a number), В (a date), Г (nothing) and two rows.
   THostObject HostTable() const {
     THostObject table = host.CreateObject("ТаблицаЗначений"_1251);
-    for (std::string_view name : {"А"_1251, "Б"_1251, "В"_1251, "Г"_1251}) Ok(table.Call("НоваяКолонка"_1251, {name}));
+    for (std::string_view name : {"А"_1251, "Б"_1251, "В"_1251, "Г"_1251})
+      Ok(table.Call("НоваяКолонка"_1251, {name}));
     Ok(table.Call("НоваяСтрока"_1251));
     Ok(table.Call("УстановитьЗначение"_1251, {1, "А"_1251, "т"_1251}));
     Ok(table.Call("УстановитьЗначение"_1251, {1, "Б"_1251, 1.5}));
@@ -39,9 +40,10 @@ TEST_F(Load, AHostValueTableGivesNewColumnsTheTypesOfItsFirstRow) {
   THostObject source = HostTable();
   Ok(table.Run("Загрузить"_1251, {TVariant(source.Dispatch())}));
   // A text makes an object column, not a string column.
-  EXPECT_EQ(TableText(table), "А:Объект|Б:Число|В:Дата|Г:Объект|\n"
-                              "'т'|1.5|#01.01.2000#|<>|\n"
-                              "3|0|#30.12.1899#|<>|"_1251);
+  EXPECT_EQ(TableText(table),
+            "А:Объект|Б:Число|В:Дата|Г:Объект|\n"
+            "'т'|1.5|#01.01.2000#|<>|\n"
+            "3|0|#30.12.1899#|<>|"_1251);
   EXPECT_EQ(Int(table.Get("НомерСтроки"_1251)), 0);
 
   // Without rows every new column is an object column.
@@ -76,7 +78,8 @@ TEST_F(Load, AValueListGivesAValueColumnAndAStringPresentationColumn) {
   EXPECT_EQ(TableText(table), "Значение:Число|Представление:Строка|\n5|'пять'|\n0|''|"_1251);
 
   THostObject empty = host.CreateObject("СписокЗначений"_1251);
-  Ok(table.Run("Загрузить"_1251, {TVariant(empty.Dispatch()), "Значение как З, Представление"_1251}));
+  Ok(table.Run("Загрузить"_1251,
+               {TVariant(empty.Dispatch()), "Значение как З, Представление"_1251}));
   EXPECT_EQ(TableText(table), "З:Объект|Представление:Строка|"_1251);
 }
 
@@ -89,8 +92,9 @@ TEST_F(Load, AQueryIsReadFromItsFirstRecordWhereverAScriptLeftIt) {
   EXPECT_EQ(Int(query.Call("Группировка"_1251)), 1);
   THostObject table = NewTable();
   Ok(table.Run("Загрузить"_1251, {TVariant(query.Dispatch()), "Товар: Строка, Цена, Когда"_1251}));
-  EXPECT_EQ(TableText(table), "Товар:Строка|Цена:Число|Когда:Дата|\n"
-                              "'чай'|10.5|#01.01.2000#|\n'сахар'|20|#02.01.2000#|"_1251);
+  EXPECT_EQ(TableText(table),
+            "Товар:Строка|Цена:Число|Когда:Дата|\n"
+            "'чай'|10.5|#01.01.2000#|\n'сахар'|20|#02.01.2000#|"_1251);
 }
 
 TEST_F(Load, FromTableObjectsItselfIncluded) {
@@ -114,9 +118,12 @@ TEST_F(Load, WhatCannotBeLoadedIsRefusedAndTheObjectStaysAsItWas) {
   const Case cases[] = {
       {TVariant(123456), "Числовым параметром должна указываеться существующая таблица"_1251},
       {TVariant(-1.5), "Числовым параметром должна указываеться существующая таблица"_1251},
-      {testing::DateVariant(kNewYear2000), "Попытка загрузить таблицу из неподдерживаемого типа: Дата"_1251},
-      {TVariant(catalog.Dispatch()), "Попытка загрузить таблицу из неподдерживаемого типа: Справочник"_1251},
-      {TVariant("нет такого файла.mvx"_1251), "Файл для загрузки не найден: нет такого файла.mvx"_1251},
+      {testing::DateVariant(kNewYear2000),
+       "Попытка загрузить таблицу из неподдерживаемого типа: Дата"_1251},
+      {TVariant(catalog.Dispatch()),
+       "Попытка загрузить таблицу из неподдерживаемого типа: Справочник"_1251},
+      {TVariant("нет такого файла.mvx"_1251),
+       "Файл для загрузки не найден: нет такого файла.mvx"_1251},
   };
   THostObject table = Sample();
   const std::string before = TableText(table);
@@ -126,13 +133,15 @@ TEST_F(Load, WhatCannotBeLoadedIsRefusedAndTheObjectStaysAsItWas) {
     EXPECT_EQ(TableText(table), before);
   }
   // Without a source.
-  ExpectFailure(table.Run("Загрузить"_1251), "Попытка загрузить таблицу из неподдерживаемого типа: Неопределенный"_1251);
+  ExpectFailure(table.Run("Загрузить"_1251),
+                "Попытка загрузить таблицу из неподдерживаемого типа: Неопределенный"_1251);
 }
 
 TEST_F(Load, RoundTripsThroughAHostValueTableAndAValueListKeepEveryTypeAndValue) {
   THostObject table = Sample();
   const std::string sample = TableText(table);
-  const std::string_view typed = "Номер: Целое, Сумма: Число, Имя: Строка, День: Дата, Что: Объект"_1251;
+  const std::string_view typed =
+      "Номер: Целое, Сумма: Число, Имя: Строка, День: Дата, Что: Объект"_1251;
 
   TVariant hostTable = Ok(table.Call("Выгрузить"_1251, {"тз"_1251}));
   THostObject back = NewTable();
@@ -146,7 +155,11 @@ TEST_F(Load, RoundTripsThroughAHostValueTableAndAValueListKeepEveryTypeAndValue)
     const std::string name(column.substr(0, column.find(':')));
     const std::string type(column.substr(column.find(':') + 1));
     TVariant list = Ok(table.Call("Выгрузить"_1251, {"сз"_1251, TVariant(std::string_view(name))}));
-    Ok(columns.Run("Загрузить"_1251, {list, TVariant(std::string_view(std::string("Значение: "_1251) + type + std::string(" как "_1251) + name)), 1}));
+    Ok(columns.Run("Загрузить"_1251,
+                   {list,
+                    TVariant(std::string_view(std::string("Значение: "_1251) + type +
+                                              std::string(" как "_1251) + name)),
+                    1}));
   }
   // Each load added its own lines; the values sit in the lines of their own load.
   EXPECT_EQ(Int(columns.Call("КоличествоСтрок"_1251)), 10);
@@ -156,7 +169,8 @@ TEST_F(Load, RoundTripsThroughAHostValueTableAndAValueListKeepEveryTypeAndValue)
                 Shown(table.Call("ПолучитьЗначение"_1251, {line, c}).Value.Get()));
     }
   }
-  EXPECT_EQ(TableText(columns).substr(0, TableText(columns).find('\n')), sample.substr(0, sample.find('\n')));
+  EXPECT_EQ(TableText(columns).substr(0, TableText(columns).find('\n')),
+            sample.substr(0, sample.find('\n')));
 }
 
 }  // namespace

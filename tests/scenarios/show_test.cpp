@@ -48,21 +48,24 @@ TEST_F(Show, OpensTheReportFormWithACopyOnlyWhenTheReportFileIsThere) {
     TVariant Mode;  // empty: left out
     std::string_view Member;
   };
-  const Case cases[] = {{TVariant(), "OpenForm"},        {TVariant(0), "OpenForm"},
-                        {TVariant(1), "OpenFormModal"},  {TVariant(2), "OpenForm"},
+  const Case cases[] = {{TVariant(), "OpenForm"},
+                        {TVariant(0), "OpenForm"},
+                        {TVariant(1), "OpenFormModal"},
+                        {TVariant(2), "OpenForm"},
                         {TVariant(1.0), "OpenFormModal"}};
   for (const Case& c : cases) {
     host.ClearMessages();
-    TCallResult shown = c.Mode.Type() == VT_EMPTY ? table.Call("Показать"_1251)
-                                                   : table.Call("Show", {c.Mode});
+    TCallResult shown =
+        c.Mode.Type() == VT_EMPTY ? table.Call("Показать"_1251) : table.Call("Show", {c.Mode});
     EXPECT_EQ(Int(shown), 1);
     ASSERT_EQ(host.Forms().size(), 1u);
     const TFormRecord& form = host.Forms()[0];
     EXPECT_EQ(form.Member, c.Member);
     EXPECT_EQ(form.Arguments, (std::vector<std::string>{std::string("Отчет"_1251), "", path}));
     // The form got a table object with the table's columns and lines.
-    EXPECT_EQ(form.TableText, "Номер|Сумма|Имя|День|Что|\n1|12.5|первая|01.01.2000|икс|\n"
-                              "2|-0.25|вторая|30.12.1899|7|\n"_1251);
+    EXPECT_EQ(form.TableText,
+              "Номер|Сумма|Имя|День|Что|\n1|12.5|первая|01.01.2000|икс|\n"
+              "2|-0.25|вторая|30.12.1899|7|\n"_1251);
     EXPECT_TRUE(host.MessageBoxes().empty());
   }
   EXPECT_TRUE(platform::RemoveFile(path));

@@ -18,7 +18,8 @@ using platform::TVariant;
 class TableFiles : public ExchangeSession {
  protected:
   void SetUp() override {
-    folder = std::string("Файлы_"_1251) + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    folder = std::string("Файлы_"_1251) +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name();
     RemoveAll();
     ASSERT_TRUE(platform::CreateFolder(folder));
     file = folder + "/" + std::string("Таблица.mvx"_1251);

@@ -41,10 +41,14 @@ TEST_F(Unload, KeywordsInAnyCaseWithBlanksMakeANewDestination) {
     std::string_view Member;  // the new object knows it
   };
   const Case cases[] = {
-      {"  ТЗ "_1251, "Свернуть"_1251},        {"ValueTable", "Свернуть"_1251},
-      {"таблицаЗНАЧЕНИЙ"_1251, "Свернуть"_1251}, {"", "Свернуть"_1251},
-      {" сз\t"_1251, "РазмерСписка"_1251},     {"VALUELIST", "РазмерСписка"_1251},
-      {"СписокЗначений "_1251, "РазмерСписка"_1251}, {"AddIn.Morvanix", "GetSelf"},
+      {"  ТЗ "_1251, "Свернуть"_1251},
+      {"ValueTable", "Свернуть"_1251},
+      {"таблицаЗНАЧЕНИЙ"_1251, "Свернуть"_1251},
+      {"", "Свернуть"_1251},
+      {" сз\t"_1251, "РазмерСписка"_1251},
+      {"VALUELIST", "РазмерСписка"_1251},
+      {"СписокЗначений "_1251, "РазмерСписка"_1251},
+      {"AddIn.Morvanix", "GetSelf"},
       {" addin.MORVANIX ", "GetSelf"},
   };
   THostObject table = Sample();
@@ -72,7 +76,8 @@ TEST_F(Unload, ToAnExistingHostValueTableFlagOneAppendsAndAddsOnlyMissingColumns
   Ok(target.Call("НоваяСтрока"_1251));
   Ok(target.Call("УстановитьЗначение"_1251, {1, 1, "была"_1251}));
 
-  TVariant answer = Ok(table.Call("Выгрузить"_1251, {TVariant(target.Dispatch()), "Имя, Сумма как Итого"_1251, 1}));
+  TVariant answer = Ok(
+      table.Call("Выгрузить"_1251, {TVariant(target.Dispatch()), "Имя, Сумма как Итого"_1251, 1}));
   EXPECT_EQ(answer.Get().pdispVal, target.Dispatch());
   EXPECT_EQ(HostTableText(target),
             "ИМЯ|Прочее|Итого|\n'была'|<>|<>|\n'первая'|<>|12.5|\n'вторая'|<>|-0.25|"_1251);
@@ -109,10 +114,12 @@ TEST_F(Unload, ToAValueListTheAliasesChooseValueAndPresentation) {
 TEST_F(Unload, ToAValueListMoreThanTwoColumnsAreRefusedBeforeAnythingIsAdded) {
   THostObject table = Sample();
   THostObject list = host.CreateObject("СписокЗначений"_1251);
-  ExpectFailure(table.Call("Выгрузить"_1251, {TVariant(list.Dispatch()), "Номер, Сумма, Имя"_1251}),
-                "Невозможно загрузить в СписокЗначений колонок больше чем две (выгружаются: Номер, Сумма, Имя)"_1251);
-  ExpectFailure(table.Call("Выгрузить"_1251, {TVariant(list.Dispatch())}),
-                "Невозможно загрузить в СписокЗначений колонок больше чем две (выгружаются: *)"_1251);
+  ExpectFailure(
+      table.Call("Выгрузить"_1251, {TVariant(list.Dispatch()), "Номер, Сумма, Имя"_1251}),
+      "Невозможно загрузить в СписокЗначений колонок больше чем две (выгружаются: Номер, Сумма, Имя)"_1251);
+  ExpectFailure(
+      table.Call("Выгрузить"_1251, {TVariant(list.Dispatch())}),
+      "Невозможно загрузить в СписокЗначений колонок больше чем две (выгружаются: *)"_1251);
   EXPECT_EQ(Int(list.Call("РазмерСписка"_1251)), 0);
 }
 
@@ -143,14 +150,16 @@ TEST_F(Unload, IntoAnotherObjectTheColumnsComeWithAliasesTypesAndMatchingTypes) 
   Ok(target.Set("Сумма"_1251, "старая"_1251));
   // A column of the same name and another type named in the list: refused, the earlier line
   // stays.
-  ExpectFailure(table.Call("Выгрузить"_1251, {TVariant(target.Dispatch()), "Сумма: Число"_1251, 1}),
-                "Для колонки Сумма не совпадают типы, существующий = Строка, загружаемый = Число"_1251);
+  ExpectFailure(
+      table.Call("Выгрузить"_1251, {TVariant(target.Dispatch()), "Сумма: Число"_1251, 1}),
+      "Для колонки Сумма не совпадают типы, существующий = Строка, загружаемый = Число"_1251);
   EXPECT_EQ(TableText(target), "Сумма:Строка|\n'старая'|"_1251);
   // Without a type in the list the existing column's type holds and the values are converted.
   Ok(table.Call("Выгрузить"_1251, {TVariant(target.Dispatch()), "Сумма"_1251, 1}));
   EXPECT_EQ(TableText(target), "Сумма:Строка|\n'старая'|\n'12.5'|\n'-0.25'|"_1251);
   // A type in the list and an alias; the new columns are properties at once.
-  Ok(table.Call("Выгрузить"_1251, {TVariant(target.Dispatch()), "Номер: Строка как Сумма, Имя как Н"_1251, 0}));
+  Ok(table.Call("Выгрузить"_1251,
+                {TVariant(target.Dispatch()), "Номер: Строка как Сумма, Имя как Н"_1251, 0}));
   EXPECT_EQ(TableText(target), "Сумма:Строка|Н:Строка|\n'1'|'первая'|\n'2'|'вторая'|"_1251);
   EXPECT_TRUE(target.Knows("Н"_1251));
 }
