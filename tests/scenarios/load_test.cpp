@@ -16,27 +16,25 @@
 namespace morvanix::testhost {
 namespace {
 
-using platform::TVariant;
-
 class Load : public ExchangeSession {
  protected:
   // A host value table with columns А (a text), Б (a number), В (a date), Г (nothing) and two rows.
   THostObject HostTable() const {
-    THostObject table = host.CreateObject("ТаблицаЗначений"_1251);
+    THostObject source = host.CreateObject("ТаблицаЗначений"_1251);
     for (std::string_view name : {"А"_1251, "Б"_1251, "В"_1251, "Г"_1251})
-      Ok(table.Call("НоваяКолонка"_1251, {name}));
-    Ok(table.Call("НоваяСтрока"_1251));
-    Ok(table.Call("УстановитьЗначение"_1251, {1, "А"_1251, "т"_1251}));
-    Ok(table.Call("УстановитьЗначение"_1251, {1, "Б"_1251, 1.5}));
-    Ok(table.Call("УстановитьЗначение"_1251, {1, "В"_1251, testing::DateVariant(kNewYear2000)}));
-    Ok(table.Call("НоваяСтрока"_1251));
-    Ok(table.Call("УстановитьЗначение"_1251, {2, "А"_1251, 3}));
-    return table;
+      Ok(source.Call("НоваяКолонка"_1251, {name}));
+    Ok(source.Call("НоваяСтрока"_1251));
+    Ok(source.Call("УстановитьЗначение"_1251, {1, "А"_1251, "т"_1251}));
+    Ok(source.Call("УстановитьЗначение"_1251, {1, "Б"_1251, 1.5}));
+    Ok(source.Call("УстановитьЗначение"_1251, {1, "В"_1251, testing::DateVariant(kNewYear2000)}));
+    Ok(source.Call("НоваяСтрока"_1251));
+    Ok(source.Call("УстановитьЗначение"_1251, {2, "А"_1251, 3}));
+    return source;
   }
 };
 
 TEST_F(Load, AHostValueTableGivesNewColumnsTheTypesOfItsFirstRow) {
-  THostObject table = NewTable();
+  table = NewTable();
   THostObject source = HostTable();
   Ok(table.Run("Загрузить"_1251, {TVariant(source.Dispatch())}));
   // A text makes an object column, not a string column.
@@ -44,18 +42,18 @@ TEST_F(Load, AHostValueTableGivesNewColumnsTheTypesOfItsFirstRow) {
             "А:Объект|Б:Число|В:Дата|Г:Объект|\n"
             "'т'|1.5|#01.01.2000#|<>|\n"
             "3|0|#30.12.1899#|<>|"_1251);
-  EXPECT_EQ(Int(table.Get("НомерСтроки"_1251)), 0);
+  EXPECT_EQ(IntOf(table.Get("НомерСтроки"_1251)), 0);
 
   // Without rows every new column is an object column.
   THostObject empty = host.CreateObject("ТаблицаЗначений"_1251);
   Ok(empty.Call("НоваяКолонка"_1251, {"Д"_1251}));
   Ok(table.Run("Загрузить"_1251, {TVariant(empty.Dispatch()), "", 1}));
-  EXPECT_EQ(Int(table.Call("КоличествоСтрок"_1251)), 2);
+  EXPECT_EQ(IntOf(table.Call("КоличествоСтрок"_1251)), 2);
   EXPECT_EQ(table.Call("ТипКолонки"_1251, {"Д"_1251}).Text(), "Объект"_1251);
 }
 
 TEST_F(Load, FlagOneKeepsTheLinesAndTheCursorAndChecksTheTypes) {
-  THostObject table = NewTable();
+  table = NewTable();
   Ok(table.Call("НоваяКолонка"_1251, {"Строка: Б"_1251}));
   Ok(table.Call("НоваяСтрока"_1251));
   Ok(table.Set("Б"_1251, "было"_1251));
@@ -66,11 +64,11 @@ TEST_F(Load, FlagOneKeepsTheLinesAndTheCursorAndChecksTheTypes) {
 
   Ok(table.Run("Загрузить"_1251, {TVariant(source.Dispatch()), "Б, А: Строка как Имя"_1251, 1}));
   EXPECT_EQ(TableText(table), "Б:Строка|Имя:Строка|\n'было'|''|\n'1.5'|'т'|\n''|'3'|"_1251);
-  EXPECT_EQ(Int(table.Get("НомерСтроки"_1251)), 1);
+  EXPECT_EQ(IntOf(table.Get("НомерСтроки"_1251)), 1);
 }
 
 TEST_F(Load, AValueListGivesAValueColumnAndAStringPresentationColumn) {
-  THostObject table = NewTable();
+  table = NewTable();
   THostObject list = host.CreateObject("СписокЗначений"_1251);
   Ok(list.Call("ДобавитьЗначение"_1251, {5, "пять"_1251}));
   Ok(list.Call("ДобавитьЗначение"_1251, {"т"_1251}));
@@ -88,9 +86,9 @@ TEST_F(Load, AQueryIsReadFromItsFirstRecordWhereverAScriptLeftIt) {
       {std::string("Товар"_1251), std::string("Цена"_1251), std::string("Когда"_1251)},
       {{TVariant("чай"_1251), TVariant(10.5), testing::DateVariant(kNewYear2000)},
        {TVariant("сахар"_1251), TVariant(20), testing::DateVariant(kNewYear2000 + 1)}}));
-  EXPECT_EQ(Int(query.Call("Группировка"_1251)), 1);
-  EXPECT_EQ(Int(query.Call("Группировка"_1251)), 1);
-  THostObject table = NewTable();
+  EXPECT_EQ(IntOf(query.Call("Группировка"_1251)), 1);
+  EXPECT_EQ(IntOf(query.Call("Группировка"_1251)), 1);
+  table = NewTable();
   Ok(table.Run("Загрузить"_1251, {TVariant(query.Dispatch()), "Товар: Строка, Цена, Когда"_1251}));
   EXPECT_EQ(TableText(table),
             "Товар:Строка|Цена:Число|Когда:Дата|\n"
@@ -98,13 +96,13 @@ TEST_F(Load, AQueryIsReadFromItsFirstRecordWhereverAScriptLeftIt) {
 }
 
 TEST_F(Load, FromTableObjectsItselfIncluded) {
-  THostObject table = Sample();
+  table = Sample();
   THostObject other = NewTable();
   Ok(other.Run("Загрузить"_1251, {TVariant(table.Dispatch()), "Имя как Название, Номер"_1251}));
   EXPECT_EQ(TableText(other), "Название:Строка|Номер:Целое|\n'первая'|1|\n'вторая'|2|"_1251);
 
   Ok(other.Run("Загрузить"_1251, {TVariant(other.Dispatch()), "", 1}));
-  EXPECT_EQ(Int(other.Call("КоличествоСтрок"_1251)), 4);
+  EXPECT_EQ(IntOf(other.Call("КоличествоСтрок"_1251)), 4);
   Ok(other.Run("Загрузить"_1251, {TVariant(other.Dispatch())}));
   EXPECT_EQ(TableText(other), "");
 }
@@ -125,7 +123,7 @@ TEST_F(Load, WhatCannotBeLoadedIsRefusedAndTheObjectStaysAsItWas) {
       {TVariant("нет такого файла.mvx"_1251),
        "Файл для загрузки не найден: нет такого файла.mvx"_1251},
   };
-  THostObject table = Sample();
+  table = Sample();
   const std::string before = TableText(table);
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.Message));
@@ -138,7 +136,7 @@ TEST_F(Load, WhatCannotBeLoadedIsRefusedAndTheObjectStaysAsItWas) {
 }
 
 TEST_F(Load, RoundTripsThroughAHostValueTableAndAValueListKeepEveryTypeAndValue) {
-  THostObject table = Sample();
+  table = Sample();
   const std::string sample = TableText(table);
   const std::string_view typed =
       "Номер: Целое, Сумма: Число, Имя: Строка, День: Дата, Что: Объект"_1251;
@@ -162,7 +160,7 @@ TEST_F(Load, RoundTripsThroughAHostValueTableAndAValueListKeepEveryTypeAndValue)
                     1}));
   }
   // Each load added its own lines; the values sit in the lines of their own load.
-  EXPECT_EQ(Int(columns.Call("КоличествоСтрок"_1251)), 10);
+  EXPECT_EQ(IntOf(columns.Call("КоличествоСтрок"_1251)), 10);
   for (int32_t c = 1; c <= 5; ++c) {
     for (int32_t line = 1; line <= 2; ++line) {
       EXPECT_EQ(Shown(columns.Call("ПолучитьЗначение"_1251, {(c - 1) * 2 + line, c}).Value.Get()),

@@ -15,8 +15,6 @@
 namespace morvanix::testhost {
 namespace {
 
-using platform::TVariant;
-
 std::string FileText(const std::string& name) {
   std::ifstream in(name, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -27,10 +25,10 @@ using Show = ExchangeSession;
 // One test does both, one after the other: the report file beside the library is shared by the
 // whole program.
 TEST_F(Show, OpensTheReportFormWithACopyOnlyWhenTheReportFileIsThere) {
-  THostObject table = Sample();
+  table = Sample();
   const std::string before = TableText(table);
   TCallResult missing = table.Call("Показать"_1251);
-  EXPECT_EQ(Int(missing), 0);
+  EXPECT_EQ(IntOf(missing), 0);
   EXPECT_TRUE(host.Errors().empty());
   ASSERT_EQ(host.MessageBoxes().size(), 1u);
   const std::string prefix = "File not found: ";
@@ -57,7 +55,7 @@ TEST_F(Show, OpensTheReportFormWithACopyOnlyWhenTheReportFileIsThere) {
     host.ClearMessages();
     TCallResult shown =
         c.Mode.Type() == VT_EMPTY ? table.Call("Показать"_1251) : table.Call("Show", {c.Mode});
-    EXPECT_EQ(Int(shown), 1);
+    EXPECT_EQ(IntOf(shown), 1);
     ASSERT_EQ(host.Forms().size(), 1u);
     const TFormRecord& form = host.Forms()[0];
     EXPECT_EQ(form.Member, c.Member);
@@ -75,7 +73,7 @@ TEST_F(Show, OpensTheReportFormWithACopyOnlyWhenTheReportFileIsThere) {
 using OutDebug = ExchangeSession;
 
 TEST_F(OutDebug, WritesTheRawCellsOfEveryLine) {
-  THostObject table = NewTable();
+  table = NewTable();
   Ok(table.Call("НоваяКолонка"_1251, {"Целое: Ц, Число: Ч"_1251}));
   Ok(table.Call("НоваяСтрока"_1251));
   Ok(table.Set("Ц"_1251, 42));

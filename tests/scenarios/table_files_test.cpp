@@ -13,8 +13,6 @@
 namespace morvanix::testhost {
 namespace {
 
-using platform::TVariant;
-
 class TableFiles : public ExchangeSession {
  protected:
   void SetUp() override {
@@ -42,19 +40,19 @@ class TableFiles : public ExchangeSession {
 
   // A table object with one line holding text in its column Текст.
   THostObject TableOf(std::string_view text) {
-    THostObject table = NewTable();
-    Ok(table.Call("НоваяКолонка"_1251, {"Строка: Текст"_1251}));
-    Ok(table.Call("НоваяСтрока"_1251));
-    Ok(table.Set("Текст"_1251, text));
-    return table;
+    THostObject made = NewTable();
+    Ok(made.Call("НоваяКолонка"_1251, {"Строка: Текст"_1251}));
+    Ok(made.Call("НоваяСтрока"_1251));
+    Ok(made.Set("Текст"_1251, text));
+    return made;
   }
   std::string Loaded(const std::string& name) {
-    THostObject table = NewTable();
-    Ok(table.Run("Загрузить"_1251, {TVariant(std::string_view(name))}));
-    return TableText(table);
+    THostObject loaded = NewTable();
+    Ok(loaded.Run("Загрузить"_1251, {TVariant(std::string_view(name))}));
+    return TableText(loaded);
   }
-  TCallResult UnloadTo(const THostObject& table, const std::string& name) {
-    return table.Call("Выгрузить"_1251, {TVariant(std::string_view(name))});
+  TCallResult UnloadTo(const THostObject& source, const std::string& name) {
+    return source.Call("Выгрузить"_1251, {TVariant(std::string_view(name))});
   }
 
   std::string folder;
@@ -63,7 +61,7 @@ class TableFiles : public ExchangeSession {
 };
 
 TEST_F(TableFiles, ATableGoesToAFileAndComesBackWithEveryTypeAndValue) {
-  THostObject table = Sample();
+  table = Sample();
   TVariant answer = Ok(UnloadTo(table, file));
   ASSERT_EQ(answer.Type(), VT_I4);
   EXPECT_EQ(answer.Get().lVal, 1);
@@ -96,7 +94,7 @@ TEST_F(TableFiles, AFailedUnloadLeavesTheFileAndItsBackupAsTheyWere) {
   Ok(UnloadTo(TableOf("прежний"_1251), file));
 
   // A table that holds itself cannot be written.
-  THostObject table = TableOf("новый"_1251);
+  table = TableOf("новый"_1251);
   Ok(table.Call("НоваяКолонка"_1251, {"Объект: Сам"_1251}));
   Ok(table.Set("Сам"_1251, TVariant(table.Dispatch())));
   ExpectFailure(UnloadTo(table, file), "Таблица содержит саму себя, записать ее невозможно"_1251);
@@ -112,7 +110,7 @@ TEST_F(TableFiles, AFailedUnloadLeavesTheFileAndItsBackupAsTheyWere) {
 }
 
 TEST_F(TableFiles, AFileThatIsNoTableFailsWithAMessage) {
-  THostObject table = Sample();
+  table = Sample();
   const std::string dump = folder + "/dump.txt";
   Ok(table.Call("OutDebug", {TVariant(std::string_view(dump))}));
   TCallResult result = table.Run("Загрузить"_1251, {TVariant(std::string_view(dump))});

@@ -12,8 +12,6 @@
 namespace morvanix::testhost {
 namespace {
 
-using platform::TVariant;
-
 class Unload : public ExchangeSession {
  protected:
   // The sample as a host value table shows it.
@@ -25,7 +23,7 @@ class Unload : public ExchangeSession {
 };
 
 TEST_F(Unload, WithoutArgumentsItMakesAHostValueTableOfEveryColumnAndLine) {
-  THostObject table = Sample();
+  table = Sample();
   const std::string before = TableText(table);
   THostObject result = THostObject::Adopt(Ok(table.Call("Выгрузить"_1251)).Detach().pdispVal);
   ASSERT_TRUE(result);
@@ -51,7 +49,7 @@ TEST_F(Unload, KeywordsInAnyCaseWithBlanksMakeANewDestination) {
       {"AddIn.Morvanix", "GetSelf"},
       {" addin.MORVANIX ", "GetSelf"},
   };
-  THostObject table = Sample();
+  table = Sample();
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.Keyword));
     TVariant value = Ok(table.Call("Выгрузить"_1251, {c.Keyword, "Номер, Имя"_1251}));
@@ -69,7 +67,7 @@ TEST_F(Unload, KeywordsInAnyCaseWithBlanksMakeANewDestination) {
 }
 
 TEST_F(Unload, ToAnExistingHostValueTableFlagOneAppendsAndAddsOnlyMissingColumns) {
-  THostObject table = Sample();
+  table = Sample();
   THostObject target = host.CreateObject("ТаблицаЗначений"_1251);
   Ok(target.Call("НоваяКолонка"_1251, {"ИМЯ"_1251}));
   Ok(target.Call("НоваяКолонка"_1251, {"Прочее"_1251}));
@@ -102,7 +100,7 @@ TEST_F(Unload, ToAValueListTheAliasesChooseValueAndPresentation) {
       // A presentation that is no text comes as the host presents it.
       {"Имя, Сумма"_1251, "'первая'/'12.5'\n'вторая'/'-0.25'"_1251},
   };
-  THostObject table = Sample();
+  table = Sample();
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.Columns));
     THostObject list = host.CreateObject("СписокЗначений"_1251);
@@ -112,7 +110,7 @@ TEST_F(Unload, ToAValueListTheAliasesChooseValueAndPresentation) {
 }
 
 TEST_F(Unload, ToAValueListMoreThanTwoColumnsAreRefusedBeforeAnythingIsAdded) {
-  THostObject table = Sample();
+  table = Sample();
   THostObject list = host.CreateObject("СписокЗначений"_1251);
   ExpectFailure(
       table.Call("Выгрузить"_1251, {TVariant(list.Dispatch()), "Номер, Сумма, Имя"_1251}),
@@ -120,11 +118,11 @@ TEST_F(Unload, ToAValueListMoreThanTwoColumnsAreRefusedBeforeAnythingIsAdded) {
   ExpectFailure(
       table.Call("Выгрузить"_1251, {TVariant(list.Dispatch())}),
       "Невозможно загрузить в СписокЗначений колонок больше чем две (выгружаются: *)"_1251);
-  EXPECT_EQ(Int(list.Call("РазмерСписка"_1251)), 0);
+  EXPECT_EQ(IntOf(list.Call("РазмерСписка"_1251)), 0);
 }
 
 TEST_F(Unload, ToAValueListFlagZeroEmptiesItAndFlagOneAppends) {
-  THostObject table = Sample();
+  table = Sample();
   THostObject list = host.CreateObject("СписокЗначений"_1251);
   Ok(list.Call("ДобавитьЗначение"_1251, {"было"_1251, "б"_1251}));
   Ok(table.Call("Выгрузить"_1251, {TVariant(list.Dispatch()), "Номер"_1251, 1}));
@@ -134,16 +132,16 @@ TEST_F(Unload, ToAValueListFlagZeroEmptiesItAndFlagOneAppends) {
 }
 
 TEST_F(Unload, IntoItselfFlagZeroEmptiesTheObjectAndFlagOneDoublesItsLines) {
-  THostObject table = Sample();
+  table = Sample();
   Ok(table.Call("Выгрузить"_1251, {TVariant(table.Dispatch()), "", 1}));
-  EXPECT_EQ(Int(table.Call("КоличествоСтрок"_1251)), 4);
-  EXPECT_EQ(Int(table.Call("ПолучитьЗначение"_1251, {3, "Номер"_1251})), 1);
+  EXPECT_EQ(IntOf(table.Call("КоличествоСтрок"_1251)), 4);
+  EXPECT_EQ(IntOf(table.Call("ПолучитьЗначение"_1251, {3, "Номер"_1251})), 1);
   Ok(table.Call("Выгрузить"_1251, {TVariant(table.Dispatch()), "", 0}));
   EXPECT_EQ(TableText(table), "");
 }
 
 TEST_F(Unload, IntoAnotherObjectTheColumnsComeWithAliasesTypesAndMatchingTypes) {
-  THostObject table = Sample();
+  table = Sample();
   THostObject target = NewTable();
   Ok(target.Call("НоваяКолонка"_1251, {"Строка: Сумма"_1251}));
   Ok(target.Call("НоваяСтрока"_1251));
@@ -165,7 +163,7 @@ TEST_F(Unload, IntoAnotherObjectTheColumnsComeWithAliasesTypesAndMatchingTypes) 
 }
 
 TEST_F(Unload, ColumnListErrorsReachTheScript) {
-  THostObject table = Sample();
+  table = Sample();
   ExpectFailure(table.Call("Выгрузить"_1251, {"тз"_1251, "Нет"_1251}),
                 "Колонка не найдена: Нет (существующие=Номер,Сумма,Имя,День,Что)"_1251);
 }
