@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "exchange_session.h"
@@ -16,8 +14,8 @@ namespace morvanix::testhost {
 namespace {
 
 std::string FileText(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  platform::TFileStream stream(name, platform::TFileMode::OpenRead);
+  return stream.ReadText(static_cast<size_t>(stream.Remaining()));
 }
 
 using Show = ExchangeSession;
