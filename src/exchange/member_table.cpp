@@ -12,12 +12,14 @@
 
 #include "extension/member_table.h"
 
+#include "exchange/exchange_members.h"
 #include "extension/copy_member.h"
 #include "extension/cursor_members.h"
 #include "extension/diagnostic_members.h"
 #include "extension/result_objects.h"
 #include "extension/row_column_members.h"
-#include "exchange/exchange_members.h"
+#include "extension/search_members.h"
+#include "extension/totals_members.h"
 #include "platform/text_1251.h"
 #include "platform/variant_value.h"
 
@@ -64,6 +66,8 @@ namespace rows = row_column_members;
 namespace diagnostic = diagnostic_members;
 namespace results = result_members;
 namespace exchange = exchange_members;
+namespace search = search_members;
+namespace totals = totals_members;
 
 }  // namespace
 
@@ -95,16 +99,17 @@ const std::vector<TMethodEntry>& MethodTable() {
       {"Set"_1251, "Установить"_1251, 2, {}, Procedure(rows::Set)},
       {"Get"_1251, "Получить"_1251, 1, {}, Function(rows::Get)},
       // Totals, subsets and sorting.
-      {"Total"_1251, "Итог"_1251, 5, {E, N, N, N, N}, kPendingFunction},
-      {"Max"_1251, "Макс"_1251, 1, {}, kPendingFunction},
-      {"Min"_1251, "Мин"_1251, 1, {}, kPendingFunction},
-      {"GetTotals"_1251, "ПолучитьИтоги"_1251, 3, {E, E, N}, kPendingFunction},
-      {"GetSubset"_1251, "ПолучитьПодмножество"_1251, 1, {N}, kPendingFunction},
+      {"Total"_1251, "Итог"_1251, 5, {E, N, N, N, N}, Function(totals::Total)},
+      {"Max"_1251, "Макс"_1251, 1, {}, Function(totals::Max)},
+      {"Min"_1251, "Мин"_1251, 1, {}, Function(totals::Min)},
+      {"GetTotals"_1251, "ПолучитьИтоги"_1251, 3, {E, E, N}, Function(totals::GetTotals)},
+      {"GetSubset"_1251, "ПолучитьПодмножество"_1251, 1, {N}, Function(totals::GetSubset)},
       {"GetSetByFilter"_1251, "ПолучитьМножествоПоФильтру"_1251, 3, {E, E, Integer(0)},
-       kPendingFunction},
-      {"LinesCntInSubset"_1251, "КоличествоСтрокВПодмножестве"_1251, 1, {N}, kPendingFunction},
+       Function(totals::GetSetByFilter)},
+      {"LinesCntInSubset"_1251, "КоличествоСтрокВПодмножестве"_1251, 1, {N},
+       Function(totals::LinesCntInSubset)},
       {"Clear"_1251, "Очистить"_1251, 0, {}, Procedure(rows::Clear)},
-      {"Sort"_1251, "Сортировать"_1251, 1, {}, kPendingProcedure},
+      {"Sort"_1251, "Сортировать"_1251, 1, {}, Procedure(totals::Sort)},
       // Exchange with host collections and files.
       {"Unload"_1251, "Выгрузить"_1251, 3, {N, Text(""_1251), Integer(0)},
        Function(exchange::Unload)},
@@ -112,13 +117,16 @@ const std::vector<TMethodEntry>& MethodTable() {
        Procedure(exchange::Load)},
       // Copies, sets, indexes and search by value.
       {"Copy"_1251, "Копия"_1251, 0, {}, Function(copy_member::Copy)},
-      {"GetSet"_1251, "Множество"_1251, 2, {N, N}, kPendingFunction},
-      {"Index"_1251, "Индекс"_1251, 2, {E, N}, kPendingFunction},
-      {"GetByValue"_1251, "ПолучитьПоЗначению"_1251, 5, {E, E, E, N, N}, kPendingFunction},
-      {"SetByValue"_1251, "УстановитьПоЗначению"_1251, 4, {}, kPendingFunction},
-      {"SelectByValue"_1251, "ВыбратьПоЗначению"_1251, 4, {E, E, N, N}, kPendingFunction},
-      {"FindValue"_1251, "НайтиЗначение"_1251, 4, {E, E, N, N}, kPendingFunction},
-      {"DeleteByValue"_1251, "УдалитьПоЗначению"_1251, 4, {E, E, N, N}, kPendingFunction},
+      {"GetSet"_1251, "Множество"_1251, 2, {N, N}, Function(totals::GetSet)},
+      {"Index"_1251, "Индекс"_1251, 2, {E, N}, Function(search::Index)},
+      {"GetByValue"_1251, "ПолучитьПоЗначению"_1251, 5, {E, E, E, N, N},
+       Function(search::GetByValue)},
+      {"SetByValue"_1251, "УстановитьПоЗначению"_1251, 4, {}, Function(search::SetByValue)},
+      {"SelectByValue"_1251, "ВыбратьПоЗначению"_1251, 4, {E, E, N, N},
+       Function(search::SelectByValue)},
+      {"FindValue"_1251, "НайтиЗначение"_1251, 4, {E, E, N, N}, Function(search::FindValue)},
+      {"DeleteByValue"_1251, "УдалитьПоЗначению"_1251, 4, {E, E, N, N},
+       Function(search::DeleteByValue)},
       {"RenameColumn"_1251, "ПереименоватьКолонку"_1251, 2, {}, Procedure(rows::RenameColumn)},
       {"Show"_1251, "Показать"_1251, 1, {Integer(0)}, Function(exchange::Show)},
       {"CopyColumn"_1251, "КопиКолонку"_1251, 2, {}, Procedure(rows::CopyColumn)},

@@ -17,6 +17,9 @@
 //   diagnostic_members.*     Version, Debug, test
 //   result_objects.*         MakeResultObject, ObjectFromHostObject, GetSelf, TableFromVariant
 //   copy_member.*            Copy
+//   value_filters.*          FindByFilters and MatchFilter, the filter chain of the search members
+//   search_members.*         finding, setting, selecting and deleting by value; Index
+//   totals_members.*         totals, maxima and minima, sorting, subsets and line ranges
 //   pending_members.*        members whose work is not available yet
 
 #include <cstdint>

@@ -11,6 +11,7 @@
 #include "bridge/host_value_bridge.h"
 #include "columns/column_list.h"
 #include "columns/column_type.h"
+#include "extension/member_params.h"
 #include "extension/my_object.h"
 #include "host/params_view.h"
 #include "platform/error.h"
@@ -30,21 +31,6 @@ namespace morvanix {
 using namespace morvanix::literals;
 
 namespace {
-
-platform::TVariant Param(SAFEARRAY* params, int32_t i) {
-  platform::TVariant value;
-  TAddInObject::GetParam(params, i, value);
-  return value;
-}
-
-// A parameter of NewColumn read as text whatever its kind: a null as the empty text, a host object
-// by its presentation, anything else by the platform conversion (which raises for values that have
-// no text, such as arrays).
-std::string ParamText(const VARIANT& value) {
-  if (value.vt == VT_NULL) return std::string();
-  if (value.vt == VT_DISPATCH) return HostObjectFormat(value.pdispVal);
-  return platform::VariantToText(value);
-}
 
 platform::TVariant Integer(int32_t number) { return platform::TVariant(number); }
 

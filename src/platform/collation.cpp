@@ -73,6 +73,14 @@ int CompareTextNoCase(std::string_view a, std::string_view b) {
   return 0;
 }
 
+std::string SortKeyNoCase(std::string_view text) {
+  const auto& rank = Ranks().Rank;
+  std::string key(text.size(), '\0');
+  for (size_t i = 0; i < text.size(); ++i)
+    key[i] = static_cast<char>(rank[static_cast<uint8_t>(text[i])]);
+  return key;
+}
+
 int CompareTextCase(std::string_view a, std::string_view b) {
   int primary = CompareTextNoCase(a, b);
   if (primary != 0) return primary;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace morvanix::platform {
@@ -11,6 +12,11 @@ namespace morvanix::platform {
 
 // Case-insensitive: negative, zero or positive; zero exactly when the texts are equal after folding.
 int CompareTextNoCase(std::string_view a, std::string_view b);
+
+// The case-insensitive sort key of text: one byte per character, its primary rank. Two keys
+// compared bytewise as unsigned characters (a prefix first) answer as CompareTextNoCase of the
+// texts, so a sort can collate each distinct text once and then compare keys.
+std::string SortKeyNoCase(std::string_view text);
 
 // Case-sensitive: as above, then at the first position where only case differs the lower-case
 // letter sorts first; zero only for equal bytes. So apple < Banana < cherry and а < Б < в.

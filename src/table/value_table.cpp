@@ -426,6 +426,46 @@ int32_t TValueTable::DeleteLine(int32_t line) {
   return line;
 }
 
+void TValueTable::DeleteLinesAt(const std::vector<int32_t>& lines) {
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i] < 0 || lines[i] >= LineCount()) RaiseBadLine(lines[i], LineCount());
+    if (i > 0 && lines[i] <= lines[i - 1])
+      throw EError("Непредусмотренная ситуация №5, сообщите в центр поддержки"_1251);
+  }
+  if (lines.empty()) return;
+  // One by one, the last delete finds the table with its only line and clears it.
+  if (lines.size() == static_cast<size_t>(LineCount())) {
+    ClearLines();
+    return;
+  }
+  TBaseList kept(4);
+  kept.SetCapacity(LineCount() - static_cast<int32_t>(lines.size()));
+  size_t next = 0;
+  for (int32_t line = 0; line < LineCount(); ++line) {
+    if (next < lines.size() && lines[next] == line) {
+      ++next;
+      continue;
+    }
+    const int32_t row = RowOf(line);
+    kept.Add(&row);
+  }
+  const bool freesRows = IsOwner() && ColumnCount() > 0;
+  if (freesRows) {
+    // Freed highest line first, as the one-by-one deletes free them.
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+      const int32_t row = RowOf(*it);
+      FreeRowList.Add(&row);
+    }
+  }
+  LineRows.Assign(kept);
+  if (!IsOwner()) return;
+  if (!freesRows) {
+    RenumberLines();
+    return;
+  }
+  MapLinesFrom(lines.front());
+}
+
 void TValueTable::ClearLines() {
   LineRows.Clear();
   if (!IsOwner()) return;

@@ -100,6 +100,13 @@ class TValueTable {
   // Takes line out (an owner keeps its storage row for reuse); deleting the only line is
   // ClearLines. Raises "Неправильный номер строки: %d (Count = %d)" for line outside the table.
   int32_t DeleteLine(int32_t line);
+  // Deletes lines (0-based, ascending, no repeats) in one pass, with exactly the outcome of
+  // DeleteLine for each of them from the highest to the lowest: the other lines keep their order,
+  // an owner keeps the rows for reuse (the lowest line's row is reused first), and deleting every
+  // line is ClearLines. Raises "Неправильный номер строки: %d (Count = %d)" for a line outside the
+  // table and "Непредусмотренная ситуация №5, сообщите в центр поддержки" for lines out of order,
+  // before anything changes.
+  void DeleteLinesAt(const std::vector<int32_t>& lines);
   // Reorders the lines with the typed array's quicksort (not stable), compare receiving pointers
   // to two storage rows (int32). Cells and indexes stay; an owner without columns keeps its order
   // (all its lines are alike). When compare raises, the lines stay in whatever order the sort had

@@ -61,6 +61,21 @@ TEST(Collation, CaseSensitivePutsLowerCaseFirstAndIsZeroOnlyForEqualBytes) {
   EXPECT_EQ(CompareTextCase("Abc", "Abc"), 0);
 }
 
+TEST(Collation, SortKeysCompareAsTheTextsDo) {
+  // Every pair of a mixed sample, both ways: the bytewise order of the keys is the collation's.
+  const std::string texts[] = {"", "!", "0", "9", "a", "ab", "AB", "abc", "Banana", "z",
+                               std::string("а"_1251), std::string("Е"_1251), std::string("ё"_1251),
+                               std::string("ж"_1251), std::string("я"_1251), std::string("ђ"_1251),
+                               std::string("\x01"), std::string("\xFF")};
+  auto sign = [](int n) { return (n > 0) - (n < 0); };
+  for (const std::string& a : texts) {
+    for (const std::string& b : texts) {
+      EXPECT_EQ(sign(SortKeyNoCase(a).compare(SortKeyNoCase(b))), sign(CompareTextNoCase(a, b)))
+          << a << " / " << b;
+    }
+  }
+}
+
 TEST(StringList, SortedCaseInsensitiveFindAndOrder) {
   TStringList<int> list;
   int one = 1, two = 2, three = 3;

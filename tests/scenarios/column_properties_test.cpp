@@ -88,9 +88,9 @@ TEST_F(ColumnPropertiesSession, VersionAndTheTestMember) {
 }
 
 TEST_F(ColumnPropertiesSession, AMemberNotAvailableYetFailsTheStatementAndSaysWhich) {
-  ExpectFailure(table.Call("Итог"_1251, {"Сумма"_1251}), "Метод пока не поддерживается: Total"_1251);
-  ExpectFailure(table.Run("Сортировать"_1251, {"Сумма"_1251}),
-                "Метод пока не поддерживается: Sort"_1251);
+  ExpectFailure(table.Call("Показать"_1251, {"Сумма"_1251}), "Метод пока не поддерживается: Show"_1251);
+  ExpectFailure(table.Run("Загрузить"_1251, {"Сумма"_1251}),
+                "Метод пока не поддерживается: Load"_1251);
 }
 
 TEST_F(ColumnPropertiesSession, TheDebugFlagIsSharedByEveryTableObject) {
