@@ -46,12 +46,13 @@ TValueTable& FuzzTable() {
     for (int32_t line = 0; line < kLines; ++line) {
       t->AddLine();
       SetVariant(*t, line, t->ColumnAt(0), platform::TVariant(line % 5 - 2).Get());
-      const double number = line % 7 == 0 ? std::numeric_limits<double>::quiet_NaN() : line % 4 * 0.5;
+      const double number =
+          line % 7 == 0 ? std::numeric_limits<double>::quiet_NaN() : line % 4 * 0.5;
       t->ColumnAt(1).SetDouble(static_cast<uint32_t>(t->RowOf(line)), number);
       SetVariant(*t, line, t->ColumnAt(2), platform::TVariant(texts[line % 9]).Get());
-      const platform::TVariant object =
-          line % 3 == 0 ? platform::TVariant() : line % 3 == 1 ? platform::TVariant(line * 1.5)
-                                                               : platform::TVariant(texts[line % 9]);
+      const platform::TVariant object = line % 3 == 0   ? platform::TVariant()
+                                        : line % 3 == 1 ? platform::TVariant(line * 1.5)
+                                                        : platform::TVariant(texts[line % 9]);
       SetVariant(*t, line, t->ColumnAt(3), object.Get());
       t->ColumnAt(4).SetInt(static_cast<uint32_t>(t->RowOf(line)), line % 6 * 1000);
     }

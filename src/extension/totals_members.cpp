@@ -91,12 +91,14 @@ void GetTotals(TMyObject& object, SAFEARRAY* params, platform::TVariant& result)
 }
 
 void GetSubset(TMyObject& object, SAFEARRAY* params, platform::TVariant& result) {
-  const int32_t line = object.ExistingLineFromValue(Param(params, 0).Get(), object.GetCurrentLine());
+  const int32_t line =
+      object.ExistingLineFromValue(Param(params, 0).Get(), object.GetCurrentLine());
   result = object.MakeResultObject(GroupSubset(*object.GetTable(), line - 1));
 }
 
 void LinesCntInSubset(TMyObject& object, SAFEARRAY* params, platform::TVariant& result) {
-  const int32_t line = object.ExistingLineFromValue(Param(params, 0).Get(), object.GetCurrentLine());
+  const int32_t line =
+      object.ExistingLineFromValue(Param(params, 0).Get(), object.GetCurrentLine());
   result = platform::TVariant(GroupLineCount(*object.GetTable(), line - 1));
 }
 
@@ -105,7 +107,8 @@ void GetSetByFilter(TMyObject& object, SAFEARRAY* params, platform::TVariant& re
   const platform::TVariant exclude = Param(params, 2);
   const bool negate = (exclude.Type() == VT_I4 && exclude.Get().lVal == 1) ||
                       (exclude.Type() == VT_R8 && exclude.Get().dblVal == 1.0);
-  result = object.MakeResultObject(Filter(*object.GetTable(), *column, Param(params, 1).Get(), negate));
+  result =
+      object.MakeResultObject(Filter(*object.GetTable(), *column, Param(params, 1).Get(), negate));
 }
 
 void Sort(TMyObject& object, SAFEARRAY* params) {

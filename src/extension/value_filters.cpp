@@ -97,7 +97,8 @@ int32_t MatchFilter(TMyObject& object, TColumn& column, const VARIANT& value, TB
   if (n <= 0) return -1;
   const int32_t method = HostObjectFindMethod(values, "ПолучитьЗначение"_1251);
   if (method < 0)
-    throw EError(platform::FormatText("Ошибка запроса dispid для %s"_1251, "ПолучитьЗначение"_1251));
+    throw EError(
+        platform::FormatText("Ошибка запроса dispid для %s"_1251, "ПолучитьЗначение"_1251));
 
   THostValue index = HostValueCreate();
   THostValue columnNumber = HostValueCreate();

@@ -44,9 +44,7 @@ const uint8_t* TFixedKeyTable::Key(int32_t ordinal) const {
   return Keys.data() + static_cast<size_t>(ordinal) * static_cast<size_t>(KeyLength);
 }
 
-int32_t TFixedKeyTable::Find(const uint8_t* key) const {
-  return Slots[SlotOf(key, HashOf(key))];
-}
+int32_t TFixedKeyTable::Find(const uint8_t* key) const { return Slots[SlotOf(key, HashOf(key))]; }
 
 int32_t TFixedKeyTable::FindOrAdd(const uint8_t* key, bool& added) {
   const uint64_t hash = HashOf(key);

@@ -31,9 +31,9 @@ class TFixedKeyTable {
 
   int32_t KeyLength;
   int32_t KeyCount = 0;
-  std::vector<uint8_t> Keys;    // KeyCount * KeyLength bytes, by ordinal
-  std::vector<int32_t> Slots;   // a power of two of them: an ordinal, or -1 for an empty slot
-  std::vector<uint64_t> Hashes; // by ordinal, so growing never rehashes the bytes
+  std::vector<uint8_t> Keys;     // KeyCount * KeyLength bytes, by ordinal
+  std::vector<int32_t> Slots;    // a power of two of them: an ordinal, or -1 for an empty slot
+  std::vector<uint64_t> Hashes;  // by ordinal, so growing never rehashes the bytes
 };
 
 }  // namespace morvanix

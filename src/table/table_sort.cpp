@@ -25,7 +25,7 @@ struct TSortKeys::TKey {
   enum class TForm { Integer, Number, Rank };
   TForm Form = TForm::Integer;
   bool Descending = false;
-  const uint8_t* Cells = nullptr;  // the column's cells (Integer and Number)
+  const uint8_t* Cells = nullptr;   // the column's cells (Integer and Number)
   std::vector<uint32_t> RankByRow;  // Rank: storage row -> rank of its cell among the sorted rows
 };
 
@@ -69,8 +69,7 @@ void RankOrdinals(const std::vector<int32_t>& rows, const std::vector<int32_t>& 
     rankOf[static_cast<size_t>(order[i])] = rank;
   }
   for (size_t line = 0; line < rows.size(); ++line)
-    rankByRow[static_cast<size_t>(rows[line])] =
-        rankOf[static_cast<size_t>(ordinalOfLine[line])];
+    rankByRow[static_cast<size_t>(rows[line])] = rankOf[static_cast<size_t>(ordinalOfLine[line])];
 }
 
 // String cells: each distinct pool text is collated once, into its sort key.
@@ -90,11 +89,12 @@ void RankStrings(const TColumn& column, const std::vector<int32_t>& rows,
     }
     ordinalOfLine[line] = ordinal;
   }
-  RankOrdinals(rows, ordinalOfLine, static_cast<int32_t>(keys.size()),
-               [&](int32_t a, int32_t b) {
-                 return keys[static_cast<size_t>(a)] < keys[static_cast<size_t>(b)];
-               },
-               rankByRow);
+  RankOrdinals(
+      rows, ordinalOfLine, static_cast<int32_t>(keys.size()),
+      [&](int32_t a, int32_t b) {
+        return keys[static_cast<size_t>(a)] < keys[static_cast<size_t>(b)];
+      },
+      rankByRow);
 }
 
 // Object cells: each distinct value is placed once by the value manager's order, so host calls
@@ -111,12 +111,12 @@ void RankObjects(const TColumn& column, const std::vector<int32_t>& rows,
     ordinalOfLine[line] = found->second;
   }
   TManagerVal& manager = ValueManager();
-  RankOrdinals(rows, ordinalOfLine, static_cast<int32_t>(values.size()),
-               [&](int32_t a, int32_t b) {
-                 return manager.Compare(values[static_cast<size_t>(a)],
-                                        values[static_cast<size_t>(b)]) < 0;
-               },
-               rankByRow);
+  RankOrdinals(
+      rows, ordinalOfLine, static_cast<int32_t>(values.size()),
+      [&](int32_t a, int32_t b) {
+        return manager.Compare(values[static_cast<size_t>(a)], values[static_cast<size_t>(b)]) < 0;
+      },
+      rankByRow);
 }
 
 int CompareNumbers(double a, double b) {

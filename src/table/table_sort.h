@@ -44,8 +44,8 @@ class TSortKeys {
 };
 
 // Sorts table's lines by order with the typed array's quicksort (not stable: lines whose keys are
-// all equal may change places); every line stays paired with its row. A table of fewer than 2 lines is left
-// alone without looking at order. Raises as TSortKeys, before any line moves.
+// all equal may change places); every line stays paired with its row. A table of fewer than 2 lines
+// is left alone without looking at order. Raises as TSortKeys, before any line moves.
 void Sort(TValueTable& table, std::string_view order);
 
 }  // namespace morvanix

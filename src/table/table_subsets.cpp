@@ -118,7 +118,8 @@ TValueTable* Filter(TValueTable& table, const TColumn& column, const VARIANT& va
     // A text no cell can hold matches nothing.
     const bool equal =
         probe.Found &&
-        probe.Matches(static_cast<const uint8_t*>(column.ItemPtr(static_cast<uint32_t>(row))), size);
+        probe.Matches(static_cast<const uint8_t*>(column.ItemPtr(static_cast<uint32_t>(row))),
+                      size);
     if (equal != negate) rows.Add(&row);
   }
   return TValueTable::CreateSubset(table.DataOwner(), true, &rows);

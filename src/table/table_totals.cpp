@@ -32,7 +32,9 @@ long double ObjectNumber(const TColumn& column, int32_t row) {
 class TGrouping {
  public:
   TGrouping(TValueTable& result, std::vector<TColumn*> groupColumns)
-      : Result(result), GroupColumns(std::move(groupColumns)), Groups(KeyLengthOf(GroupColumns)),
+      : Result(result),
+        GroupColumns(std::move(groupColumns)),
+        Groups(KeyLengthOf(GroupColumns)),
         Key(static_cast<size_t>(KeyLengthOf(GroupColumns))) {}
 
   // Fills Key from the group cells of storage row of the given columns (source's or a fixed
@@ -108,7 +110,8 @@ std::vector<TColumn*> FixedGroupColumns(const TValueTable& fixed,
   for (size_t i = 0; i < columns.size(); ++i) {
     if (columns[i]->ColumnType != groupColumns[i]->ColumnType)
       throw EError(
-          std::string("Тип колонки фиксированного множества не совпадает с типом колонки группы: "_1251) +
+          std::string(
+              "Тип колонки фиксированного множества не совпадает с типом колонки группы: "_1251) +
           names[i]);
   }
   return columns;
@@ -190,7 +193,8 @@ TValueTable* Totals(TValueTable& source, const TBaseList& groups, const TBaseLis
       const int32_t row = result->RowOf(line);
       const TBaseList& rows = result->GroupRowsOf(row);
       for (size_t i = 0; i < totalColumns.size(); ++i)
-        SumInto(result->ColumnAt(firstTotal + static_cast<int32_t>(i)), row, *totalColumns[i], rows);
+        SumInto(result->ColumnAt(firstTotal + static_cast<int32_t>(i)), row, *totalColumns[i],
+                rows);
     }
   } catch (...) {
     result->Destroy();
@@ -202,7 +206,8 @@ TValueTable* Totals(TValueTable& source, const TBaseList& groups, const TBaseLis
 double ColumnTotal(const TValueTable& table, const TColumn& column, const TBaseList* lines) {
   if (table.LineCount() == 0) return 0;
   TBaseList rows(4);
-  const int32_t count = lines != nullptr ? static_cast<int32_t>(lines->GetCount()) : table.LineCount();
+  const int32_t count =
+      lines != nullptr ? static_cast<int32_t>(lines->GetCount()) : table.LineCount();
   rows.SetCapacity(count);
   for (int32_t i = 0; i < count; ++i) {
     const int32_t row = table.RowOf(lines != nullptr ? lines->GetInt(static_cast<uint32_t>(i)) : i);

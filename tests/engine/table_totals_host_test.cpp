@@ -1,9 +1,8 @@
 // Totals over object cells that hold the host's contexts: group cells take references of their
 // own, and every way out gives them back.
 
-#include "table/table_totals.h"
-
 #include "engine_test_support.h"
+#include "table/table_totals.h"
 
 namespace morvanix::engine_testing {
 namespace {

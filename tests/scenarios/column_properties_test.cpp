@@ -88,7 +88,8 @@ TEST_F(ColumnPropertiesSession, VersionAndTheTestMember) {
 }
 
 TEST_F(ColumnPropertiesSession, AMemberNotAvailableYetFailsTheStatementAndSaysWhich) {
-  ExpectFailure(table.Call("Показать"_1251, {"Сумма"_1251}), "Метод пока не поддерживается: Show"_1251);
+  ExpectFailure(table.Call("Показать"_1251, {"Сумма"_1251}),
+                "Метод пока не поддерживается: Show"_1251);
   ExpectFailure(table.Run("Загрузить"_1251, {"Сумма"_1251}),
                 "Метод пока не поддерживается: Load"_1251);
 }

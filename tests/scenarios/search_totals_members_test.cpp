@@ -26,11 +26,12 @@ class SearchTotalsMembers : public ::testing::Test {
   void SetUp() override {
     table = host.CreateObject("AddIn.Morvanix"_1251);
     ASSERT_TRUE(table);
-    ASSERT_TRUE(table.Call("НоваяКолонка"_1251, {"Строка: Город, Целое: Кол, Число: Сумма"_1251}).Ok());
+    ASSERT_TRUE(
+        table.Call("НоваяКолонка"_1251, {"Строка: Город, Целое: Кол, Число: Сумма"_1251}).Ok());
     // Lines 1..6.
-    const std::pair<std::string_view, double> sales[] = {
-        {"Москва"_1251, 10}, {"Омск"_1251, 2.5}, {"москва"_1251, 5},
-        {"Тверь"_1251, 1},   {"Омск"_1251, 4},   {"Казань"_1251, 7}};
+    const std::pair<std::string_view, double> sales[] = {{"Москва"_1251, 10}, {"Омск"_1251, 2.5},
+                                                         {"москва"_1251, 5},  {"Тверь"_1251, 1},
+                                                         {"Омск"_1251, 4},    {"Казань"_1251, 7}};
     int32_t count = 0;
     for (const auto& [city, sum] : sales) {
       ++count;
@@ -77,7 +78,8 @@ class SearchTotalsMembers : public ::testing::Test {
       if (line > 1) values += " ";
       if (value.Value.Type() == VT_BSTR) values += value.Text();
       if (value.Value.Type() == VT_I4) values += std::to_string(value.Value.Get().lVal);
-      if (value.Value.Type() == VT_R8) values += std::to_string(value.Value.Get().dblVal).substr(0, 4);
+      if (value.Value.Type() == VT_R8)
+        values += std::to_string(value.Value.Get().dblVal).substr(0, 4);
     }
     return values;
   }
@@ -96,7 +98,8 @@ class SearchTotalsMembers : public ::testing::Test {
   // A host value list / value table (one column) holding values.
   THostObject List(std::initializer_list<TVariant> values) {
     THostObject list = THostObject::Adopt(MakeValueList());
-    for (const TVariant& value : values) EXPECT_TRUE(list.Run("ДобавитьЗначение"_1251, {value}).Ok());
+    for (const TVariant& value : values)
+      EXPECT_TRUE(list.Run("ДобавитьЗначение"_1251, {value}).Ok());
     return list;
   }
   THostObject ValueTable(std::initializer_list<TVariant> values) {
@@ -147,12 +150,17 @@ TEST_F(SearchTotalsMembers, FindGetAndSetByValue) {
   EXPECT_EQ(table.Get("НомерСтроки"_1251).Value.Get().lVal, 5);
   EXPECT_EQ(Int(table, "НайтиЗначение"_1251, {"Город"_1251, "Рим"_1251}), 0);
   EXPECT_EQ(table.Get("НомерСтроки"_1251).Value.Get().lVal, 0);
-  EXPECT_EQ(Ok(table, "ПолучитьПоЗначению"_1251, {"Сумма"_1251, "Город"_1251, "Тверь"_1251}).Value.Get().dblVal, 1.0);
-  EXPECT_EQ(Ok(table, "ПолучитьПоЗначению"_1251, {"Сумма"_1251, "Город"_1251, "Рим"_1251}).Value.Type(),
-            VT_EMPTY);
+  EXPECT_EQ(Ok(table, "ПолучитьПоЗначению"_1251, {"Сумма"_1251, "Город"_1251, "Тверь"_1251})
+                .Value.Get()
+                .dblVal,
+            1.0);
+  EXPECT_EQ(
+      Ok(table, "ПолучитьПоЗначению"_1251, {"Сумма"_1251, "Город"_1251, "Рим"_1251}).Value.Type(),
+      VT_EMPTY);
 
   // Every matching line is set; a key nothing matches gets a new line holding it.
-  EXPECT_EQ(Int(table, "УстановитьПоЗначению"_1251, {"Город"_1251, "Омск"_1251, "Сумма"_1251, 9.5}), 2);
+  EXPECT_EQ(Int(table, "УстановитьПоЗначению"_1251, {"Город"_1251, "Омск"_1251, "Сумма"_1251, 9.5}),
+            2);
   EXPECT_EQ(Column(table, "Сумма"_1251), "10.0 9.50 5.00 1.00 9.50 7.00");
   EXPECT_EQ(Int(table, "УстановитьПоЗначению"_1251, {"Город"_1251, "Рим"_1251, "Кол"_1251, 70}), 7);
   EXPECT_EQ(Column(table, "Город"_1251), S("Москва Омск Москва Тверь Омск Казань Рим"_1251));
@@ -165,14 +173,14 @@ TEST_F(SearchTotalsMembers, FindGetAndSetByValue) {
 }
 
 TEST_F(SearchTotalsMembers, HostValueListsAndValueTablesMatchAnyOfTheirValues) {
-  for (const THostObject& values :
-       {List({"Омск"_1251, "Казань"_1251, "омск"_1251}), ValueTable({"Омск"_1251, "Казань"_1251, "омск"_1251})}) {
+  for (const THostObject& values : {List({"Омск"_1251, "Казань"_1251, "омск"_1251}),
+                                    ValueTable({"Омск"_1251, "Казань"_1251, "омск"_1251})}) {
     THostObject found = Object(table, "ВыбратьПоЗначению"_1251, {"Город"_1251, values.Dispatch()});
     std::string lines = Column(found, "Кол"_1251);
     EXPECT_EQ(lines, "6 2 5");  // each line once, at its last occurrence
     EXPECT_EQ(Int(table, "НайтиЗначение"_1251, {"Город"_1251, values.Dispatch()}), 2);
-    EXPECT_EQ(Number(table, "Итог"_1251, {"Сумма"_1251, "Город, Кол"_1251, values.Dispatch(),
-                                         List({5, 6}).Dispatch()}),
+    EXPECT_EQ(Number(table, "Итог"_1251,
+                     {"Сумма"_1251, "Город, Кол"_1251, values.Dispatch(), List({5, 6}).Dispatch()}),
               11.0);
   }
   EXPECT_EQ(Int(table, "НайтиЗначение"_1251, {"Город"_1251, List({}).Dispatch()}), 0);
@@ -192,7 +200,8 @@ TEST_F(SearchTotalsMembers, IndexSwitchAnswersTheStateBefore) {
   EXPECT_EQ(Int(table, "Индекс"_1251, {"Город"_1251}), 1);
   EXPECT_EQ(Int(table, "НайтиЗначение"_1251, {"Город"_1251, "Москва"_1251}), 3);  // newest first
   EXPECT_EQ(Int(table, "Индекс"_1251, {"Город"_1251, 0}), 1);
-  ExpectFailure(table.Call("Индекс"_1251, {"Город"_1251, 0}), "Для колонки Город индекс не существует"_1251);
+  ExpectFailure(table.Call("Индекс"_1251, {"Город"_1251, 0}),
+                "Для колонки Город индекс не существует"_1251);
   THostObject view = Object(table, "Множество"_1251);
   ExpectFailure(view.Call("Индекс"_1251, {"Город"_1251, 1}),
                 "Индексы могут быть созданы только для таблиц-владельцев данных"_1251);
@@ -207,11 +216,13 @@ TEST_F(SearchTotalsMembers, SetsRangesAndFilters) {
   ExpectFailure(table.Call("Множество"_1251, {3, 2}), "Неверный интервал строк: 3 - 2"_1251);
   ExpectFailure(table.Call("Множество"_1251, {7}), "Неверный номер строки 7, допустимые 1..6"_1251);
 
-  EXPECT_EQ(Column(Object(table, "ПолучитьМножествоПоФильтру"_1251, {"Город"_1251, "МОСКВА"_1251}), "Кол"_1251),
-            "1 3");
-  EXPECT_EQ(Column(Object(table, "ПолучитьМножествоПоФильтру"_1251, {"Город"_1251, "Москва"_1251, 1}),
+  EXPECT_EQ(Column(Object(table, "ПолучитьМножествоПоФильтру"_1251, {"Город"_1251, "МОСКВА"_1251}),
                    "Кол"_1251),
-            "2 4 5 6");
+            "1 3");
+  EXPECT_EQ(
+      Column(Object(table, "ПолучитьМножествоПоФильтру"_1251, {"Город"_1251, "Москва"_1251, 1}),
+             "Кол"_1251),
+      "2 4 5 6");
 
   THostObject empty = host.CreateObject("AddIn.Morvanix"_1251);
   EXPECT_EQ(Ok(empty, "Множество"_1251).Value.Type(), VT_EMPTY);
@@ -235,18 +246,22 @@ TEST_F(SearchTotalsMembers, GroupedTotalsAndTheLinesBehindThem) {
   THostObject fixed = Object(omsk, "ПолучитьИтоги"_1251, {"Город"_1251, ""});
   ExpectFailure(table.Call("ПолучитьИтоги"_1251, {"Город"_1251, "Сумма"_1251, fixed.Dispatch()}),
                 "Неверные группы итогов"_1251);
-  THostObject omskOnly = Object(table, "ПолучитьМножествоПоФильтру"_1251, {"Город"_1251, "Омск"_1251});
-  EXPECT_EQ(Column(Object(omskOnly, "ПолучитьИтоги"_1251, {"Город"_1251, "Сумма"_1251, fixed.Dispatch()}),
-                   "Сумма"_1251),
-            "6.50");
+  THostObject omskOnly =
+      Object(table, "ПолучитьМножествоПоФильтру"_1251, {"Город"_1251, "Омск"_1251});
+  EXPECT_EQ(
+      Column(Object(omskOnly, "ПолучитьИтоги"_1251, {"Город"_1251, "Сумма"_1251, fixed.Dispatch()}),
+             "Сумма"_1251),
+      "6.50");
   THostObject numbered = host.CreateObject("AddIn.Morvanix"_1251);
   ASSERT_TRUE(numbered.Call("НоваяКолонка"_1251, {"Число: Город"_1251}).Ok());
   ASSERT_TRUE(numbered.Call("НоваяСтрока"_1251).Ok());
-  ExpectFailure(table.Call("ПолучитьИтоги"_1251, {"Город"_1251, "Сумма"_1251, numbered.Dispatch()}),
-                "Тип колонки фиксированного множества не совпадает с типом колонки группы: Город"_1251);
+  ExpectFailure(
+      table.Call("ПолучитьИтоги"_1251, {"Город"_1251, "Сумма"_1251, numbered.Dispatch()}),
+      "Тип колонки фиксированного множества не совпадает с типом колонки группы: Город"_1251);
 
   ExpectFailure(table.Call("ПолучитьПодмножество"_1251, {1}), "Таблица не имеет подмножества"_1251);
-  ExpectFailure(table.Call("КоличествоСтрокВПодмножестве"_1251, {1}), "Таблица не имеет подмножества"_1251);
+  ExpectFailure(table.Call("КоличествоСтрокВПодмножестве"_1251, {1}),
+                "Таблица не имеет подмножества"_1251);
   ExpectFailure(table.Call("ПолучитьИтоги"_1251, {"Город"_1251, "Сумма"_1251, 0}),
                 "Передан неверный ид таблицы"_1251);
   ExpectFailure(table.Call("ПолучитьИтоги"_1251, {"Город"_1251, "Сумма"_1251, List({}).Dispatch()}),

@@ -4,7 +4,6 @@
 #include <limits>
 
 #include "platform/variant_convert.h"
-
 #include "table/column_index.h"
 #include "table_test_support.h"
 
@@ -28,7 +27,8 @@ class TableSortTest : public TTableTest {
 
   static std::string Names(const TValueTable& table) {
     std::string names;
-    for (int32_t line = 0; line < table.LineCount(); ++line) names += ReadText(table, line, 0) + " ";
+    for (int32_t line = 0; line < table.LineCount(); ++line)
+      names += ReadText(table, line, 0) + " ";
     return names;
   }
 
@@ -52,14 +52,16 @@ TEST_F(TableSortTest, OrderItemsAndMarks) {
     std::vector<double> Sums;
   };
   const Case cases[] = {
-      {"Name, -Sum", {3, 1, 4, 2, 5}},   {"+Name, Sum", {1, 3, 2, 4, 5}},
-      {" Name , Sum- ", {3, 1, 4, 2, 5}}, {"-Name,-Sum", {5, 4, 2, 3, 1}},
-      {"2", {1, 2, 3, 4, 5}},             {"- 2", {5, 4, 3, 2, 1}},
+      {"Name, -Sum", {3, 1, 4, 2, 5}},
+      {"+Name, Sum", {1, 3, 2, 4, 5}},
+      {" Name , Sum- ", {3, 1, 4, 2, 5}},
+      {"-Name,-Sum", {5, 4, 2, 3, 1}},
+      {"2", {1, 2, 3, 4, 5}},
+      {"- 2", {5, 4, 3, 2, 1}},
   };
   for (const Case& c : cases) {
     // B and A share the pool entries of b and a: equal names.
-    TValueTable* table =
-        NamesAndSums({{"b", 2}, {"a", 1}, {"c", 5}, {"B", 4}, {"A", 3}});
+    TValueTable* table = NamesAndSums({{"b", 2}, {"a", 1}, {"c", 5}, {"B", 4}, {"A", 3}});
     Sort(*table, c.Order);
     EXPECT_EQ(Sums(*table), c.Sums) << c.Order;
     ExpectMapped(*table);
@@ -67,8 +69,14 @@ TEST_F(TableSortTest, OrderItemsAndMarks) {
 }
 
 TEST_F(TableSortTest, StringsFollowTheFixedCollationWithoutRegardToCase) {
-  TValueTable* table = NamesAndSums({{"cherry", 0}, {"Banana", 0}, {"apple", 0}, {T("ёж"_1251), 0},
-                                     {T("Жук"_1251), 0}, {T("ель"_1251), 0}, {"10", 0}, {"!", 0}});
+  TValueTable* table = NamesAndSums({{"cherry", 0},
+                                     {"Banana", 0},
+                                     {"apple", 0},
+                                     {T("ёж"_1251), 0},
+                                     {T("Жук"_1251), 0},
+                                     {T("ель"_1251), 0},
+                                     {"10", 0},
+                                     {"!", 0}});
   Sort(*table, "Name");
   EXPECT_EQ(Names(*table), T("! 10 apple Banana cherry ель ёж Жук "_1251));
 }
@@ -113,9 +121,9 @@ TEST_F(TableSortTest, ObjectsOrderByTheValueManager) {
     texts.push_back(value.Type() == VT_EMPTY ? "empty" : platform::VariantToText(value.Get()));
   }
   // Empty, then numbers and dates on one scale (a date by its day number), then strings.
-  EXPECT_EQ(texts, (std::vector<std::string>{"empty", "-1", "2",
-                                             platform::VariantToText(DateVariant(3.0).Get()), "A",
-                                             "b"}));
+  EXPECT_EQ(texts,
+            (std::vector<std::string>{"empty", "-1", "2",
+                                      platform::VariantToText(DateVariant(3.0).Get()), "A", "b"}));
 }
 
 TEST_F(TableSortTest, ASubsetSortsItsOwnLinesOnly) {

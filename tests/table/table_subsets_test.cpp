@@ -45,7 +45,8 @@ TEST_F(TableSubsetsTest, GroupSubsetShowsTheRowsSummedIntoALine) {
   TValueTable* view = TValueTable::CreateSubset(sums, false, &line);
   EXPECT_EQ(Texts(*GroupSubset(*view, 0)), "b");
   EXPECT_EQ(MessageOf([&] { GroupSubset(*source, 0); }), T("Таблица не имеет подмножества"_1251));
-  EXPECT_EQ(MessageOf([&] { GroupLineCount(*source, 0); }), T("Таблица не имеет подмножества"_1251));
+  EXPECT_EQ(MessageOf([&] { GroupLineCount(*source, 0); }),
+            T("Таблица не имеет подмножества"_1251));
 }
 
 TEST_F(TableSubsetsTest, LineRanges) {
@@ -72,13 +73,10 @@ TEST_F(TableSubsetsTest, FiltersCompareRawCells) {
   };
   const Case cases[] = {
       {0, "A", false, "a"},  // strings without regard to case: b shows B's pool entry
-      {0, "b", true, "a"},
-      {0, "never stored", false, ""},
-      {0, "never stored", true, "aBB"},
-      {1, 0.3, false, "aB"},
-      {1, 0.1 + 0.2, false, ""},  // the cells hold 0.3 after rounding; the filter does not round
-      {1, 0.1 + 0.2, true, "aBB"},
-      {1, "1", false, "B"},
+      {0, "b", true, "a"},         {0, "never stored", false, ""}, {0, "never stored", true, "aBB"},
+      {1, 0.3, false, "aB"},       {1, 0.1 + 0.2, false, ""},  // the cells hold 0.3 after rounding;
+                                                               // the filter does not round
+      {1, 0.1 + 0.2, true, "aBB"}, {1, "1", false, "B"},
   };
   for (const Case& c : cases) {
     TValueTable* subset = Filter(*table, table->ColumnAt(c.Column), c.Value.Get(), c.Negate);
@@ -86,8 +84,9 @@ TEST_F(TableSubsetsTest, FiltersCompareRawCells) {
     EXPECT_EQ(subset->DataOwner(), table);
   }
   const int32_t tables = TableRegistry().Count();
-  EXPECT_EQ(MessageOf([&] { Filter(*table, table->ColumnAt(1), platform::TVariant("x").Get(), false); }),
-            T("Неверное число: x"_1251));
+  EXPECT_EQ(
+      MessageOf([&] { Filter(*table, table->ColumnAt(1), platform::TVariant("x").Get(), false); }),
+      T("Неверное число: x"_1251));
   EXPECT_EQ(TableRegistry().Count(), tables);
 }
 
@@ -95,9 +94,11 @@ TEST_F(TableSubsetsTest, RowsAnOwnerClearedAreCheckedThroughItsSubsets) {
   TValueTable* table = Table({{"a", 1}, {"b", 2}});
   TValueTable* subset = LineRange(*table, 0, 1);
   table->ClearLines();
-  EXPECT_EQ(MessageOf([&] { Filter(*subset, table->ColumnAt(1), platform::TVariant(1.0).Get(), false); }),
-            T("Неправильный индекс списка"_1251));
-  EXPECT_EQ(MessageOf([&] { LineRange(*subset, 0, 1); }), testing::kNoError);  // rows only, no cell read
+  EXPECT_EQ(
+      MessageOf([&] { Filter(*subset, table->ColumnAt(1), platform::TVariant(1.0).Get(), false); }),
+      T("Неправильный индекс списка"_1251));
+  EXPECT_EQ(MessageOf([&] { LineRange(*subset, 0, 1); }),
+            testing::kNoError);  // rows only, no cell read
 }
 
 TEST_F(TableSubsetsTest, DeletingManyLinesAtOnceEqualsDeletingThemOneByOne) {
@@ -105,8 +106,9 @@ TEST_F(TableSubsetsTest, DeletingManyLinesAtOnceEqualsDeletingThemOneByOne) {
     std::vector<int32_t> Lines;
     int32_t Columns;
   };
-  const Case cases[] = {{{1, 4}, 2}, {{0, 2, 3, 5}, 2}, {{0, 1, 2, 3, 4, 5}, 2}, {{5}, 2},
-                        {{1, 4}, 0}, {{0, 1, 2, 3, 4, 5}, 0}, {{}, 2}};
+  const Case cases[] = {{{1, 4}, 2}, {{0, 2, 3, 5}, 2}, {{0, 1, 2, 3, 4, 5}, 2},
+                        {{5}, 2},    {{1, 4}, 0},       {{0, 1, 2, 3, 4, 5}, 0},
+                        {{}, 2}};
   for (const Case& c : cases) {
     TValueTable* once = Table({{"a", 1}, {"b", 2}, {"c", 3}, {"d", 4}, {"e", 5}, {"f", 6}});
     TValueTable* oneByOne = Table({{"a", 1}, {"b", 2}, {"c", 3}, {"d", 4}, {"e", 5}, {"f", 6}});
@@ -135,9 +137,13 @@ TEST_F(TableSubsetsTest, DeletingManyLinesAtOnceEqualsDeletingThemOneByOne) {
     }
   }
   TValueTable* table = Table({{"a", 1}, {"b", 2}});
-  EXPECT_EQ(MessageOf([&] { table->DeleteLinesAt({0, 2}); }),
+  EXPECT_EQ(MessageOf([&] {
+              table->DeleteLinesAt({0, 2});
+            }),
             T("Неправильный номер строки: 2 (Count = 2)"_1251));
-  EXPECT_EQ(MessageOf([&] { table->DeleteLinesAt({1, 0}); }),
+  EXPECT_EQ(MessageOf([&] {
+              table->DeleteLinesAt({1, 0});
+            }),
             T("Непредусмотренная ситуация №5, сообщите в центр поддержки"_1251));
   EXPECT_EQ(table->LineCount(), 2);
 }

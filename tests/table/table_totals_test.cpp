@@ -26,7 +26,6 @@ class TableTotalsTest : public TTableTest {
     }
     return table;
   }
-
 };
 
 // A list of column positions for one call.
@@ -104,19 +103,25 @@ TEST_F(TableTotalsTest, RefusalsLeaveNoTableBehind) {
       {{0, 1}, {1}, nullptr, T("Дублирование колонок групп или итогов"_1251)},
       {{0, 0}, {}, nullptr, T("Дублирование колонок групп или итогов"_1251)},
       {{7}, {1}, nullptr, T("Неправильный номер колонки: 7 (Count = 5)"_1251)},
-      {{}, {1}, oneCity, T("Попытка получить итоги по фиксированному множеству, без указания групп"_1251)},
+      {{},
+       {1},
+       oneCity,
+       T("Попытка получить итоги по фиксированному множеству, без указания групп"_1251)},
       {{0}, {1}, fixed, T("Дублирование группы для обязательных итогов"_1251)},
       {{0}, {1}, oneCity, T("Неверные группы итогов"_1251)},
       {{0}, {1}, noCity, T("Неверное имя колонки: City (существующие=Town)"_1251)},
-      {{0}, {1}, otherType,
+      {{0},
+       {1},
+       otherType,
        T("Тип колонки фиксированного множества не совпадает с типом колонки группы: City"_1251)},
       {{0}, {4}, nullptr, T("Неверный тип колонки для расчета итогов"_1251)},
       {{1}, {0}, nullptr, T("Неверный тип колонки для расчета итогов"_1251)},
   };
   const int32_t tables = TableRegistry().Count();
   for (const Case& c : cases) {
-    EXPECT_EQ(MessageOf([&] { Totals(*source, Positions(c.Groups), Positions(c.Totals), c.Fixed); }),
-              c.Message);
+    EXPECT_EQ(
+        MessageOf([&] { Totals(*source, Positions(c.Groups), Positions(c.Totals), c.Fixed); }),
+        c.Message);
     EXPECT_EQ(TableRegistry().Count(), tables);
   }
 }
@@ -134,9 +139,8 @@ TEST_F(TableTotalsTest, ColumnTotalAndExtremes) {
     double Min;
   };
   const Case cases[] = {
-      {1, nullptr, 8, 7, -2},         {2, nullptr, -2.25, 1.5, -4},
-      {3, nullptr, 8, 7, -2},         {1, &lines, 10, 7, -2},
-      {4, nullptr, 2451545, 2451545, 0},
+      {1, nullptr, 8, 7, -2}, {2, nullptr, -2.25, 1.5, -4},      {3, nullptr, 8, 7, -2},
+      {1, &lines, 10, 7, -2}, {4, nullptr, 2451545, 2451545, 0},
   };
   for (const Case& c : cases) {
     const TColumn& column = source->ColumnAt(c.Column);
