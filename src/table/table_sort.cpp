@@ -11,6 +11,7 @@
 #include "platform/collation.h"
 #include "platform/error.h"
 #include "platform/text_1251.h"
+#include "platform/text_scan.h"
 #include "storage/string_utils.h"
 #include "table/column.h"
 #include "table/table_registry.h"
@@ -30,14 +31,6 @@ struct TSortKeys::TKey {
 };
 
 namespace {
-
-std::string Trimmed(std::string text) {
-  const auto blank = [](char c) { return static_cast<uint8_t>(c) <= 32; };
-  while (!text.empty() && blank(text.back())) text.pop_back();
-  size_t start = 0;
-  while (start < text.size() && blank(text[start])) ++start;
-  return text.substr(start);
-}
 
 [[noreturn]] void RaiseBadRow() { throw EError("Неправильный индекс списка"_1251); }
 
@@ -154,7 +147,7 @@ TSortKeys::TSortKeys(const TValueTable& table, std::string_view order) {
     TKey key;
     key.Descending = item.find('-') != std::string::npos;
     std::replace(item.begin(), item.end(), key.Descending ? '-' : '+', ' ');
-    columns.push_back(&table.ColumnByRef(Trimmed(item)));
+    columns.push_back(&table.ColumnByRef(platform::TrimBlanks(item)));
     Keys.push_back(std::move(key));
   }
 

@@ -12,6 +12,7 @@
 #include "host_collections.h"
 #include "host_session.h"
 #include "platform/text_1251.h"
+#include "support/table_session.h"
 
 namespace morvanix::testhost {
 namespace {
@@ -21,11 +22,10 @@ using platform::TVariant;
 
 std::string S(std::string_view text) { return std::string(text); }
 
-class SearchTotalsMembers : public ::testing::Test {
+class SearchTotalsMembers : public testing::TTableSession {
  protected:
   void SetUp() override {
-    table = host.CreateObject("AddIn.Morvanix"_1251);
-    ASSERT_TRUE(table);
+    TTableSession::SetUp();
     ASSERT_TRUE(
         table.Call("НоваяКолонка"_1251, {"Строка: Город, Целое: Кол, Число: Сумма"_1251}).Ok());
     // Lines 1..6.
@@ -42,17 +42,12 @@ class SearchTotalsMembers : public ::testing::Test {
     }
   }
 
+  // A function of object that must succeed: its whole answer, or its double.
   TCallResult Ok(const THostObject& object, std::string_view member,
                  std::initializer_list<TVariant> args = {}) {
     TCallResult result = object.Call(member, args);
     EXPECT_TRUE(result.Ok()) << member << ": " << Errors();
     return result;
-  }
-  int32_t Int(const THostObject& object, std::string_view member,
-              std::initializer_list<TVariant> args = {}) {
-    TCallResult result = Ok(object, member, args);
-    EXPECT_EQ(result.Value.Type(), VT_I4) << member;
-    return result.Value.Type() == VT_I4 ? static_cast<int32_t>(result.Value.Get().lVal) : -999;
   }
   double Number(const THostObject& object, std::string_view member,
                 std::initializer_list<TVariant> args = {}) {
@@ -84,17 +79,6 @@ class SearchTotalsMembers : public ::testing::Test {
     return values;
   }
 
-  void ExpectFailure(const TCallResult& result, std::string_view message) {
-    EXPECT_FALSE(result.Ok());
-    EXPECT_EQ(host.Errors(), std::vector<std::string>{S(message)});
-    host.ClearMessages();
-  }
-  std::string Errors() const {
-    std::string all;
-    for (const std::string& error : host.Errors()) all += error + "; ";
-    return all;
-  }
-
   // A host value list / value table (one column) holding values.
   THostObject List(std::initializer_list<TVariant> values) {
     THostObject list = THostObject::Adopt(MakeValueList());
@@ -111,9 +95,6 @@ class SearchTotalsMembers : public ::testing::Test {
     }
     return valueTable;
   }
-
-  THostSession host;
-  THostObject table;
 };
 
 TEST_F(SearchTotalsMembers, SortOrdersLinesByKeysWithoutRegardToCase) {
