@@ -10,6 +10,7 @@
 #include "extension/my_object.h"
 #include "extension/value_filters.h"
 #include "platform/variant_convert.h"
+#include "platform/variant_value.h"
 #include "storage/base_list.h"
 #include "table/cell_conversion.h"
 #include "table/column.h"

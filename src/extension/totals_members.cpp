@@ -13,6 +13,7 @@
 #include "platform/error.h"
 #include "platform/text_1251.h"
 #include "platform/text_format.h"
+#include "platform/variant_value.h"
 #include "storage/base_list.h"
 #include "table/column.h"
 #include "table/table_registry.h"

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "bridge/host_value.h"
 #include "bridge/host_value_bridge.h"
 #include "extension/member_params.h"
 #include "extension/my_object.h"
@@ -12,6 +13,7 @@
 #include "platform/error.h"
 #include "platform/text_1251.h"
 #include "platform/text_format.h"
+#include "platform/variant_value.h"
 #include "storage/base_list.h"
 #include "table/column.h"
 #include "table/column_index.h"
