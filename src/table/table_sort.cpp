@@ -74,7 +74,7 @@ void RankStrings(const TColumn& column, const std::vector<int32_t>& rows,
   std::vector<int32_t> ordinalOfLine(rows.size());
   for (size_t line = 0; line < rows.size(); ++line) {
     const auto id = static_cast<uint32_t>(column.GetInt(static_cast<uint32_t>(rows[line])));
-    const std::string& text = pool.Text(id);  // raises for an identity the pool never gave
+    const std::string_view text = pool.Text(id);  // raises for an identity the pool never gave
     int32_t& ordinal = ordinalById[id];
     if (ordinal < 0) {
       ordinal = static_cast<int32_t>(keys.size());

@@ -451,6 +451,7 @@ void TValueTable::DeleteLinesAt(const std::vector<int32_t>& lines) {
   }
   const bool freesRows = IsOwner() && ColumnCount() > 0;
   if (freesRows) {
+    KeepRowLines();  // the lines leave storage order
     // Freed highest line first, as the one-by-one deletes free them.
     for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
       const int32_t row = RowOf(*it);
