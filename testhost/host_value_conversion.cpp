@@ -66,8 +66,7 @@ bool VariantToHostValue(const VARIANT& variant, CValue* value) {
     }
     case VT_DATE:
       library.CValue_AssignDate(
-          value,
-          variant.date == 0.0 ? 0 : static_cast<int32_t>(std::floor(variant.date)) + kOleDateDay);
+          value, variant.date == 0.0 ? 0 : static_cast<int32_t>(std::floor(variant.date)) + kOleDateDay);
       return true;
     case VT_DISPATCH: {
       if (variant.pdispVal == nullptr) {

@@ -58,8 +58,6 @@ constexpr TMethodHandler Function(TMemberFunction function) { return {function, 
 constexpr TMethodHandler Procedure(TMemberProcedure procedure) {
   return {nullptr, procedure, false};
 }
-constexpr TMethodHandler kPendingFunction{nullptr, nullptr, true};
-constexpr TMethodHandler kPendingProcedure{nullptr, nullptr, false};
 
 namespace cursor = cursor_members;
 namespace rows = row_column_members;

@@ -4,10 +4,13 @@
 #include <vector>
 
 #include "created_object.h"
+#include "extension/member_table.h"
+#include "extension/pending_members.h"
 #include "host/member_registry.h"
 #include "platform/text_1251.h"
 #include "platform/variant_value.h"
 #include "platform/wide_text.h"
+#include "support/error_message.h"
 
 namespace morvanix {
 namespace {
@@ -166,23 +169,19 @@ TEST(MemberTable, NamesAreFoundWithoutRegardToCaseAndTheLineNumberPropertyHasBot
   }
 }
 
-TEST(MemberTable, MembersNotAvailableYetFailWithAMessageThatNamesThem) {
-  testing::TFakeHost host;
-  testing::TCreatedObject object(host);
-  struct Case {
-    std::string_view Name;
-    std::string_view English;
-  };
-  for (const Case& c : {Case{"Итог"_1251, "Total"}, Case{"Сортировать"_1251, "Sort"}}) {
-    host.Messages.clear();
-    platform::TVariant result;
-    EXPECT_EQ(object.Call(c.Name, {}, result), E_FAIL) << c.English;
-    SAFEARRAY* none = nullptr;
-    EXPECT_EQ(object.Extension->CallProcedure(object.Method(c.Name), &none), E_FAIL);
-    const std::pair<std::string, std::string> message{
-        std::string("Метод пока не поддерживается: "_1251) + std::string(c.English), "!!!"};
-    EXPECT_EQ(host.Messages, (std::vector<std::pair<std::string, std::string>>{message, message}));
+TEST(MemberTable, EveryMethodHasAHandlerOfItsKind) {
+  for (const TMethodEntry& entry : MethodTable()) {
+    const TMethodHandler& handler = entry.Handler;
+    EXPECT_EQ(handler.Function != nullptr, handler.HasResult) << entry.EnglishName;
+    EXPECT_EQ(handler.Procedure != nullptr, !handler.HasResult) << entry.EnglishName;
   }
+}
+
+TEST(MemberTable, AMemberWithoutAHandlerFailsWithAMessageThatNamesIt) {
+  const std::string message = std::string("Метод пока не поддерживается: "_1251) + "Total";
+  platform::TVariant result;
+  EXPECT_EQ(testing::MessageOf([&] { PendingFunction("Total")(nullptr, result); }), message);
+  EXPECT_EQ(testing::MessageOf([&] { PendingProcedure("Total")(nullptr); }), message);
 }
 
 }  // namespace

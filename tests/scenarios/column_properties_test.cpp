@@ -87,13 +87,6 @@ TEST_F(ColumnPropertiesSession, VersionAndTheTestMember) {
   EXPECT_EQ(host.Messages()[0].Marker, "");
 }
 
-TEST_F(ColumnPropertiesSession, AMemberNotAvailableYetFailsTheStatementAndSaysWhich) {
-  ExpectFailure(table.Call("Показать"_1251, {"Сумма"_1251}),
-                "Метод пока не поддерживается: Show"_1251);
-  ExpectFailure(table.Run("Загрузить"_1251, {"Сумма"_1251}),
-                "Метод пока не поддерживается: Load"_1251);
-}
-
 TEST_F(ColumnPropertiesSession, TheDebugFlagIsSharedByEveryTableObject) {
   THostObject other = host.CreateObject("AddIn.Morvanix"_1251);
   ASSERT_TRUE(other);
