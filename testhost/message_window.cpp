@@ -6,6 +6,14 @@ namespace morvanix::testhost {
 
 std::string TMessageLine::Shown() const { return Marker.empty() ? Text : Marker + " " + Text; }
 
+std::string TMessageBoxRecord::Shown() const { return "[" + Caption + "] " + Text; }
+
+std::string ShownBoxes(const std::vector<TMessageBoxRecord>& boxes) {
+  std::string all;
+  for (const TMessageBoxRecord& box : boxes) all += box.Shown() + "; ";
+  return all;
+}
+
 void TMessageWindow::AddLine(std::string text, std::string marker) {
   MessageLines.push_back(TMessageLine{std::move(text), std::move(marker)});
 }

@@ -22,7 +22,13 @@ struct TMessageLine {
 struct TMessageBoxRecord {
   std::string Text;
   std::string Caption;
+
+  // The box as the runner prints it: "[caption] text".
+  std::string Shown() const;
 };
+
+// Every box of boxes shown, joined with "; ", for the trace of a failed expectation.
+std::string ShownBoxes(const std::vector<TMessageBoxRecord>& boxes);
 
 // One call of "OpenForm" or "OpenFormModal": which of the two, and its string arguments in order
 // (arguments of other kinds are recorded as empty texts); when an argument is a table object of

@@ -31,10 +31,8 @@ class TWindowPrinter {
     const morvanix::testhost::TMessageWindow& window = morvanix::testhost::MessageWindow();
     for (; PrintedLines < window.Lines().size(); ++PrintedLines)
       WriteOutputLine(window.Lines()[PrintedLines].Shown());
-    for (; PrintedBoxes < window.MessageBoxes().size(); ++PrintedBoxes) {
-      const morvanix::testhost::TMessageBoxRecord& box = window.MessageBoxes()[PrintedBoxes];
-      WriteOutputLine("[" + box.Caption + "] " + box.Text);
-    }
+    for (; PrintedBoxes < window.MessageBoxes().size(); ++PrintedBoxes)
+      WriteOutputLine(window.MessageBoxes()[PrintedBoxes].Shown());
   }
 
  private:

@@ -30,14 +30,22 @@ std::string WindowText(HWND window) {
   return platform::WideToText(text.data(), static_cast<size_t>(copied < 0 ? 0 : copied));
 }
 
-// A message box is a dialog of the system class "#32770"; its text is the static control 0xFFFF.
+// A message box is a dialog of the system class "#32770" made on this thread. The hook also hears
+// of other programs' windows: when a box of ours closes, the window activated next may be another
+// program's box, and the activation is announced here; such a box is theirs, not ours.
+bool IsOwnMessageBox(HWND window) {
+  if (GetWindowThreadProcessId(window, nullptr) != GetCurrentThreadId()) return false;
+  wchar_t className[16] = {};
+  GetClassNameW(window, className, 16);
+  return std::wstring(className) == L"#32770";
+}
+
+// A box's text is its static control 0xFFFF.
 LRESULT CALLBACK WatchMessageBoxes(int code, WPARAM wParam, LPARAM lParam) {
   if (code == HCBT_DESTROYWND) ClosingBoxes.erase(reinterpret_cast<HWND>(wParam));
   if (code == HCBT_ACTIVATE) {
     HWND window = reinterpret_cast<HWND>(wParam);
-    wchar_t className[16] = {};
-    GetClassNameW(window, className, 16);
-    if (std::wstring(className) == L"#32770" && ClosingBoxes.insert(window).second) {
+    if (IsOwnMessageBox(window) && ClosingBoxes.insert(window).second) {
       HWND textItem = GetDlgItem(window, 0xFFFF);
       MessageWindow().AddMessageBox(textItem != nullptr ? WindowText(textItem) : std::string(),
                                     WindowText(window));

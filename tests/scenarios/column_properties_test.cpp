@@ -79,7 +79,7 @@ TEST_F(ColumnPropertiesSession, VersionAndTheTestMember) {
   TCallResult result = table.Call("test"_1251, {TVariant(7)});
   EXPECT_TRUE(result.Ok());
   EXPECT_EQ(result.Value.Type(), VT_EMPTY);
-  ASSERT_EQ(host.MessageBoxes().size(), 1u);
+  ASSERT_EQ(host.MessageBoxes().size(), 1u) << MessageBoxes();
   EXPECT_EQ(host.MessageBoxes()[0].Text, "asdf");
   EXPECT_EQ(host.MessageBoxes()[0].Caption, "aqwer");
   ASSERT_EQ(host.Messages().size(), 1u);

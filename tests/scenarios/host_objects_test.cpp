@@ -165,7 +165,7 @@ TEST(HostObjects, MessageBoxesAreRecordedAndNeverWaitedFor) {
   platform::ShowMessageBox("Morvanix: Внутренняя ошибка № 2 (распущены не все ссылки)"_1251,
                            "Morvanix"_1251);
   platform::ShowMessageBox("asdf"_1251, "aqwer"_1251);
-  ASSERT_EQ(host.MessageBoxes().size(), 2u);
+  ASSERT_EQ(host.MessageBoxes().size(), 2u) << ShownBoxes(host.MessageBoxes());
   EXPECT_EQ(host.MessageBoxes()[0].Text,
             "Morvanix: Внутренняя ошибка № 2 (распущены не все ссылки)"_1251);
   EXPECT_EQ(host.MessageBoxes()[0].Caption, "Morvanix"_1251);

@@ -28,7 +28,7 @@ TEST_F(Show, OpensTheReportFormWithACopyOnlyWhenTheReportFileIsThere) {
   TCallResult missing = table.Call("Показать"_1251);
   EXPECT_EQ(IntOf(missing), 0);
   EXPECT_TRUE(host.Errors().empty());
-  ASSERT_EQ(host.MessageBoxes().size(), 1u);
+  ASSERT_EQ(host.MessageBoxes().size(), 1u) << MessageBoxes();
   const std::string prefix = "File not found: ";
   const std::string& box = host.MessageBoxes()[0].Text;
   ASSERT_EQ(box.substr(0, prefix.size()), prefix);
@@ -62,7 +62,7 @@ TEST_F(Show, OpensTheReportFormWithACopyOnlyWhenTheReportFileIsThere) {
     EXPECT_EQ(form.TableText,
               "Номер|Сумма|Имя|День|Что|\n1|12.5|первая|01.01.2000|икс|\n"
               "2|-0.25|вторая|30.12.1899|7|\n"_1251);
-    EXPECT_TRUE(host.MessageBoxes().empty());
+    EXPECT_TRUE(host.MessageBoxes().empty()) << MessageBoxes();
   }
   EXPECT_TRUE(platform::RemoveFile(path));
   EXPECT_EQ(TableText(table), before);

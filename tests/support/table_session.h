@@ -84,6 +84,8 @@ class TTableSession : public ::testing::Test {
     for (const std::string& error : host.Errors()) all += error + "; ";
     return all;
   }
+  // Every recorded message box, joined, for the same purpose.
+  std::string MessageBoxes() const { return testhost::ShownBoxes(host.MessageBoxes()); }
 
   testhost::THostSession host;
   testhost::THostObject table;
