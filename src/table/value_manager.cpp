@@ -1,5 +1,6 @@
 #include "table/value_manager.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -411,22 +412,29 @@ TSearchObject* TManagerVal::NodeById(uint32_t id) const {
   return Nodes[static_cast<size_t>(id - FirstId)];
 }
 
+bool TManagerVal::HoldsReferences() const {
+  return std::any_of(Nodes.begin(), Nodes.end(),
+                     [](const TSearchObject* node) { return node->RefCount != 0; });
+}
+
+void TManagerVal::WarnOfHeldReferences() {
+  platform::ShowMessageBox("Morvanix: Внутренняя ошибка № 2 (распущены не все ссылки)"_1251,
+                           "Morvanix");
+}
+
 void TManagerVal::CheckReleased() {
-  for (const TSearchObject* node : Nodes) {
-    if (node->RefCount != 0) {
-      platform::ShowMessageBox("Morvanix: Внутренняя ошибка № 2 (распущены не все ссылки)"_1251,
-                               "Morvanix");
-      return;
-    }
-  }
+  if (HoldsReferences()) WarnOfHeldReferences();
 }
 
 void TManagerVal::Reset() {
-  CheckReleased();
+  // The nodes go before the warning shows: the box is modal, and host code run by its message
+  // loop may use the manager again; it must find it empty, and what it makes must stay.
+  const bool held = HoldsReferences();
   Tree.Clear();
   FirstId += static_cast<uint32_t>(Nodes.size());
   Nodes.clear();
   Empty = nullptr;
+  if (held) WarnOfHeldReferences();
 }
 
 TManagerVal& ValueManager() {

@@ -129,8 +129,9 @@ class TManagerVal {
   // Shows the message box "Morvanix: Внутренняя ошибка № 2 (распущены не все ссылки)" once when a
   // node still holds references; returns normally.
   void CheckReleased();
-  // CheckReleased, then frees every node and forgets the empty value. Ids keep counting, so an Id
-  // from before names nothing afterwards.
+  // Frees every node and forgets the empty value, then shows CheckReleased's box when a node still
+  // held references; the manager is empty and usable while the box is up. Ids keep counting, so
+  // an Id from before names nothing afterwards.
   void Reset();
 
   // The node of an Id handed out since the last Reset, or null; nothing is dereferenced for an Id
@@ -146,6 +147,8 @@ class TManagerVal {
   TSearchObject* FromText(uint8_t kind, std::string_view text);  // kinds 2 and 4
   TSearchObject* FromContext(CBLContext* context);  // a null context is the empty value
   TSearchObject* FindLiveContext(std::string_view digits) const;
+  bool HoldsReferences() const;  // a node has RefCount != 0
+  static void WarnOfHeldReferences();
   int Rank(TSearchObject* handle);  // the order class of Compare
 
   TFastSearch Tree;

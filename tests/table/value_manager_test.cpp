@@ -280,5 +280,27 @@ TEST_F(ValueManagerTest, ResetWarnsOnceOfReferencesStillHeldAndGoesOn) {
   EXPECT_EQ(Manager->NodeCount(), 0);
 }
 
+// The box is modal: its message loop may run host code that uses the manager again before Reset
+// returns. That code finds every old value gone, and what it makes outlives the reset.
+TManagerVal* ManagerInBox = nullptr;
+int32_t NodesSeenInBox = -1;
+TSearchObject* MadeInBox = nullptr;
+void InternWhileTheBoxIsShown(std::string_view, std::string_view) {
+  NodesSeenInBox = ManagerInBox->NodeCount();
+  MadeInBox = ManagerInBox->FromVariant(TVariant("made in the box").Get());
+}
+
+TEST_F(ValueManagerTest, AValueMadeWhileTheWarningIsShownOutlivesTheReset) {
+  Of("a")->RefCount = 1;
+  ManagerInBox = Manager.get();
+  platform::SetMessageBoxObserver(InternWhileTheBoxIsShown);
+  Manager->Reset();
+  platform::SetMessageBoxObserver(FailOnMessageBox);
+  EXPECT_EQ(NodesSeenInBox, 0);
+  ASSERT_EQ(Manager->NodeCount(), 1);
+  EXPECT_EQ(Manager->Presentation(MadeInBox), "made in the box");
+  EXPECT_EQ(Of("made in the box"), MadeInBox);
+}
+
 }  // namespace
 }  // namespace morvanix
