@@ -142,16 +142,18 @@ TSortKeys::TSortKeys(const TValueTable& table, std::string_view order) {
   SplitText(order, items, ",", true);
   if (items.empty()) items.emplace_back();
   std::vector<const TColumn*> columns;
+  uint32_t storageRows = 0;  // every column of the table holds as many cells as the first key's
   for (std::string& item : items) {
     if (item.empty()) throw EError("Задано пустое поле сортировки"_1251);
     TKey key;
     key.Descending = item.find('-') != std::string::npos;
     std::replace(item.begin(), item.end(), key.Descending ? '-' : '+', ' ');
-    columns.push_back(&table.ColumnByRef(platform::TrimBlanks(item)));
+    const TColumn& column = table.ColumnByRef(platform::TrimBlanks(item));
+    if (columns.empty()) storageRows = column.GetCount();
+    columns.push_back(&column);
     Keys.push_back(std::move(key));
   }
 
-  const uint32_t storageRows = columns.front()->GetCount();
   const std::vector<int32_t> rows = CheckedRows(table, storageRows);
   for (size_t i = 0; i < Keys.size(); ++i) {
     TKey& key = Keys[i];
