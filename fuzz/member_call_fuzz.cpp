@@ -189,7 +189,7 @@ class TSession {
       const TPropertyEntry& property = properties[input.Pick(properties.size())];
       name = (form & 32) != 0 ? property.RussianName : property.EnglishName;
     } else {
-      name = std::string(Words()[input.Pick(Words().size())]);  // a column's property, when it exists
+      name = std::string(Words()[input.Pick(Words().size())]);  // a column's, when it exists
     }
     if ((form & 64) != 0) {
       target.Set(name, Argument(input));
