@@ -1,5 +1,6 @@
 #include "application_context.h"
 
+#include <new>
 #include <string>
 
 #include "component_object.h"
@@ -208,6 +209,12 @@ IDispatch* ApplicationDispatch() {
   return application;
 }
 
-IDispatch* MakeConnection() { return THostExportObject::Make(new TConnectionContext); }
+IDispatch* MakeConnection() {
+  try {
+    return THostExportObject::Make(new TConnectionContext);
+  } catch (const std::bad_alloc&) {
+    return nullptr;  // the caller answers E_OUTOFMEMORY
+  }
+}
 
 }  // namespace morvanix::testhost

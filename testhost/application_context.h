@@ -16,6 +16,7 @@ IDispatch* ApplicationDispatch();
 
 // A new connection object (one reference for the caller): property "AppDispatch" answers the
 // application context, and QueryInterface answers an IErrorLog that is held but never called.
+// Null when there is no memory for it.
 IDispatch* MakeConnection();
 
 }  // namespace morvanix::testhost

@@ -163,7 +163,9 @@ class TComponentContext final : public THostContext {
       if (const VARIANT* given = arguments.At(static_cast<UINT>(p))) {
         value = platform::TVariant(*given);
       } else {
-        Extension->ParamDefault(index, p, value.Out());
+        // A component that cannot answer the default (out of memory, say) fails the call.
+        const HRESULT asked = Extension->ParamDefault(index, p, value.Out());
+        if (FAILED(asked)) return asked;
         if (value.Type() == VT_EMPTY) {
           HostError(std::string("Не задан обязательный параметр № "_1251) + std::to_string(p + 1) +
                     std::string(" при вызове метода "_1251) + MethodName(index));
@@ -331,6 +333,10 @@ bool IsComponentObject(IDispatch* object) {
 HRESULT WrapComponentObject(IComponentInit* component, IDispatch*& object) {
   object = nullptr;
   IDispatch* connection = MakeConnection();
+  if (connection == nullptr) {
+    component->Release();
+    return E_OUTOFMEMORY;
+  }
   HRESULT attached = component->Attach(connection);
   connection->Release();
   IScriptExtension* extension = nullptr;
@@ -341,8 +347,15 @@ HRESULT WrapComponentObject(IComponentInit* component, IDispatch*& object) {
     component->Release();
     return attached;
   }
-  object = THostExportObject::Make(new TComponentContext(component, extension));
-  return S_OK;
+  auto* context = new (std::nothrow) TComponentContext(component, extension);
+  if (context == nullptr) {
+    extension->Release();
+    component->Detach();
+    component->Release();
+    return E_OUTOFMEMORY;
+  }
+  object = THostExportObject::Make(context);  // frees the context when it cannot be wrapped
+  return object != nullptr ? S_OK : E_OUTOFMEMORY;
 }
 
 }  // namespace morvanix::testhost

@@ -79,6 +79,11 @@ void TMyObject::ReleaseMembers() {
 
 bool TMyObject::ReleaseTableTree(TValueTable* table) {
   bool survives = table->HostObject() != nullptr;
+  // A table without children is freed without allocating, as it must be when memory is exhausted.
+  if (!table->HasChildTables()) {
+    if (!survives) table->Destroy();
+    return survives;
+  }
   // Children by identity: a child freed while releasing an earlier one is skipped.
   TBaseList children(4);
   table->ChildTables(children);

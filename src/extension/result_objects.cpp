@@ -74,15 +74,19 @@ platform::TVariant TMyObject::MakeResultObject(TValueTable* table) {
 }
 
 void TMyObject::AdoptTable(TValueTable* table) {
-  if (Table != nullptr) {
-    for (int32_t i = 0; i < Table->ColumnCount(); ++i) RemoveColumnProperty(&Table->ColumnAt(i));
-    Table->SetHostObject(nullptr);
-    ReleaseTableTree(Table->Root());
+  // The new table is this object's before anything that may fail, so that it is never left
+  // without an owner.
+  TValueTable* previous = Table;
+  if (previous != nullptr) {
+    for (int32_t i = 0; i < previous->ColumnCount(); ++i)
+      RemoveColumnProperty(&previous->ColumnAt(i));
+    previous->SetHostObject(nullptr);
   }
   Table = table;
   Table->SetHostObject(this);
   SelectionOpen = false;
   CurrentLine = Table->LineCount() > 0 ? 1 : 0;
+  if (previous != nullptr) ReleaseTableTree(previous->Root());
   RegisterAllColumnProperties();
 }
 

@@ -1,6 +1,7 @@
 #include "host/add_in_object.h"
 
 #include <cmath>
+#include <new>
 #include <utility>
 
 #include "host/com_guard.h"
@@ -393,7 +394,8 @@ void TAddInObject::GetParam(SAFEARRAY* params, int32_t i, platform::TVariant& va
   value.Clear();
   const TParamsView view(params);
   if (i < 0 || i >= view.Count()) return;
-  VariantCopy(value.Out(), const_cast<VARIANT*>(&view[i]));
+  if (VariantCopy(value.Out(), const_cast<VARIANT*>(&view[i])) == E_OUTOFMEMORY)
+    throw std::bad_alloc();
 }
 
 // ---- Host context and messages ------------------------------------------------------------------

@@ -94,7 +94,8 @@ class TAddInObject : public IComponentInit, public IScriptExtension {
   void RemovePropertiesWhere(const std::function<bool(const TProp&)>& which);
 
   // Clears value, then copies element i of params into it; null params, an index outside the
-  // array or an array that does not hold variants leave value empty.
+  // array or an array that does not hold variants leave value empty. Throws std::bad_alloc when
+  // there is no memory for the copy, rather than pass the parameter on as left out.
   static void GetParam(SAFEARRAY* params, int32_t i, platform::TVariant& value);
 
   // ---- Host context and messages

@@ -1,5 +1,6 @@
 #include "storage/base_list.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 
@@ -17,6 +18,11 @@ constexpr int64_t kMaxBlockBytes = std::numeric_limits<int32_t>::max();
 // Raises unless count elements of elementSize bytes fit in a signed 32-bit byte size.
 void CheckBlockSize(int64_t count, int32_t elementSize) {
   if (count < 0 || count > kMaxBlockBytes / elementSize) RaiseListOutOfMemory();
+}
+
+// The growth rule: +capacity/4 above 64, +16 above 8, else +4.
+int64_t NextCapacity(int64_t capacity) {
+  return capacity + (capacity > 64 ? capacity / 4 : capacity > 8 ? 16 : 4);
 }
 
 }  // namespace
@@ -48,8 +54,7 @@ void TBaseList::Reallocate(int64_t capacity) {
 }
 
 void TBaseList::Grow() {
-  int64_t delta = Capacity > 64 ? Capacity / 4 : Capacity > 8 ? 16 : 4;
-  int64_t wanted = static_cast<int64_t>(Capacity) + delta;
+  int64_t wanted = NextCapacity(Capacity);
   // Near the size limit take what still fits rather than fail while one more element would do.
   int64_t limit = kMaxBlockBytes / ElementSize;
   if (wanted > limit) wanted = limit;
@@ -69,6 +74,15 @@ void TBaseList::SetCount(int32_t n) {
   if (static_cast<uint32_t>(n) == Count) return;
   if (n > Capacity) SetCapacity(n);
   Count = static_cast<uint32_t>(n);
+}
+
+void TBaseList::Reserve(uint32_t extra) {
+  const int64_t needed = static_cast<int64_t>(Count) + extra;
+  if (needed <= Capacity) return;
+  CheckBlockSize(needed, ElementSize);
+  int64_t wanted = Capacity;
+  while (wanted < needed) wanted = NextCapacity(wanted);
+  Reallocate(std::min(wanted, kMaxBlockBytes / ElementSize));
 }
 
 int32_t TBaseList::AddSlot() {

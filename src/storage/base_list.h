@@ -57,6 +57,9 @@ class TBaseList {
   void SetCapacity(int32_t n);
   // Count := n; grows the block to exactly n when n > Capacity. New slots hold undefined bytes.
   void SetCount(int32_t n);
+  // Grows the block by the growth rule until extra more elements fit without growing; nothing
+  // when they already fit. Raises "Недостаточно памяти для списка" with the list unchanged.
+  void Reserve(uint32_t extra);
   // Appends one undefined element (growing by the growth rule) and returns the new Count.
   int32_t AddSlot();
   // Appends a copy of the ElementSize bytes at source (outside this list's block).

@@ -40,6 +40,12 @@ class TIdentityRegistry {
     return found == Entries.end() ? nullptr : found->second;
   }
   int32_t Count() const { return static_cast<int32_t>(Entries.size()); }
+  // Calls visit(entry) for every live entry in order of identity, allocating nothing; visit must
+  // not add or remove entries.
+  template <typename Visit>
+  void ForEach(Visit&& visit) const {
+    for (const auto& entry : Entries) visit(entry.second);
+  }
   // The live entries in order of identity: the order they entered, until the counter wraps.
   std::vector<T*> All() const {
     std::vector<T*> entries;

@@ -58,21 +58,27 @@ TValueTable::~TValueTable() = default;
 
 TValueTable* TValueTable::Create() {
   auto* table = new TValueTable();
-  table->OwnColumnNames = std::make_unique<TColumnNames>(true, false);
-  table->OwnColumns = std::make_unique<TColumnArray>();
+  try {
+    table->OwnColumnNames = std::make_unique<TColumnNames>(true, false);
+    table->OwnColumns = std::make_unique<TColumnArray>();
+    table->TableId = TableRegistry().Add(table);
+  } catch (...) {
+    delete table;  // nothing else knows it yet
+    throw;
+  }
   table->Names = table->OwnColumnNames.get();
   table->Columns = table->OwnColumns.get();
   table->GroupRowLists = nullptr;
   table->RootTable = table;
   table->OwnerTable = table;
   table->ParentTable = nullptr;
-  table->TableId = TableRegistry().Add(table);
   return table;
 }
 
 TValueTable* TValueTable::CreateTotalsTable(TValueTable* parent) {
+  auto groupRows = std::make_unique<TGroupRows>();  // before the table, which nothing holds yet
   TValueTable* table = Create();
-  table->OwnGroupRows = std::make_unique<TGroupRows>();
+  table->OwnGroupRows = std::move(groupRows);
   table->GroupRowLists = table->OwnGroupRows.get();
   table->RootTable = parent->RootTable;
   table->ParentTable = parent;
@@ -96,7 +102,12 @@ TValueTable* TValueTable::CreateSubset(TValueTable* source, bool rowsGiven, cons
       throw;
     }
   }
-  table->TableId = TableRegistry().Add(table);
+  try {
+    table->TableId = TableRegistry().Add(table);
+  } catch (...) {
+    delete table;
+    throw;
+  }
   return table;
 }
 
@@ -145,16 +156,20 @@ void TValueTable::AddToGroup(int32_t row, int32_t parentRow) { GroupOf(row).Add(
 void TValueTable::ChildTables(TBaseList& list) const {
   if (list.GetElementSize() != 4) throw EError("Передан неправильный TBaseList"_1251);
   list.Clear();
-  for (TValueTable* table : TableRegistry().All()) {
-    if (table == this || (table->OwnerTable != this && table->ParentTable != this)) continue;
-    list.Add(&table->TableId);
-  }
+  TableRegistry().ForEach([&](const TValueTable* table) {
+    if (table->IsChildOf(*this)) list.Add(&table->TableId);
+  });
+}
+
+bool TValueTable::HasChildTables() const {
+  bool found = false;
+  TableRegistry().ForEach(
+      [&](const TValueTable* table) { found = found || table->IsChildOf(*this); });
+  return found;
 }
 
 void TValueTable::Destroy() {
-  TBaseList children(4);
-  ChildTables(children);
-  if (children.GetCount() != 0)
+  if (HasChildTables())
     throw EError("Нельзя удалять таблицу, прежде чем не удалить все ее дочерние таблицы"_1251);
 
   TableRegistry().Remove(TableId);
@@ -245,6 +260,16 @@ void TValueTable::ClearGroupRow(int32_t row) {
     GroupRowLists->push_back(std::make_unique<TBaseList>(4));
 }
 
+// Made before a line inserted changes anything, so that a failed allocation leaves the table as it
+// was.
+void TValueTable::ReserveNewLine() {
+  LineRows.Reserve(1);
+  if (IsOwner() && !LinesInRowOrder) RowLineList.Reserve(1);
+  if (FreeRowList.GetCount() != 0) return;
+  ClearGroupRow(StorageRowCount());  // an empty group list for a row still to come is harmless
+  for (auto& column : *Columns) column->Reserve(1);
+}
+
 int32_t TValueTable::TakeRow() {
   TColumnArray& columns = *Columns;
   if (FreeRowList.GetCount() != 0) {
@@ -281,6 +306,7 @@ int32_t TValueTable::InsertLine(int32_t pos) {
   if (pos < 0 || pos > LineCount()) RaiseBadLine(pos, LineCount());
 
   if (ColumnCount() == 0) {
+    ReserveNewLine();
     // All lines of a table without columns are alike: the new one always goes last.
     const int32_t row = LineCount();
     LineRows.Add(&row);
@@ -292,6 +318,7 @@ int32_t TValueTable::InsertLine(int32_t pos) {
   const bool reused = FreeRowList.GetCount() != 0;
   if (!reused && pos == LineCount()) return AppendLine();
   KeepRowLines();  // the lines leave storage order
+  ReserveNewLine();
   for (auto& column : *Columns) ReserveIndexRoom(*this, *column, reused ? 0 : 1);
   const int32_t row = TakeRow();
   LineRows.Insert(static_cast<uint32_t>(pos), &row);

@@ -64,8 +64,11 @@ class TValueTable {
   // back their references). When the registry is then empty and no other Destroy is under way (a
   // table freed by this one's cells), the string pool is emptied and the value manager reset.
   // Raises "Нельзя удалять таблицу, прежде чем не удалить все ее дочерние таблицы" and keeps the
-  // table while ChildTables finds any.
+  // table while it has children. Allocates nothing, so that freeing works when memory is
+  // exhausted.
   void Destroy();
+  // True when another live table has this one as its DataOwner or Parent; allocates nothing.
+  bool HasChildTables() const;
   // list (4-byte elements, else raises "Передан неправильный TBaseList") := the identities of every
   // other live table whose DataOwner or Parent is this one, in creation order.
   void ChildTables(TBaseList& list) const;
@@ -209,12 +212,17 @@ class TValueTable {
   TValueTable();
   ~TValueTable();
 
+  // True when this is another table whose DataOwner or Parent is table.
+  bool IsChildOf(const TValueTable& table) const {
+    return this != &table && (OwnerTable == &table || ParentTable == &table);
+  }
   TBaseList& GroupOf(int32_t row) const;  // GroupRowsOf, writable
   void RequireOwner() const;               // raises the "не является владельцем данных" message
   int32_t StorageRowCount() const;         // cells per column, or the owner's lines without any
   void RenumberLines();                    // Lines[i] := i, MapLine for each
   void ForgetRowsWithoutColumns();         // the last column went: no free rows, lines renumbered
   void MapLinesFrom(int32_t line);         // MapLine for every line from line to the last
+  void ReserveNewLine();                   // room in every list that a line inserted grows
   int32_t TakeRow();                       // a storage row for a new line, cells initial
   int32_t AppendLine();                    // InsertLine at the end on a new storage row
   void KeepRowLines() const;               // RowLines made and kept from now on

@@ -305,10 +305,21 @@ TEST_F(AddInObject, AForeignExceptionFailsTheCallWithoutAMessage) {
   EXPECT_EQ(Object->CallFunction(MethodIndex("Чужое"_1251), result.Out(), none.Ptr()), S_FALSE);
   Object->AddProperty("Odd", "", true,
                       [](TProp&, const VARIANT&) { throw std::runtime_error("odd"); },
-                      [](TProp&, platform::TVariant&) { throw std::bad_alloc(); }, nullptr);
+                      [](TProp&, platform::TVariant&) { throw std::logic_error("odd"); }, nullptr);
   EXPECT_EQ(Object->ReadProperty(PropertyIndex("Odd"), result.Out()), S_FALSE);
   EXPECT_EQ(Object->WriteProperty(PropertyIndex("Odd"), result.Ptr()), S_FALSE);
   EXPECT_TRUE(Host.Messages.empty());
+}
+
+TEST_F(AddInObject, AFailedAllocationFailsTheCallWithTheOutOfMemoryMessage) {
+  Object->AddProperty("Hungry", "", true,
+                      [](TProp&, const VARIANT&) { throw std::bad_alloc(); },
+                      [](TProp&, platform::TVariant&) { throw std::bad_alloc(); }, nullptr);
+  platform::TVariant value;
+  EXPECT_EQ(Object->ReadProperty(PropertyIndex("Hungry"), value.Out()), S_FALSE);
+  EXPECT_EQ(Object->WriteProperty(PropertyIndex("Hungry"), value.Ptr()), S_FALSE);
+  const std::pair<std::string, std::string> line{"Недостаточно памяти"_1251, "!!!"};
+  EXPECT_EQ(Host.Messages, (std::vector<std::pair<std::string, std::string>>{line, line}));
 }
 
 TEST_F(AddInObject, PropertyWriteReachesTheSetterEvenWhenNotWritable) {

@@ -49,6 +49,25 @@ TEST(BaseList, AppendsGrowCapacityByTheGrowthRule) {
   EXPECT_EQ(slots.GetCapacity(), 4);
 }
 
+TEST(BaseList, ReserveGrowsByTheGrowthRuleUntilTheElementsFit) {
+  TBaseList list;
+  list.Reserve(0);
+  EXPECT_EQ(list.GetCapacity(), 0);
+  list.Reserve(1);
+  EXPECT_EQ(list.GetCapacity(), 4);
+  list.Reserve(4);  // fits already
+  EXPECT_EQ(list.GetCapacity(), 4);
+  AddInts(list, {1, 2, 3, 4});
+  list.Reserve(10);  // 4 -> 8 -> 12 -> 28, the steps appends take
+  EXPECT_EQ(list.GetCapacity(), 28);
+  EXPECT_EQ(list.GetCount(), 4u);
+  EXPECT_EQ(list.GetInt(3), 4);
+
+  TBaseList doubles(8);
+  EXPECT_EQ(MessageOf([&] { doubles.Reserve(0x10000000); }), kOutOfMemory);  // 2^31 bytes
+  EXPECT_EQ(doubles.GetCount(), 0u);
+}
+
 TEST(BaseList, EveryIndexedAccessRefusesIndexesFromCountOn) {
   TBaseList list;
   AddInts(list, {10, 20, 30});

@@ -1,0 +1,233 @@
+// A script's statement meets a failed allocation at every point where it allocates: each member
+// below runs once for every allocation it makes, with that allocation failing. Whatever fails, the
+// statement either succeeds or fails with the out-of-memory message (or silently, when the
+// failure hit the host's side of the call or the report itself); the table shows its cells as
+// before or as after the statement, takes new lines and cells afterwards, and once released
+// leaves no table object, table or value reference behind.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <new>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "extension/live_objects.h"
+#include "extension/member_table.h"
+#include "host_session.h"
+#include "platform/case_1251.h"
+#include "platform/text_1251.h"
+#include "platform/wide_text.h"
+#include "platform/variant_value.h"
+#include "support/allocation_failure.h"
+#include "table/table_registry.h"
+
+namespace morvanix::testhost {
+namespace {
+
+using namespace morvanix::literals;
+using platform::TVariant;
+using testing::FailAllocation;
+using testing::StopFailingAllocations;
+
+// More than any of the statements below allocates.
+constexpr int64_t kMaxAllocations = 5000;
+
+// One statement and the member it needs (skipped while that member is not available yet).
+struct TStatement {
+  std::string_view Name;
+  std::string_view Member;
+  std::function<TCallResult(const THostObject& table)> Run;
+};
+
+bool MemberAvailable(std::string_view name) {
+  for (const TMethodEntry& method : MethodTable()) {
+    if (platform::SameText(method.RussianName, name))
+      return method.Handler.Function != nullptr || method.Handler.Procedure != nullptr;
+  }
+  return false;
+}
+
+// A table of every column type with four lines, holding a host value list and another table
+// object in its object cells. Its lists are full: one line more grows every one of them.
+class TFixture {
+ public:
+  explicit TFixture(const THostSession& host)
+      : Table(host.CreateObject("AddIn.Morvanix"_1251)),
+        Other(host.CreateObject("AddIn.Morvanix"_1251)),
+        List(host.CreateObject("СписокЗначений"_1251)) {
+    Table.Call("НоваяКолонка"_1251, {"Целое: Ц, Число: Ч, Строка: С, Дата: Д, Объект: О"_1251});
+    const TVariant objects[] = {TVariant(List.Dispatch()), TVariant(Other.Dispatch()), TVariant(),
+                                TVariant(List.Dispatch())};
+    for (int32_t line = 1; line <= 4; ++line) {
+      Table.Call("НоваяСтрока"_1251);
+      Table.Set("Ц"_1251, TVariant(line * 10));
+      Table.Set("Ч"_1251, TVariant(line + 0.5));
+      const std::string text = std::string("строка "_1251) + char('0' + line);
+      Table.Set("С"_1251, TVariant(std::string_view(text)));
+      Table.Set("О"_1251, objects[line - 1]);
+    }
+  }
+
+  // Every cell of every line, as text.
+  std::string Cells() const {
+    std::string cells;
+    const int32_t lines = Count("КоличествоСтрок"_1251);
+    const int32_t columns = Count("КоличествоКолонок"_1251);
+    for (int32_t line = 1; line <= lines; ++line) {
+      for (int32_t column = 1; column <= columns; ++column) {
+        const TCallResult cell = Table.Call("ПолучитьЗначение"_1251, {line, column});
+        cells += CellText(cell.Value) + (cell.Ok() ? "|" : "!|");
+      }
+      cells += "\n";
+    }
+    return cells;
+  }
+
+  int32_t Count(std::string_view member) const {
+    const TCallResult result = Table.Call(member);
+    return result.Ok() && result.Value.Type() == VT_I4 ? result.Value.Get().lVal : -1;
+  }
+
+  THostObject Table;
+  THostObject Other;
+  THostObject List;
+
+ private:
+  static std::string CellText(const TVariant& value) {
+    switch (value.Type()) {
+      case VT_BSTR:
+        return platform::BstrToText(value.Get().bstrVal);
+      case VT_R8:
+        return std::to_string(value.Get().dblVal);
+      case VT_DATE:
+        return "date " + std::to_string(value.Get().date);
+      case VT_DISPATCH:
+        return "object";
+      default:
+        return "type " + std::to_string(value.Type());
+    }
+  }
+};
+
+const std::vector<TStatement>& Statements() {
+  static const std::vector<TStatement> statements = {
+      {"a new line", "НоваяСтрока"_1251,
+       [](const THostObject& t) { return t.Call("НоваяСтрока"_1251); }},
+      {"a new line inserted", "НоваяСтрока"_1251,
+       [](const THostObject& t) { return t.Call("НоваяСтрока"_1251, {2}); }},
+      {"a new text in a cell", "НоваяСтрока"_1251,
+       [](const THostObject& t) { return t.Set("С"_1251, TVariant("совсем новый текст"_1251)); }},
+      {"a new text in every line", "УстановитьЗначение"_1251,
+       [](const THostObject& t) {
+         return t.Run("УстановитьЗначение"_1251, {TVariant(), "С"_1251, "другой текст"_1251});
+       }},
+      {"a new column", "НоваяКолонка"_1251,
+       [](const THostObject& t) { return t.Call("НоваяКолонка"_1251, {"Строка: Х"_1251}); }},
+      {"a copy", "Копия"_1251, [](const THostObject& t) { return t.Call("Копия"_1251); }},
+      {"a renamed column", "ПереименоватьКолонку"_1251,
+       [](const THostObject& t) {
+         return t.Run("ПереименоватьКолонку"_1251, {"С"_1251, "Имя"_1251});
+       }},
+      {"a deleted line", "УдалитьСтроку"_1251,
+       [](const THostObject& t) { return t.Call("УдалитьСтроку"_1251, {2}); }},
+      {"a deleted column", "УдалитьКолонку"_1251,
+       [](const THostObject& t) { return t.Call("УдалитьКолонку"_1251, {"О"_1251}); }},
+      {"a sort", "Сортировать"_1251,
+       [](const THostObject& t) { return t.Run("Сортировать"_1251, {"Ч-, С"_1251}); }},
+      {"totals", "ПолучитьИтоги"_1251,
+       [](const THostObject& t) { return t.Call("ПолучитьИтоги"_1251, {"С"_1251, "Ч"_1251}); }},
+      {"an index", "Индекс"_1251,
+       [](const THostObject& t) { return t.Call("Индекс"_1251, {"С"_1251}); }},
+      {"a subset", "ПолучитьПодмножество"_1251,
+       [](const THostObject& t) { return t.Call("ПолучитьПодмножество"_1251); }},
+      {"a load from another table object", "Загрузить"_1251,
+       [](const THostObject& t) {
+         const TCallResult copy = t.Call("Копия"_1251);
+         return t.Run("Загрузить"_1251, {copy.Value});
+       }},
+  };
+  return statements;
+}
+
+// What a statement may report when an allocation failed: the out-of-memory message of whatever ran
+// out, or, when the allocation was the host's, the host's service failing as the component
+// reports it: a look-up of a name, a result object the host could not make (the host may add a
+// line of its own) or could not call.
+bool ReportsFailedAllocation(const std::string& error) {
+  static const std::string_view expected[] = {
+      "Недостаточно памяти"_1251, "Ошибка запроса dispid для "_1251,
+      "Не удалось создать объект "_1251, "Объект не является таблицей значений компоненты"_1251};
+  for (const std::string_view start : expected) {
+    if (error.compare(0, start.size(), start) == 0) return true;
+  }
+  return false;
+}
+
+bool InternalErrorShown(const THostSession& host) {
+  for (const TMessageBoxRecord& box : host.MessageBoxes()) {
+    if (box.Text.find("Внутренняя ошибка"_1251) != std::string::npos) return true;
+  }
+  return false;
+}
+
+TEST(AllocationFailure, EveryStatementSurvivesAFailedAllocationAtEachOfItsAllocations) {
+  for (const TStatement& statement : Statements()) {
+    if (!MemberAvailable(statement.Member)) continue;
+    SCOPED_TRACE(std::string(statement.Name));
+
+    std::string before, after;
+    {
+      THostSession host;
+      TFixture fixture(host);
+      before = fixture.Cells();
+      ASSERT_TRUE(statement.Run(fixture.Table).Ok()) << "without a failure";
+      after = fixture.Cells();
+    }
+
+    int64_t failures = 0;
+    for (int64_t n = 1; n <= kMaxAllocations; ++n) {
+      SCOPED_TRACE("allocation " + std::to_string(n));
+      THostSession host;
+      {
+        TFixture fixture(host);
+        ASSERT_EQ(fixture.Cells(), before);
+        FailAllocation(n);
+        TCallResult result;
+        try {
+          result = statement.Run(fixture.Table);
+        } catch (const std::bad_alloc&) {
+          // The host's own side of the call failed (the component never lets one out).
+        }
+        if (!StopFailingAllocations()) {
+          EXPECT_TRUE(result.Ok());
+          break;
+        }
+        ++failures;
+        if (!result.Ok()) {
+          for (const std::string& error : host.Errors())
+            EXPECT_TRUE(ReportsFailedAllocation(error)) << error;
+        }
+        const std::string cells = fixture.Cells();
+        EXPECT_TRUE(cells == before || cells == after) << cells;
+
+        const int32_t lines = fixture.Count("КоличествоСтрок"_1251);
+        host.ClearMessages();
+        EXPECT_EQ(fixture.Count("НоваяСтрока"_1251), lines + 1);
+        EXPECT_TRUE(fixture.Table.Set("Ц"_1251, TVariant(7)).Ok());
+        for (const std::string& error : host.Errors()) ADD_FAILURE() << "afterwards: " << error;
+        fixture.Table.Run("Очистить"_1251);  // a cell may hold the table itself after a load
+      }
+      EXPECT_EQ(LiveTableObjects().Count(), 0);
+      EXPECT_EQ(TableRegistry().Count(), 0);
+      EXPECT_FALSE(InternalErrorShown(host));
+      if (::testing::Test::HasFailure()) return;
+    }
+    EXPECT_GT(failures, 0);
+  }
+}
+
+}  // namespace
+}  // namespace morvanix::testhost
