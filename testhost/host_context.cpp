@@ -1,5 +1,6 @@
 #include "host_context.h"
 
+#include <new>
 #include <string>
 
 #include "value_library_binding.h"
@@ -73,6 +74,8 @@ struct THostContextAccess {
                                 DISPID* id) {
     try {
       return Of(self)->FindMember(std::string_view(name, length), *id);
+    } catch (const std::bad_alloc&) {
+      return E_OUTOFMEMORY;
     } catch (...) {
       return E_FAIL;
     }
@@ -81,6 +84,8 @@ struct THostContextAccess {
                             VARIANT* result) {
     try {
       return Of(self)->Invoke(id, flags, *params, result);
+    } catch (const std::bad_alloc&) {
+      return E_OUTOFMEMORY;
     } catch (...) {
       return E_FAIL;
     }

@@ -36,6 +36,9 @@ void WriteTemporary(const TValueTable& table, const std::string& temporary, std:
     stream = std::make_unique<platform::TFileStream>(temporary, platform::TFileMode::Create);
   } catch (const EError&) {
     RaiseCannotCreate(name);
+  } catch (...) {
+    platform::RemoveFile(temporary);  // out of memory once the file was made
+    throw;
   }
   try {
     SaveToStream(table, *stream);
@@ -51,19 +54,23 @@ void WriteTemporary(const TValueTable& table, const std::string& temporary, std:
 
 void SaveTableFile(const TValueTable& table, std::string_view name) {
   const std::string temporary = TemporaryNameFor(name);
+  const std::string backup = std::string(name) + ".bak";  // made before any file is
   WriteTemporary(table, temporary, name);
 
-  const std::string backup = std::string(name) + ".bak";
-  const bool hadFile = platform::FileExists(name);
-  // Moving replaces an older ".bak" in one step, so it is never lost before the move succeeds.
-  if (hadFile && !platform::RenameFile(name, backup)) {
+  // Whatever fails from here (a rename, or memory for a name) takes the new file away and puts
+  // the previous one back.
+  bool movedAside = false;
+  try {
+    // Moving replaces an older ".bak" in one step, so it is never lost before the move succeeds.
+    if (platform::FileExists(name)) {
+      if (!platform::RenameFile(name, backup)) RaiseCannotCreate(name);
+      movedAside = true;
+    }
+    if (!platform::RenameFile(temporary, name)) RaiseCannotCreate(name);
+  } catch (...) {
+    if (movedAside) platform::RenameFile(backup, name);
     platform::RemoveFile(temporary);
-    RaiseCannotCreate(name);
-  }
-  if (!platform::RenameFile(temporary, name)) {
-    if (hadFile) platform::RenameFile(backup, name);
-    platform::RemoveFile(temporary);
-    RaiseCannotCreate(name);
+    throw;
   }
 }
 

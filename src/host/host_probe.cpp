@@ -1,5 +1,7 @@
 #include "host/host_probe.h"
 
+#include <new>
+
 #include "platform/dispatch_call.h"
 #include "platform/error.h"
 #include "platform/text_1251.h"
@@ -36,7 +38,10 @@ constexpr TProbe kProbes[] = {
 
 bool Knows(IDispatch* object, std::string_view member) {
   DISPID id = 0;
-  return SUCCEEDED(platform::GetDispatchIdByName(object, member, id));
+  const HRESULT answer = platform::GetDispatchIdByName(object, member, id);
+  // An object out of memory has not said whether it knows the name: that is no type to go by.
+  if (answer == E_OUTOFMEMORY) throw std::bad_alloc();
+  return SUCCEEDED(answer);
 }
 
 TProbe HostObjectType(IDispatch* object) {

@@ -15,7 +15,7 @@ namespace morvanix {
 // object, 0 anything else: empty, null, boolean, error, a null object, ...), and its host type name
 // into *name when name is not null. A dispatch object is classified by the first of a fixed list of
 // member names it knows; a failed probe counts as a name it does not know. Never throws for lack of
-// a member.
+// a member; throws std::bad_alloc when the object answers a probe with E_OUTOFMEMORY.
 int32_t HostTypeOf(const VARIANT& value, std::string* name = nullptr);
 
 // The dispatch identifier of name on dispatch (GetIDsOfNames, IID_NULL, locale 0). Throws

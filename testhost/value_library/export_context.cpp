@@ -70,9 +70,12 @@ class TExportContext final : public IDispatch {
       std::basic_string_view<OLECHAR> wide(names[0]);
       std::string name = platform::WideToText(wide.data(), wide.size());
       HRESULT found = FaceOf(Context)->Hooks->FindMember(Context, name.data(), name.size(), &ids[0]);
+      if (found == E_OUTOFMEMORY) return found;
       if (found != S_OK) return DISP_E_UNKNOWNNAME;
       // Names after the first would be named arguments, which no host member takes.
       return nameCount == 1 ? S_OK : DISP_E_UNKNOWNNAME;
+    } catch (const std::bad_alloc&) {
+      return E_OUTOFMEMORY;
     } catch (...) {
       return E_FAIL;
     }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <new>
 #include <string>
@@ -35,11 +36,15 @@ using testing::StopFailingAllocations;
 // More than any of the statements below allocates.
 constexpr int64_t kMaxAllocations = 5000;
 
-// One statement and the member it needs (skipped while that member is not available yet).
+// One statement and the member it needs (skipped while that member is not available yet). Prepare,
+// when given, makes the statement's argument before any allocation is failed. A statement whose
+// failure part-way keeps what it did (a load) is Partial: its cells need not be as before or after.
 struct TStatement {
   std::string_view Name;
   std::string_view Member;
-  std::function<TCallResult(const THostObject& table)> Run;
+  std::function<TCallResult(const THostObject& table, const TVariant& prepared)> Run;
+  std::function<TVariant(const THostObject& table)> Prepare = nullptr;
+  bool Partial = false;
 };
 
 bool MemberAvailable(std::string_view name) {
@@ -115,39 +120,48 @@ class TFixture {
 const std::vector<TStatement>& Statements() {
   static const std::vector<TStatement> statements = {
       {"a new line", "НоваяСтрока"_1251,
-       [](const THostObject& t) { return t.Call("НоваяСтрока"_1251); }},
+       [](const THostObject& t, const TVariant&) { return t.Call("НоваяСтрока"_1251); }},
       {"a new line inserted", "НоваяСтрока"_1251,
-       [](const THostObject& t) { return t.Call("НоваяСтрока"_1251, {2}); }},
+       [](const THostObject& t, const TVariant&) { return t.Call("НоваяСтрока"_1251, {2}); }},
       {"a new text in a cell", "НоваяСтрока"_1251,
-       [](const THostObject& t) { return t.Set("С"_1251, TVariant("совсем новый текст"_1251)); }},
+       [](const THostObject& t, const TVariant&) { return t.Set("С"_1251, TVariant("совсем новый текст"_1251)); }},
       {"a new text in every line", "УстановитьЗначение"_1251,
-       [](const THostObject& t) {
+       [](const THostObject& t, const TVariant&) {
          return t.Run("УстановитьЗначение"_1251, {TVariant(), "С"_1251, "другой текст"_1251});
        }},
       {"a new column", "НоваяКолонка"_1251,
-       [](const THostObject& t) { return t.Call("НоваяКолонка"_1251, {"Строка: Х"_1251}); }},
-      {"a copy", "Копия"_1251, [](const THostObject& t) { return t.Call("Копия"_1251); }},
+       [](const THostObject& t, const TVariant&) { return t.Call("НоваяКолонка"_1251, {"Строка: Х"_1251}); }},
+      {"a copy", "Копия"_1251, [](const THostObject& t, const TVariant&) { return t.Call("Копия"_1251); }},
       {"a renamed column", "ПереименоватьКолонку"_1251,
-       [](const THostObject& t) {
+       [](const THostObject& t, const TVariant&) {
          return t.Run("ПереименоватьКолонку"_1251, {"С"_1251, "Имя"_1251});
        }},
       {"a deleted line", "УдалитьСтроку"_1251,
-       [](const THostObject& t) { return t.Call("УдалитьСтроку"_1251, {2}); }},
+       [](const THostObject& t, const TVariant&) { return t.Call("УдалитьСтроку"_1251, {2}); }},
       {"a deleted column", "УдалитьКолонку"_1251,
-       [](const THostObject& t) { return t.Call("УдалитьКолонку"_1251, {"О"_1251}); }},
+       [](const THostObject& t, const TVariant&) { return t.Call("УдалитьКолонку"_1251, {"О"_1251}); }},
       {"a sort", "Сортировать"_1251,
-       [](const THostObject& t) { return t.Run("Сортировать"_1251, {"Ч-, С"_1251}); }},
+       [](const THostObject& t, const TVariant&) { return t.Run("Сортировать"_1251, {"Ч-, С"_1251}); }},
       {"totals", "ПолучитьИтоги"_1251,
-       [](const THostObject& t) { return t.Call("ПолучитьИтоги"_1251, {"С"_1251, "Ч"_1251}); }},
+       [](const THostObject& t, const TVariant&) { return t.Call("ПолучитьИтоги"_1251, {"С"_1251, "Ч"_1251}); }},
       {"an index", "Индекс"_1251,
-       [](const THostObject& t) { return t.Call("Индекс"_1251, {"С"_1251}); }},
+       [](const THostObject& t, const TVariant&) { return t.Call("Индекс"_1251, {"С"_1251}); }},
       {"a subset", "ПолучитьПодмножество"_1251,
-       [](const THostObject& t) { return t.Call("ПолучитьПодмножество"_1251); }},
+       [](const THostObject& t, const TVariant&) { return t.Call("ПолучитьПодмножество"_1251); }},
       {"a load from another table object", "Загрузить"_1251,
-       [](const THostObject& t) {
-         const TCallResult copy = t.Call("Копия"_1251);
-         return t.Run("Загрузить"_1251, {copy.Value});
+       [](const THostObject& t, const TVariant& copy) { return t.Run("Загрузить"_1251, {copy}); },
+       [](const THostObject& t) { return t.Call("Копия"_1251).Value; }, true},
+      {"an unload to a table file", "Выгрузить"_1251,
+       [](const THostObject& t, const TVariant&) {
+         return t.Call("Выгрузить"_1251, {"allocation_failure_unload.mxl"_1251});
        }},
+      {"a load from a table file", "Загрузить"_1251,
+       [](const THostObject& t, const TVariant& file) { return t.Run("Загрузить"_1251, {file}); },
+       [](const THostObject& t) {
+         t.Call("Выгрузить"_1251, {"allocation_failure_load.mxl"_1251});
+         return TVariant("allocation_failure_load.mxl"_1251);
+       },
+       true},
   };
   return statements;
 }
@@ -162,6 +176,16 @@ bool ReportsFailedAllocation(const std::string& error) {
       "Не удалось создать объект "_1251, "Объект не является таблицей значений компоненты"_1251};
   for (const std::string_view start : expected) {
     if (error.compare(0, start.size(), start) == 0) return true;
+  }
+  return false;
+}
+
+// True when a file written while unloading ("NAME.~N" beside the file) is still in the folder.
+bool TemporaryFileLeft() {
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("allocation_failure_", 0) == 0 && name.find(".~") != std::string::npos)
+      return true;
   }
   return false;
 }
@@ -183,7 +207,8 @@ TEST(AllocationFailure, EveryStatementSurvivesAFailedAllocationAtEachOfItsAlloca
       THostSession host;
       TFixture fixture(host);
       before = fixture.Cells();
-      ASSERT_TRUE(statement.Run(fixture.Table).Ok()) << "without a failure";
+      const TVariant prepared = statement.Prepare ? statement.Prepare(fixture.Table) : TVariant();
+      ASSERT_TRUE(statement.Run(fixture.Table, prepared).Ok()) << "without a failure";
       after = fixture.Cells();
     }
 
@@ -194,10 +219,11 @@ TEST(AllocationFailure, EveryStatementSurvivesAFailedAllocationAtEachOfItsAlloca
       {
         TFixture fixture(host);
         ASSERT_EQ(fixture.Cells(), before);
+        const TVariant prepared = statement.Prepare ? statement.Prepare(fixture.Table) : TVariant();
         FailAllocation(n);
         TCallResult result;
         try {
-          result = statement.Run(fixture.Table);
+          result = statement.Run(fixture.Table, prepared);
         } catch (const std::bad_alloc&) {
           // The host's own side of the call failed (the component never lets one out).
         }
@@ -211,21 +237,31 @@ TEST(AllocationFailure, EveryStatementSurvivesAFailedAllocationAtEachOfItsAlloca
             EXPECT_TRUE(ReportsFailedAllocation(error)) << error;
         }
         const std::string cells = fixture.Cells();
-        EXPECT_TRUE(cells == before || cells == after) << cells;
+        EXPECT_EQ(cells.find("!|"), std::string::npos) << cells;  // every cell answers
+        if (!statement.Partial) {
+          EXPECT_TRUE(cells == before || cells == after) << cells;
+        }
 
+        // The table takes a new line, a new column and a value in it.
         const int32_t lines = fixture.Count("КоличествоСтрок"_1251);
         host.ClearMessages();
         EXPECT_EQ(fixture.Count("НоваяСтрока"_1251), lines + 1);
-        EXPECT_TRUE(fixture.Table.Set("Ц"_1251, TVariant(7)).Ok());
+        EXPECT_TRUE(fixture.Table.Call("НоваяКолонка"_1251, {"Целое: Проверка"_1251}).Ok());
+        EXPECT_TRUE(fixture.Table.Set("Проверка"_1251, TVariant(7)).Ok());
         for (const std::string& error : host.Errors()) ADD_FAILURE() << "afterwards: " << error;
         fixture.Table.Run("Очистить"_1251);  // a cell may hold the table itself after a load
       }
+      EXPECT_FALSE(TemporaryFileLeft()) << "a temporary file of an unload stays";
       EXPECT_EQ(LiveTableObjects().Count(), 0);
       EXPECT_EQ(TableRegistry().Count(), 0);
       EXPECT_FALSE(InternalErrorShown(host));
       if (::testing::Test::HasFailure()) return;
     }
     EXPECT_GT(failures, 0);
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    if (entry.path().filename().string().rfind("allocation_failure_", 0) == 0)
+      std::filesystem::remove(entry.path());
   }
 }
 
