@@ -26,6 +26,7 @@
 #include "host/com_server.h"
 #include "host/extension_protocol.h"
 #include "host_session.h"
+#include "linked_component.h"
 #include "platform/com.h"
 #include "platform/text_1251.h"
 #include "platform/variant_value.h"
@@ -238,16 +239,7 @@ void BenchEngine(const TData& data) {
 
 // ---- Morvanix through the members, as the host calls them. -----------------------------------
 
-HRESULT LinkedComponent(IComponentInit*& component) {
-  component = nullptr;
-  IClassFactory* factory = nullptr;
-  HRESULT hr = ServerGetClassObject(CLSID_Morvanix, IID_IClassFactory,
-                                    reinterpret_cast<void**>(&factory));
-  if (hr != S_OK) return hr;
-  hr = factory->CreateInstance(nullptr, IID_IComponentInit, reinterpret_cast<void**>(&component));
-  factory->Release();
-  return hr;
-}
+using bench::LinkedComponent;
 
 // One table object of the linked component, with its members resolved by name once.
 class TMemberTable {

@@ -129,11 +129,17 @@ class TSession {
     Objects.push_back(TVariant(Host.CreateObject("ТаблицаЗначений"_1251).Dispatch()));
   }
 
-  // Ends the session as a careful script does: every table emptied, which gives back the references
-  // its cells hold (a table may hold itself or a table that holds it), and the debug flag, which
-  // is the process's, back at the library's own setting.
+  // Ends the session as a careful script does: every table object and host collection emptied,
+  // which gives back the references their cells hold (one may hold itself, or an object that
+  // holds it), and the debug flag, which is the process's, back at the library's own setting.
   void Reset() {
-    for (const THostObject& table : Tables) table.Run("Clear"_1251);
+    for (const TVariant& held : Objects) {
+      IDispatch* object = held.Get().pdispVal;
+      const THostObject emptied = THostObject::Adopt((object->AddRef(), object));
+      for (const std::string_view clear : {"Очистить"_1251, "УдалитьВсе"_1251}) {
+        if (emptied.Knows(clear)) emptied.Run(clear);
+      }
+    }
     Tables[0].Call("Debug"_1251, {TVariant(0)});
   }
 
