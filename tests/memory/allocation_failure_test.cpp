@@ -146,8 +146,16 @@ const std::vector<TStatement>& Statements() {
        [](const THostObject& t, const TVariant&) { return t.Call("ПолучитьИтоги"_1251, {"С"_1251, "Ч"_1251}); }},
       {"an index", "Индекс"_1251,
        [](const THostObject& t, const TVariant&) { return t.Call("Индекс"_1251, {"С"_1251}); }},
-      {"a subset", "ПолучитьПодмножество"_1251,
-       [](const THostObject& t, const TVariant&) { return t.Call("ПолучитьПодмножество"_1251); }},
+      {"a line range", "Множество"_1251,
+       [](const THostObject& t, const TVariant&) { return t.Call("Множество"_1251, {2, 3}); }},
+      {"a filtered set", "ПолучитьМножествоПоФильтру"_1251,
+       [](const THostObject& t, const TVariant&) {
+         return t.Call("ПолучитьМножествоПоФильтру"_1251, {"Ц"_1251, 20});
+       }},
+      {"a search by value", "НайтиЗначение"_1251,
+       [](const THostObject& t, const TVariant&) {
+         return t.Call("НайтиЗначение"_1251, {"С"_1251, "строка 3"_1251});
+       }},
       {"a load from another table object", "Загрузить"_1251,
        [](const THostObject& t, const TVariant& copy) { return t.Run("Загрузить"_1251, {copy}); },
        [](const THostObject& t) { return t.Call("Копия"_1251).Value; }, true},

@@ -1,4 +1,4 @@
-// A long script session with a fixed seed: thousands of table objects, copies, subsets, totals
+// A long script session with a fixed seed: thousands of table objects, copies, line sets, totals
 // tables and tables loaded from files are made, filled, hung into each other's object cells and
 // released in random order. Once the script has released what it holds, no table
 // object, table or value may be left (and, in the sanitized build, no memory). A table's cells hold
@@ -58,7 +58,7 @@ class TSoak {
         Hold(Answer(Any(), "Копия"_1251, {}));
         break;
       case 3:
-        Hold(Answer(Any(), "ПолучитьПодмножество"_1251, {}));
+        Hold(Answer(Any(), "Множество"_1251, {}));
         break;
       case 4:
         Hold(Answer(Any(), "ПолучитьИтоги"_1251, {"С"_1251, "Ц"_1251}));
