@@ -16,16 +16,19 @@
 
 #include "component_object.h"
 #include "extension/member_table.h"
+#include "host/com_server.h"
 #include "host_session.h"
 #include "linked_component.h"
 #include "platform/case_1251.h"
 #include "platform/text_1251.h"
+#include "platform/utf8_text.h"
 #include "platform/variant_value.h"
 #include "table/column.h"
 #include "table/column_index.h"
 #include "table/string_pool.h"
 #include "table/table_registry.h"
 #include "table/value_table.h"
+#include "value_library_binding.h"
 
 using namespace morvanix;
 using namespace morvanix::literals;
@@ -63,6 +66,11 @@ uint64_t ComponentBytes() {
   return bytes;
 }
 
+// The key of line i: the distinct keys spread over the lines (64-bit, so that no product wraps).
+size_t KeyOf(int32_t i) {
+  return static_cast<size_t>(static_cast<int64_t>(i) * 7919 % kDistinctStrings);
+}
+
 class TScaleRun {
  public:
   explicit TScaleRun(int32_t lines) : Lines(lines) {
@@ -84,7 +92,7 @@ class TScaleRun {
     std::string note;
     if (!ok) {
       note = "failed";
-      for (const std::string& error : Host.Errors()) note += ": " + error;
+      for (const std::string& error : Host.Errors()) note += ": " + platform::TextToUtf8(error);
     }
     Host.ClearMessages();
     std::printf("%-8s %12.2f %16.1f  %s\n", name, seconds.count(),
@@ -105,6 +113,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "scale_run: LINES must be a positive number\n");
     return 2;
   }
+  testhost::LoadValueLibraryModules();  // the host has its value library before the component
+  LibraryStart();
   testhost::SetComponentSource(bench::LinkedComponent);
   TScaleRun run(lines);
   testhost::THostObject table = run.Host.CreateObject("AddIn.Morvanix"_1251);
@@ -122,8 +132,7 @@ int main(int argc, char** argv) {
       if (!table.Call("НоваяСтрока"_1251).Ok() ||
           !table.Set("Группа"_1251, TVariant(i % kGroups)).Ok() ||
           !table.Set("Сумма"_1251, TVariant(i * 0.25)).Ok() ||
-          !table.Set("Ключ"_1251, TVariant(std::string_view(keys[static_cast<size_t>(
-                                      (i * 7919) % kDistinctStrings)]))).Ok() ||
+          !table.Set("Ключ"_1251, TVariant(std::string_view(keys[KeyOf(i)]))).Ok() ||
           !table.Set("Вид"_1251, TVariant(std::string_view(keys[static_cast<size_t>(i % 10)])))
                .Ok())
         return false;
@@ -135,7 +144,7 @@ int main(int argc, char** argv) {
     return true;
   });
   run.Measure("index", "Индекс"_1251,
-              [&] { return table.Call("Индекс"_1251, {"Ключ"_1251}).Ok(); });
+              [&] { return table.Call("Индекс"_1251, {"Ключ"_1251, TVariant(1)}).Ok(); });
   run.Measure("sort", "Сортировать"_1251,
               [&] { return table.Run("Сортировать"_1251, {"Сумма-"_1251}).Ok(); });
   testhost::TCallResult totals;
