@@ -57,7 +57,10 @@ void TypeUntypedEntries(const TMyObject& object, TColumnList& entries, TFound fo
 void LoadFromFile(TMyObject& object, const std::string& name) {
   if (!platform::FileExists(name))
     throw EError(platform::FormatText("Файл для загрузки не найден: %s"_1251, name));
-  // Opened before anything is emptied: a file that cannot be read leaves the object as it was.
+  // Refused and opened before anything is emptied: a table that cannot be loaded into (a subset,
+  // whose columns are its owner's, or a totals table) and a file that cannot be read leave the
+  // object as it was.
+  RequireLoadTarget(*object.GetTable());
   platform::TFileStream stream(name, platform::TFileMode::OpenRead);
   object.ResetObject();
   try {

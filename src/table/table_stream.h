@@ -59,4 +59,8 @@ void SaveToStream(const TValueTable& table, platform::TByteStream& stream);
 // object made so far is let go, and the error passes on.
 void LoadFromStream(TValueTable& table, platform::TByteStream& stream);
 
+// Raises "Загрузка может осуществляться только в основную таблицу" unless table is a main table,
+// the one kind LoadFromStream loads into; for a caller that empties the table's object first.
+void RequireLoadTarget(const TValueTable& table);
+
 }  // namespace morvanix

@@ -219,9 +219,13 @@ class TStreamReader {
 
 }  // namespace
 
-void LoadFromStream(TValueTable& table, platform::TByteStream& stream) {
+void RequireLoadTarget(const TValueTable& table) {
   if (!table.IsOwner() || table.Parent() != nullptr)
     throw EError("Загрузка может осуществляться только в основную таблицу"_1251);
+}
+
+void LoadFromStream(TValueTable& table, platform::TByteStream& stream) {
+  RequireLoadTarget(table);
   table.Clear();
   try {
     TStreamReader(stream, table.HostObject()).Load(table, 0);

@@ -1,0 +1,282 @@
+// A hostile script author works on tables that share data: subsets of every kind (SelectByValue,
+// GetSet, GetSetByFilter, GetSubset) and totals tables, while their owner and each other change
+// the columns and the lines beneath them, save them to files and let them go in every order.
+// Every statement works on the data the owner has now or fails with a clear message.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host_collections.h"
+#include "host_session.h"
+#include "platform/file_system.h"
+#include "platform/text_1251.h"
+#include "support/table_session.h"
+
+namespace morvanix::testhost {
+namespace {
+
+using namespace morvanix::literals;
+using platform::TVariant;
+
+class SharedData : public testing::TTableSession {
+ protected:
+  // The owner: columns Имя (string), Н (number), О (object), Г (integer); lines 1..5 hold a..e,
+  // 1..5, the texts o1..o5 and the groups 1 2 2 2 3.
+  void SetUp() override {
+    TTableSession::SetUp();
+    ASSERT_TRUE(
+        table.Call("НоваяКолонка"_1251, {"Строка: Имя, Число: Н, Объект: О, Целое: Г"_1251}).Ok());
+    for (int32_t n = 1; n <= 5; ++n) AddLine(std::string(1, static_cast<char>('a' + n - 1)), n);
+  }
+  void TearDown() override {
+    for (const std::string& name : {File(), File() + ".bak"}) platform::RemoveFile(name);
+  }
+
+  void AddLine(const std::string& name, int32_t n) {
+    ASSERT_TRUE(table.Call("НоваяСтрока"_1251).Ok());
+    ASSERT_TRUE(table.Set("Имя"_1251, TVariant(std::string_view(name))).Ok());
+    ASSERT_TRUE(table.Set("Н"_1251, n).Ok());
+    ASSERT_TRUE(table.Set("О"_1251, TVariant(std::string_view("o" + std::to_string(n)))).Ok());
+    ASSERT_TRUE(table.Set("Г"_1251, n == 1 ? 1 : n == 5 ? 3 : 2).Ok());
+  }
+
+  // A file of this test's own.
+  static std::string File() {
+    return std::string("Подмножества_"_1251) +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".mvx";
+  }
+
+  // A new table object a member of object answers.
+  THostObject Object(const THostObject& object, std::string_view member,
+                     std::initializer_list<TVariant> args = {}) {
+    TCallResult result = object.Call(member, args);
+    EXPECT_TRUE(result.Ok()) << member << ": " << Errors();
+    if (result.Value.Type() != VT_DISPATCH) return THostObject();
+    return THostObject::Adopt(result.Value.Detach().pdispVal);
+  }
+
+  // The subsets of the owner's lines 2..4, one of each kind, in the order of the names below.
+  std::vector<THostObject> Subsets() {
+    THostObject values = THostObject::Adopt(MakeValueList());
+    for (int32_t n = 2; n <= 4; ++n) EXPECT_TRUE(values.Run("ДобавитьЗначение"_1251, {n}).Ok());
+    THostObject notFirst = Object(table, "ПолучитьМножествоПоФильтру"_1251, {"Н"_1251, 1, 1});
+    THostObject totals = Object(table, "ПолучитьИтоги"_1251, {"Г"_1251, "Н"_1251});
+    return {Object(table, "ВыбратьПоЗначению"_1251, {"Н"_1251, values.Dispatch()}),
+            Object(table, "Множество"_1251, {2, 4}),
+            Object(notFirst, "ПолучитьМножествоПоФильтру"_1251, {"Н"_1251, 5, 1}),
+            Object(totals, "ПолучитьПодмножество"_1251, {2})};
+  }
+  static constexpr const char* kKinds[] = {"SelectByValue", "GetSet", "GetSetByFilter",
+                                           "GetSubset"};
+
+  // The values of column in every line of object, joined by spaces; a read that fails shows "!"
+  // and its message is left in the window.
+  std::string Column(const THostObject& object, std::string_view column) {
+    std::string values;
+    const int32_t lines = Int(object, "КоличествоСтрок"_1251);
+    for (int32_t line = 1; line <= lines; ++line) {
+      TCallResult value = object.Call("ПолучитьЗначение"_1251, {line, column});
+      if (line > 1) values += " ";
+      if (!value.Ok()) values += "!";
+      if (value.Value.Type() == VT_BSTR) values += value.Text();
+      if (value.Value.Type() == VT_I4) values += std::to_string(value.Value.Get().lVal);
+      if (value.Value.Type() == VT_R8) values += std::to_string(value.Value.Get().dblVal).substr(0, 3);
+    }
+    return values;
+  }
+};
+
+TEST_F(SharedData, ColumnsChangedThroughASubsetAreTheOwnersForEveryObject) {
+  for (size_t kind = 0; kind < std::size(kKinds); ++kind) {
+    SCOPED_TRACE(kKinds[kind]);
+    SetUp();
+    std::vector<THostObject> subsets = Subsets();
+    const THostObject& subset = subsets[kind];
+    const THostObject& other = subsets[(kind + 1) % subsets.size()];
+    THostObject totals = Object(table, "ПолучитьИтоги"_1251, {"Г"_1251, "Н"_1251});
+    ASSERT_EQ(Int(table, "Первая"_1251), 1);
+
+    // A deleted column: every property of it refuses, the others and the totals' own stay.
+    EXPECT_EQ(Int(subset, "УдалитьКолонку"_1251, {"Н"_1251}), 2);
+    EXPECT_FALSE(subset.Knows("Н"_1251));
+    for (const THostObject& object : {table, other})
+      ExpectFailure(object.Get("Н"_1251), "Неверное имя колонки: Н"_1251);
+    EXPECT_EQ(Column(other, "Имя"_1251), "b c d");
+    EXPECT_EQ(table.Get("Имя"_1251).Text(), "a");
+    EXPECT_EQ(Column(totals, "Н"_1251), "1.0 9.0 5.0");
+
+    // A new column has a cell for every storage row of the owner.
+    EXPECT_EQ(Int(subset, "НоваяКолонка"_1251, {"Целое: К"_1251}), 4);
+    EXPECT_EQ(Column(table, "К"_1251), "0 0 0 0 0");
+    ExpectFailure(table.Call("НоваяКолонка"_1251, {"К"_1251}),
+                  "Колонка с указаным именем уже существует: К(существующие=Г,Имя,К,О)"_1251);
+
+    // Clear through the subset takes every column of the owner; the owner keeps its lines and
+    // its properties refuse until a column of the name is made again.
+    EXPECT_TRUE(subset.Run("Очистить"_1251).Ok()) << Errors();
+    EXPECT_EQ(Int(subset, "КоличествоСтрок"_1251), 0);
+    EXPECT_EQ(Int(table, "КоличествоКолонок"_1251), 0);
+    EXPECT_EQ(Int(table, "КоличествоСтрок"_1251), 5);
+    ExpectFailure(table.Get("Имя"_1251), "Неверное имя колонки: Имя"_1251);
+    ExpectFailure(other.Get("Г"_1251), "Неверное имя колонки: Г"_1251);
+    EXPECT_EQ(Int(table, "НоваяКолонка"_1251, {"Строка: Имя"_1251}), 1);
+    EXPECT_EQ(Column(table, "Имя"_1251), "    ");
+    EXPECT_EQ(Column(totals, "Н"_1251), "1.0 9.0 5.0");
+    ExpectNoMessages();
+  }
+}
+
+TEST_F(SharedData, AfterTheOwnerClearsItsLinesEveryReadThroughASubsetIsChecked) {
+  std::vector<THostObject> subsets = Subsets();
+  THostObject totals = Object(table, "ПолучитьИтоги"_1251, {"Г"_1251, "Н"_1251});
+  Run("УдалитьСтроки"_1251);
+
+  const std::string_view bad = "Неправильный индекс списка"_1251;
+  struct Case {
+    std::string_view Member;
+    std::vector<TVariant> Args;
+  };
+  const std::vector<Case> cases = {
+      {"ПолучитьЗначение"_1251, {2, "О"_1251}},
+      {"УстановитьЗначение"_1251, {1, "О"_1251, "x"_1251}},
+      {"Сортировать"_1251, {"Имя, -Н"_1251}},
+      {"Сортировать"_1251, {"О"_1251}},
+      {"ПолучитьИтоги"_1251, {"Г"_1251, "Н"_1251}},
+      {"Итог"_1251, {"Н"_1251}},
+      {"Макс"_1251, {"Г"_1251}},
+      {"НайтиЗначение"_1251, {"О"_1251, "o3"_1251}},
+      {"ПолучитьМножествоПоФильтру"_1251, {"Имя"_1251, "b"_1251}},
+      {"УдалитьПоЗначению"_1251, {"Г"_1251, 2}},
+      {"Копия"_1251, {}},
+      {"Выгрузить"_1251, {}},
+      {"Выгрузить"_1251, {TVariant(std::string_view(File()))}},
+      {"OutDebug"_1251, {}},
+  };
+  for (const THostObject& subset : subsets) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.Member));
+      TCallResult result = c.Args.size() == 0   ? subset.Call(c.Member)
+                           : c.Args.size() == 1 ? subset.Call(c.Member, {c.Args[0]})
+                           : c.Args.size() == 2 ? subset.Call(c.Member, {c.Args[0], c.Args[1]})
+                                                : subset.Call(c.Member, {c.Args[0], c.Args[1], c.Args[2]});
+      ExpectFailure(result, bad);
+    }
+    // The cursor walks the lines the subset shows; their cells are refused.
+    EXPECT_EQ(Int(subset, "Первая"_1251), 1);
+    ExpectFailure(subset.Get("Имя"_1251), bad);
+    ExpectFailure(subset.Set("Н"_1251, 1), bad);
+  }
+  EXPECT_FALSE(platform::FileExists(File()));
+  // The totals keep their lines; the lines behind them are rows the owner no longer has.
+  THostObject group = Object(totals, "ПолучитьПодмножество"_1251, {2});
+  EXPECT_EQ(Int(group, "КоличествоСтрок"_1251), 3);
+  ExpectFailure(group.Call("ПолучитьЗначение"_1251, {1, "Имя"_1251}), bad);
+
+  // New lines of the owner take those rows again, and every subset shows them.
+  for (int32_t n = 6; n <= 10; ++n) AddLine(std::string(1, static_cast<char>('a' + n - 1)), n);
+  subsets.push_back(group);
+  for (const THostObject& subset : subsets) {
+    EXPECT_EQ(Column(subset, "Имя"_1251), "g h i");
+    EXPECT_EQ(Column(subset, "О"_1251), "o7 o8 o9");
+  }
+  ExpectNoMessages();
+}
+
+TEST_F(SharedData, ASubsetShowsTheRowsOfDeletedLinesUntilTheOwnerReusesThem) {
+  std::vector<THostObject> subsets = Subsets();
+  EXPECT_EQ(Int("Индекс"_1251, {"О"_1251, 1}), 0);
+  EXPECT_EQ(Int("УдалитьСтроку"_1251, {3}), 3);
+  EXPECT_EQ(Int("УдалитьПоЗначению"_1251, {"Г"_1251, 3}), 1);
+  // The cells of a deleted line keep their values; a write there shows in every subset of it but
+  // the owner's index never answers the row.
+  for (const THostObject& subset : subsets) EXPECT_EQ(Column(subset, "О"_1251), "o2 o3 o4");
+  EXPECT_TRUE(subsets[0].Run("УстановитьЗначение"_1251, {2, "О"_1251, "x"_1251}).Ok()) << Errors();
+  for (const THostObject& subset : subsets) EXPECT_EQ(Column(subset, "О"_1251), "o2 x o4");
+  EXPECT_EQ(Int("НайтиЗначение"_1251, {"О"_1251, "x"_1251}), 0);
+
+  // The last freed row goes first (the old line 5), then the old line 3's.
+  for (int32_t n = 6; n <= 7; ++n) AddLine(std::string(1, static_cast<char>('a' + n - 1)), n);
+  for (const THostObject& subset : subsets) {
+    EXPECT_EQ(Column(subset, "Имя"_1251), "b g d");
+    EXPECT_EQ(Column(subset, "О"_1251), "o2 o7 o4");
+  }
+  EXPECT_EQ(Int("НайтиЗначение"_1251, {"О"_1251, "x"_1251}), 0);
+  EXPECT_EQ(Int("НайтиЗначение"_1251, {"О"_1251, "o7"_1251}), 5);
+  ExpectNoMessages();
+}
+
+TEST_F(SharedData, LoadingAFileIntoASubsetOrTotalsRefusesBeforeAnythingIsEmptied) {
+  ASSERT_TRUE(table.Call("Выгрузить"_1251, {TVariant(std::string_view(File()))}).Ok()) << Errors();
+  std::vector<THostObject> targets = Subsets();
+  targets.push_back(Object(table, "ПолучитьИтоги"_1251, {"Г"_1251, "Н"_1251}));
+  for (const THostObject& target : targets) {
+    const int32_t columns = Int(target, "КоличествоКолонок"_1251);
+    const std::string names = Column(target, "Г"_1251);
+    const int32_t current = target.Get("Г"_1251).Value.Get().lVal;
+    ExpectFailure(target.Run("Загрузить"_1251, {TVariant(std::string_view(File()))}),
+                  "Загрузка может осуществляться только в основную таблицу"_1251);
+    EXPECT_EQ(Int(target, "КоличествоКолонок"_1251), columns);
+    EXPECT_EQ(Column(target, "Г"_1251), names);
+    EXPECT_EQ(target.Get("Г"_1251).Value.Get().lVal, current);
+  }
+  EXPECT_EQ(Column(table, "Имя"_1251), "a b c d e");
+  ExpectNoMessages();
+}
+
+TEST_F(SharedData, NestedTablesInCellsOfASubsetGoToAFileAndComeBack) {
+  std::vector<THostObject> subsets = Subsets();
+  THostObject nested = Object(table, "Копия"_1251);
+  EXPECT_EQ(Int(nested, "УдалитьСтроку"_1251, {1}), 1);
+  Run("УстановитьЗначение"_1251, {3, "О"_1251, nested.Dispatch()});
+  Run("УстановитьЗначение"_1251, {1, "О"_1251, subsets[1].Dispatch()});  // outside its lines
+  for (const THostObject& subset : subsets) {
+    ASSERT_TRUE(subset.Call("Выгрузить"_1251, {TVariant(std::string_view(File()))}).Ok())
+        << Errors();
+    THostObject loaded = host.CreateObject("AddIn.Morvanix"_1251);
+    ASSERT_TRUE(loaded.Run("Загрузить"_1251, {TVariant(std::string_view(File()))}).Ok())
+        << Errors();
+    EXPECT_EQ(Column(loaded, "Имя"_1251), "b c d");
+    TCallResult cell = loaded.Call("ПолучитьЗначение"_1251, {2, "О"_1251});
+    ASSERT_EQ(cell.Value.Type(), VT_DISPATCH);
+    THostObject inner = THostObject::Adopt(cell.Value.Detach().pdispVal);
+    EXPECT_EQ(Column(inner, "Имя"_1251), "b c d e");
+  }
+  // The owner holds a subset that holds itself: refused, whoever writes it.
+  Run("УстановитьЗначение"_1251, {2, "О"_1251, subsets[1].Dispatch()});
+  for (const THostObject& writer : {table, subsets[1], subsets[0]}) {
+    ExpectFailure(writer.Call("Выгрузить"_1251, {TVariant(std::string_view(File()))}),
+                  "Таблица содержит саму себя, записать ее невозможно"_1251);
+  }
+  ExpectNoMessages();
+}
+
+TEST_F(SharedData, TheFamilyLivesWhileAnyObjectShowsATableOfItInEveryOrderOfRelease) {
+  std::vector<size_t> order = {0, 1, 2, 3, 4};
+  do {
+    SetUp();
+    THostObject totals = Object(table, "ПолучитьИтоги"_1251, {"Г"_1251, "Н"_1251});
+    THostObject range = Object(table, "Множество"_1251, {2, 4});
+    std::vector<THostObject> objects = {
+        table, totals, Object(totals, "ПолучитьПодмножество"_1251, {2}), range,
+        Object(range, "ПолучитьМножествоПоФильтру"_1251, {"Г"_1251, 2})};
+    const std::vector<std::string> shown = {"a b c d e", "1 2 3", "b c d", "b c d", "b c d"};
+    table = totals = range = THostObject();
+    for (size_t i = 0; i < order.size(); ++i) {
+      objects[order[i]] = THostObject();
+      for (size_t k = i + 1; k < order.size(); ++k) {
+        const THostObject& left = objects[order[k]];
+        EXPECT_EQ(Column(left, order[k] == 1 ? "Г"_1251 : "Имя"_1251), shown[order[k]]);
+        EXPECT_EQ(Int(left, "Первая"_1251), 1);
+        EXPECT_TRUE(left.Get("Г"_1251).Ok());
+      }
+    }
+  } while (std::next_permutation(order.begin(), order.end()));
+  ExpectNoMessages();
+}
+
+}  // namespace
+}  // namespace morvanix::testhost
