@@ -13,6 +13,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -61,11 +62,10 @@ double Time(const std::function<bool()>& work) {
   return work() ? MillisecondsSince(start) : kNoTime;
 }
 
-// ---- The data: every input is made before any timing starts. -------------------------------
+// ---- The data: every input is made before the timing of the work that reads it. -----------
 
 struct TData {
   std::vector<std::string> Texts1, Texts2;  // the distinct strings, 1251
-  std::vector<TVariant> Strings1, Strings2;  // the same as BSTR variants
 
   static int32_t Integer(int32_t i) { return static_cast<int32_t>((int64_t{i} * 13) % kGroups); }
   // A distinct number per line, in no order (7919 is prime to the line count).
@@ -89,9 +89,68 @@ struct TData {
       Texts1.push_back(std::string("Покупатель номер "_1251) + std::to_string(k));
       Texts2.push_back(std::string("Товар "_1251) + std::to_string(k) + " склад");
     }
-    for (const std::string& text : Texts1) Strings1.emplace_back(text);
-    for (const std::string& text : Texts2) Strings2.emplace_back(text);
   }
+};
+
+// ---- Batches of lines whose strings are made fresh before each batch is timed. --------------
+//
+// A host makes the string it passes just before the call, so whoever reads it finds it in the
+// cache. Reading, instead, one of 100 000 strings made long before and spread over megabytes in
+// no order would time memory misses on the input that no contender's own work causes, and add
+// the same large amount to every contender's time. So the strings of each batch of lines are
+// made fresh, untimed, in the form each contender takes (BSTR variants for Morvanix, 1251 texts
+// for SQLite and plain C++), and only the work on the batch is timed; every contender gets the
+// same batches and is timed the same way.
+
+constexpr int32_t kBatchLines = 1000;
+
+// The sum over the batches of [0, count) of the time run(first, end) takes, each after
+// prepare(first, end), untimed; kNoTime when a run fails.
+double TimeBatches(int32_t count, const std::function<void(int32_t, int32_t)>& prepare,
+                   const std::function<bool(int32_t, int32_t)>& run) {
+  double total = 0;
+  for (int32_t first = 0; first < count; first += kBatchLines) {
+    const int32_t end = std::min(count, first + kBatchLines);
+    prepare(first, end);
+    const double ms = Time([&] { return run(first, end); });
+    if (ms == kNoTime) return kNoTime;
+    total += ms;
+  }
+  return total;
+}
+
+// Fresh copies of the strings lines first .. end - 1 hold (or of the probes of look-ups first ..
+// end - 1), in the form of T: TVariant or std::string. At(i) is the copy for line (look-up) i.
+template <class T>
+class TFreshStrings {
+ public:
+  explicit TFreshStrings(const TData& data) : Data(data) {}
+  void Lines(int32_t first, int32_t end) {
+    Make(first, end, [](int32_t i) { return TData::String1(i); },
+         [](int32_t i) { return TData::String2(i); });
+  }
+  void Probes(int32_t first, int32_t end) {
+    Make(first, end, [](int32_t k) { return TData::String1(TData::ProbeLine(k)); },
+         [](int32_t k) { return TData::String2(TData::ProbeLine(k)); });
+  }
+  const T& At1(int32_t i) const { return Strings1[static_cast<size_t>(i - First)]; }
+  const T& At2(int32_t i) const { return Strings2[static_cast<size_t>(i - First)]; }
+
+ private:
+  template <class TPick1, class TPick2>
+  void Make(int32_t first, int32_t end, TPick1 pick1, TPick2 pick2) {
+    First = first;
+    Strings1.clear();
+    Strings2.clear();
+    for (int32_t i = first; i < end; ++i) {
+      Strings1.emplace_back(std::string_view(Data.Texts1[static_cast<size_t>(pick1(i))]));
+      Strings2.emplace_back(std::string_view(Data.Texts2[static_cast<size_t>(pick2(i))]));
+    }
+  }
+
+  const TData& Data;
+  int32_t First = 0;
+  std::vector<T> Strings1, Strings2;
 };
 
 // A variant that refers to a value owned elsewhere (never cleared).
@@ -185,17 +244,20 @@ void BenchEngine(const TData& data) {
   TColumn& string2 = table->ColumnAt(table->AddColumn("Строка2"_1251, 2));
   TColumn& date = table->ColumnAt(table->AddColumn("Дата"_1251, 4));
 
-  RowFor(kFill).Engine = Time([&] {
-    for (int32_t i = 0; i < kLines; ++i) {
-      const int32_t line = table->AddLine();
-      SetVariant(*table, line, integer, IntegerVariant(TData::Integer(i)));
-      SetVariant(*table, line, number, NumberVariant(TData::Number(i)));
-      SetVariant(*table, line, string1, data.Strings1[TData::String1(i)].Get());
-      SetVariant(*table, line, string2, data.Strings2[TData::String2(i)].Get());
-      SetVariant(*table, line, date, DateVariant(TData::Day(i)));
-    }
-    return true;
-  });
+  TFreshStrings<TVariant> fresh(data);
+  RowFor(kFill).Engine = TimeBatches(
+      kLines, [&](int32_t first, int32_t end) { fresh.Lines(first, end); },
+      [&](int32_t first, int32_t end) {
+        for (int32_t i = first; i < end; ++i) {
+          const int32_t line = table->AddLine();
+          SetVariant(*table, line, integer, IntegerVariant(TData::Integer(i)));
+          SetVariant(*table, line, number, NumberVariant(TData::Number(i)));
+          SetVariant(*table, line, string1, fresh.At1(i).Get());
+          SetVariant(*table, line, string2, fresh.At2(i).Get());
+          SetVariant(*table, line, date, DateVariant(TData::Day(i)));
+        }
+        return true;
+      });
   uint64_t cells = table->LineListBytes();
   for (int32_t i = 0; i < table->ColumnCount(); ++i) cells += ListBytes(table->ColumnAt(i));
   RowFor(kBytesCells, true).Engine = static_cast<double>(cells) / kLines;
@@ -213,13 +275,13 @@ void BenchEngine(const TData& data) {
   RowFor(kBytesIndexNumber, true).Engine = static_cast<double>(IndexMemoryBytes(number)) / kLines;
 
   int32_t missed = 0;
-  RowFor(kFindString).Engine = Time([&] {
-    for (int32_t k = 0; k < kLookups; ++k) {
-      const VARIANT& probe = data.Strings1[TData::String1(TData::ProbeLine(k))].Get();
-      missed += FindByVariant(*table, string1, probe, nullptr, nullptr) < 0;
-    }
-    return true;
-  });
+  RowFor(kFindString).Engine = TimeBatches(
+      kLookups, [&](int32_t first, int32_t end) { fresh.Probes(first, end); },
+      [&](int32_t first, int32_t end) {
+        for (int32_t k = first; k < end; ++k)
+          missed += FindByVariant(*table, string1, fresh.At1(k).Get(), nullptr, nullptr) < 0;
+        return true;
+      });
   RowFor(kFindNumber).Engine = Time([&] {
     for (int32_t k = 0; k < kLookups; ++k) {
       const VARIANT probe = NumberVariant(TData::Number(TData::ProbeLine(k)));
@@ -347,18 +409,21 @@ void BenchMembers(const TData& data) {
 
   TParams newLineParams(1);
   newLineParams.Put(0, TVariant().Get());
-  RowFor(kFill).Members = Time([&] {
+  TFreshStrings<TVariant> fresh(data);
+  RowFor(kFill).Members = TimeBatches(
+      kLines, [&](int32_t first, int32_t end) { fresh.Lines(first, end); },
+      [&](int32_t first, int32_t end) {
     bool ok = true;
     VARIANT value;
-    for (int32_t i = 0; i < kLines; ++i) {
+    for (int32_t i = first; i < end; ++i) {
       ok &= table->CallFunction(newLine, result.Out(), &newLineParams) == S_OK;
       value = IntegerVariant(TData::Integer(i));
       ok &= table->WriteProperty(integer, &value) == S_OK;
       value = NumberVariant(TData::Number(i));
       ok &= table->WriteProperty(number, &value) == S_OK;
-      value = data.Strings1[TData::String1(i)].Get();
+      value = fresh.At1(i).Get();
       ok &= table->WriteProperty(string1, &value) == S_OK;
-      value = data.Strings2[TData::String2(i)].Get();
+      value = fresh.At2(i).Get();
       ok &= table->WriteProperty(string2, &value) == S_OK;
       value = DateVariant(TData::Day(i));
       ok &= table->WriteProperty(date, &value) == S_OK;
@@ -370,26 +435,38 @@ void BenchMembers(const TData& data) {
   RowFor(kIndexString).Members = Time([&] { return table.Call(index, {"Строка1"_1251, 1}, result); });
   RowFor(kIndexNumber).Members = Time([&] { return table.Call(index, {"Число"_1251, 1}, result); });
 
+  // The host fills the arguments of each call before making it; that is not the component's
+  // work, so each batch's arguments are put in their arrays before the batch is timed.
   const long findValue = table.Method("НайтиЗначение"_1251);
-  TParams findParams(2);
+  std::vector<std::unique_ptr<TParams>> findParams;
+  for (int32_t k = 0; k < kBatchLines; ++k) findParams.push_back(std::make_unique<TParams>(2));
+  auto lookups = [&](const TVariant& column, const std::function<VARIANT(int32_t)>& probe,
+                     const std::function<void(int32_t, int32_t)>& prepare) {
+    return TimeBatches(
+        kLookups,
+        [&](int32_t first, int32_t end) {
+          prepare(first, end);
+          for (int32_t k = first; k < end; ++k) {
+            findParams[static_cast<size_t>(k - first)]->Put(0, column.Get());
+            findParams[static_cast<size_t>(k - first)]->Put(1, probe(k));
+          }
+        },
+        [&](int32_t first, int32_t end) {
+          for (int32_t k = first; k < end; ++k) {
+            if (table->CallFunction(findValue, result.Out(), &*findParams[static_cast<size_t>(k - first)]) != S_OK)
+              return false;
+          }
+          return true;
+        });
+  };
   const TVariant stringColumn("Строка1"_1251);
   const TVariant numberColumn("Число"_1251);
-  auto lookups = [&](const TVariant& column, const std::function<VARIANT(int32_t)>& probe) {
-    findParams.Put(0, column.Get());
-    return Time([&] {
-      for (int32_t k = 0; k < kLookups; ++k) {
-        findParams.Put(1, probe(k));
-        if (table->CallFunction(findValue, result.Out(), &findParams) != S_OK) return false;
-      }
-      return true;
-    });
-  };
-  RowFor(kFindString).Members = lookups(stringColumn, [&](int32_t k) {
-    return data.Strings1[TData::String1(TData::ProbeLine(k))].Get();
-  });
-  RowFor(kFindNumber).Members = lookups(numberColumn, [&](int32_t k) {
-    return NumberVariant(TData::Number(TData::ProbeLine(k)));
-  });
+  RowFor(kFindString).Members = lookups(
+      stringColumn, [&](int32_t k) { return fresh.At1(k).Get(); },
+      [&](int32_t first, int32_t end) { fresh.Probes(first, end); });
+  RowFor(kFindNumber).Members = lookups(
+      numberColumn, [&](int32_t k) { return NumberVariant(TData::Number(TData::ProbeLine(k))); },
+      [](int32_t, int32_t) {});
 
   const long getValue = table.Method("ПолучитьЗначение"_1251);
   TParams getParams(2);
@@ -459,22 +536,30 @@ void BenchSqlite(const TData& data) {
   TSqlite db;
   db.Exec("CREATE TABLE t(i INTEGER, n REAL, s1 TEXT, s2 TEXT, d INTEGER)");
   const sqlite3_int64 empty = sqlite3_memory_used();
-  RowFor(kFill).Sqlite = Time([&] {
-    sqlite3_stmt* insert = db.Prepare("INSERT INTO t VALUES(?, ?, ?, ?, ?)");
-    db.Exec("BEGIN");
-    for (int32_t i = 0; i < kLines; ++i) {
-      sqlite3_bind_int(insert, 1, TData::Integer(i));
-      sqlite3_bind_double(insert, 2, TData::Number(i));
-      BindText(insert, 3, data.Texts1[TData::String1(i)]);
-      BindText(insert, 4, data.Texts2[TData::String2(i)]);
-      sqlite3_bind_int(insert, 5, TData::Day(i));
-      sqlite3_step(insert);
-      sqlite3_reset(insert);
-    }
-    db.Exec("COMMIT");
-    sqlite3_finalize(insert);
-    return true;
-  });
+  TFreshStrings<std::string> fresh(data);
+  sqlite3_stmt* insert = nullptr;
+  RowFor(kFill).Sqlite = TimeBatches(
+      kLines, [&](int32_t first, int32_t end) { fresh.Lines(first, end); },
+      [&](int32_t first, int32_t end) {
+        if (first == 0) {
+          insert = db.Prepare("INSERT INTO t VALUES(?, ?, ?, ?, ?)");
+          db.Exec("BEGIN");
+        }
+        for (int32_t i = first; i < end; ++i) {
+          sqlite3_bind_int(insert, 1, TData::Integer(i));
+          sqlite3_bind_double(insert, 2, TData::Number(i));
+          BindText(insert, 3, fresh.At1(i));
+          BindText(insert, 4, fresh.At2(i));
+          sqlite3_bind_int(insert, 5, TData::Day(i));
+          sqlite3_step(insert);
+          sqlite3_reset(insert);
+        }
+        if (end == kLines) {
+          db.Exec("COMMIT");
+          sqlite3_finalize(insert);
+        }
+        return true;
+      });
   const sqlite3_int64 filled = sqlite3_memory_used();
   RowFor(kBytesCells, true).Sqlite = static_cast<double>(filled - empty) / kLines;
   RowFor(kIndexString).Sqlite = Time([&] { return db.Exec("CREATE INDEX t_s1 ON t(s1)"); });
@@ -485,10 +570,12 @@ void BenchSqlite(const TData& data) {
       static_cast<double>(sqlite3_memory_used() - indexed) / kLines;
 
   int32_t missed = 0;
-  auto lookups = [&](const char* sql, const std::function<void(sqlite3_stmt*, int32_t)>& bind) {
+  auto lookups = [&](const char* sql, const std::function<void(sqlite3_stmt*, int32_t)>& bind,
+                     const std::function<void(int32_t, int32_t)>& prepare =
+                         [](int32_t, int32_t) {}) {
     sqlite3_stmt* find = db.Prepare(sql);
-    const double ms = Time([&] {
-      for (int32_t k = 0; k < kLookups; ++k) {
+    const double ms = TimeBatches(kLookups, prepare, [&](int32_t first, int32_t end) {
+      for (int32_t k = first; k < end; ++k) {
         bind(find, k);
         missed += sqlite3_step(find) != SQLITE_ROW;
         sqlite3_reset(find);
@@ -498,10 +585,10 @@ void BenchSqlite(const TData& data) {
     sqlite3_finalize(find);
     return ms;
   };
-  RowFor(kFindString).Sqlite =
-      lookups("SELECT rowid FROM t WHERE s1 = ? LIMIT 1", [&](sqlite3_stmt* find, int32_t k) {
-        BindText(find, 1, data.Texts1[TData::String1(TData::ProbeLine(k))]);
-      });
+  RowFor(kFindString).Sqlite = lookups(
+      "SELECT rowid FROM t WHERE s1 = ? LIMIT 1",
+      [&](sqlite3_stmt* find, int32_t k) { BindText(find, 1, fresh.At1(k)); },
+      [&](int32_t first, int32_t end) { fresh.Probes(first, end); });
   RowFor(kFindNumber).Sqlite =
       lookups("SELECT rowid FROM t WHERE n = ? LIMIT 1", [&](sqlite3_stmt* find, int32_t k) {
         sqlite3_bind_double(find, 1, TData::Number(TData::ProbeLine(k)));
@@ -569,34 +656,44 @@ template <class K>
 using TMultiMap = std::unordered_multimap<K, uint32_t, std::hash<K>, std::equal_to<K>,
                                           TCounting<std::pair<const K, uint32_t>>>;
 
+// Hashes std::string keys and looks them up by std::string_view alike.
+struct TTextHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+};
+
 void BenchPlain(const TData& data) {
   struct TColumns {
     TVector<int32_t> Integer, Day;
     TVector<double> Number;
     TVector<uint32_t> String1, String2;  // into the interned strings
-    TVector<std::string_view> Strings;   // the interned strings
-    std::unordered_map<std::string_view, uint32_t, std::hash<std::string_view>,
-                       std::equal_to<std::string_view>,
-                       TCounting<std::pair<const std::string_view, uint32_t>>>
+    TVector<std::string_view> Strings;   // the interned strings, kept by Interned's keys
+    std::unordered_map<std::string, uint32_t, TTextHash, std::equal_to<>,
+                       TCounting<std::pair<const std::string, uint32_t>>>
         Interned;
-    uint32_t Intern(const std::string& text) {
-      auto [at, added] = Interned.try_emplace(text, static_cast<uint32_t>(Strings.size()));
-      if (added) Strings.push_back(text);
-      return at->second;
+    uint32_t Intern(std::string_view text) {
+      const auto found = Interned.find(text);
+      if (found != Interned.end()) return found->second;
+      const auto id = static_cast<uint32_t>(Strings.size());
+      Strings.push_back(Interned.emplace(std::string(text), id).first->first);
+      return id;
     }
   } t;
 
   PlainBytes = 0;
-  RowFor(kFill).Plain = Time([&] {
-    for (int32_t i = 0; i < kLines; ++i) {
-      t.Integer.push_back(TData::Integer(i));
-      t.Number.push_back(TData::Number(i));
-      t.String1.push_back(t.Intern(data.Texts1[TData::String1(i)]));
-      t.String2.push_back(t.Intern(data.Texts2[TData::String2(i)]));
-      t.Day.push_back(TData::Day(i));
-    }
-    return true;
-  });
+  TFreshStrings<std::string> fresh(data);
+  RowFor(kFill).Plain = TimeBatches(
+      kLines, [&](int32_t first, int32_t end) { fresh.Lines(first, end); },
+      [&](int32_t first, int32_t end) {
+        for (int32_t i = first; i < end; ++i) {
+          t.Integer.push_back(TData::Integer(i));
+          t.Number.push_back(TData::Number(i));
+          t.String1.push_back(t.Intern(fresh.At1(i)));
+          t.String2.push_back(t.Intern(fresh.At2(i)));
+          t.Day.push_back(TData::Day(i));
+        }
+        return true;
+      });
   RowFor(kBytesCells, true).Plain = static_cast<double>(PlainBytes) / kLines;
 
   TMultiMap<std::string_view> byString;
@@ -615,13 +712,15 @@ void BenchPlain(const TData& data) {
   RowFor(kBytesIndexNumber, true).Plain = static_cast<double>(PlainBytes - before) / kLines;
 
   uint64_t seen = 0;
-  RowFor(kFindString).Plain = Time([&] {
-    for (int32_t k = 0; k < kLookups; ++k) {
-      auto at = byString.find(data.Texts1[TData::String1(TData::ProbeLine(k))]);
-      if (at != byString.end()) seen += at->second;
-    }
-    return true;
-  });
+  RowFor(kFindString).Plain = TimeBatches(
+      kLookups, [&](int32_t first, int32_t end) { fresh.Probes(first, end); },
+      [&](int32_t first, int32_t end) {
+        for (int32_t k = first; k < end; ++k) {
+          auto at = byString.find(std::string_view(fresh.At1(k)));
+          if (at != byString.end()) seen += at->second;
+        }
+        return true;
+      });
   RowFor(kFindNumber).Plain = Time([&] {
     for (int32_t k = 0; k < kLookups; ++k) {
       auto at = byNumber.find(TData::Number(TData::ProbeLine(k)));
