@@ -229,6 +229,7 @@ const char* const kBytesCells = "bytes: cells + line maps";
 const char* const kBytesPool = "bytes: string pool";
 const char* const kBytesIndexString = "bytes: index, string";
 const char* const kBytesIndexNumber = "bytes: index, number";
+const char* const kFillObject = "fill, object column";
 
 // ---- Morvanix through the engine. ------------------------------------------------------------
 
@@ -296,6 +297,22 @@ void BenchEngine(const TData& data) {
     return true;
   });
   if (missed != 0) std::printf("engine: %d look-ups found nothing\n", missed);
+
+  // An object column holds any value: per line the first string and the number, one after the
+  // other, each kept once by the value manager.
+  TColumn& object = table->ColumnAt(table->AddColumn("Объект"_1251, 3));
+  RowFor(kFillObject).Engine = TimeBatches(
+      kLines, [&](int32_t first, int32_t end) { fresh.Lines(first, end); },
+      [&](int32_t first, int32_t end) {
+        for (int32_t i = first; i < end; ++i) {
+          if (i % 2 == 0) {
+            SetVariant(*table, i, object, fresh.At1(i).Get());
+          } else {
+            SetVariant(*table, i, object, NumberVariant(TData::Number(i)));
+          }
+        }
+        return true;
+      });
   table->Destroy();
 }
 
@@ -593,6 +610,25 @@ void BenchSqlite(const TData& data) {
       lookups("SELECT rowid FROM t WHERE n = ? LIMIT 1", [&](sqlite3_stmt* find, int32_t k) {
         sqlite3_bind_double(find, 1, TData::Number(TData::ProbeLine(k)));
       });
+  db.Exec("CREATE TABLE o(v)");
+  sqlite3_stmt* insertObject = db.Prepare("INSERT INTO o VALUES(?)");
+  db.Exec("BEGIN");
+  RowFor(kFillObject).Sqlite = TimeBatches(
+      kLines, [&](int32_t first, int32_t end) { fresh.Lines(first, end); },
+      [&](int32_t first, int32_t end) {
+        for (int32_t i = first; i < end; ++i) {
+          if (i % 2 == 0) {
+            BindText(insertObject, 1, fresh.At1(i));
+          } else {
+            sqlite3_bind_double(insertObject, 1, TData::Number(i));
+          }
+          sqlite3_step(insertObject);
+          sqlite3_reset(insertObject);
+        }
+        return true;
+      });
+  db.Exec("COMMIT");
+  sqlite3_finalize(insertObject);
   RowFor(kGetValue).Sqlite =
       lookups("SELECT s2 FROM t WHERE rowid = ?", [&](sqlite3_stmt* find, int32_t k) {
         sqlite3_bind_int(find, 1, TData::ProbeLine(k) + 1);

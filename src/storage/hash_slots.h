@@ -59,25 +59,29 @@ class THashSlots {
   // grow.
   template <class THashOf, class TMoved>
   void Reserve(THashOf hashOf, TMoved moved) {
-    if ((static_cast<uint64_t>(Filled) + 1) * 4 <= static_cast<uint64_t>(Capacity) * 3) return;
+    if (Fits(1)) return;
     const uint32_t capacity = Capacity < 16 ? 16 : Capacity + Capacity / 2;
-    std::unique_ptr<TBaseList> grown = NewSlots(capacity);
-    std::unique_ptr<TBaseList> old = std::move(Slots);
-    const uint32_t* oldData = Data;
-    const uint32_t oldCapacity = Capacity;
-    Slots = std::move(grown);
-    Data = reinterpret_cast<uint32_t*>(Slots->Data());
-    Capacity = capacity;
-    for (uint32_t i = 0; i < oldCapacity; ++i) {
-      const uint32_t entry = oldData[i];
-      if (entry == kEmpty) continue;
-      const uint32_t value = entry & kValueMask;
-      uint32_t slot = Home(hashOf(value));
-      while (Data[slot] != kEmpty)
-        if (++slot == Capacity) slot = 0;
-      Data[slot] = entry;
-      moved(value, slot);
-    }
+    if (!Rehash(capacity, hashOf, moved)) RaiseListOutOfMemory();
+  }
+
+  // Room for more values at once, so that a bulk insertion rehashes no more than this once: true
+  // when they fit, false, changing nothing, when the slots for them cannot be had (Reserve then
+  // still grows step by step). Arguments as for Reserve.
+  template <class THashOf, class TMoved>
+  bool ReserveMany(uint64_t more, THashOf hashOf, TMoved moved) {
+    if (Fits(more)) return true;
+    const uint64_t capacity = (static_cast<uint64_t>(Filled) + more) * 4 / 3 + 1;
+    return capacity <= kMaxCapacity && Rehash(static_cast<uint32_t>(capacity), hashOf, moved);
+  }
+
+  // After a bulk insertion that reserved for more values than came: when fewer than a quarter of
+  // the slots are filled, the values move to slots half filled. Nothing changes when the smaller
+  // slots cannot be had. Arguments as for Reserve.
+  template <class THashOf, class TMoved>
+  void Shrink(THashOf hashOf, TMoved moved) {
+    if (static_cast<uint64_t>(Filled) * 4 >= Capacity || Capacity <= 16) return;
+    const uint32_t capacity = Filled * 2 < 16 ? 16 : Filled * 2;
+    Rehash(capacity, hashOf, moved);
   }
 
   // Empties slot and closes the gap: later values of the same probe path move back, each move
@@ -113,11 +117,40 @@ class THashSlots {
 
  private:
   static constexpr uint32_t kEmpty = 0xFFFFFFFFu;  // kMaxSlotValue + 1 with every tag bit set
+  static constexpr uint64_t kMaxCapacity = INT32_MAX;  // the most elements a typed array holds
   static constexpr uint32_t kValueMask = (1u << 29) - 1;
   static constexpr uint32_t kTagMask = ~kValueMask;
 
-  // capacity empty slots; raises "Недостаточно памяти для списка" when they cannot be had.
+  // capacity empty slots, or null when they cannot be had.
   static std::unique_ptr<TBaseList> NewSlots(uint32_t capacity);
+  // At most three quarters of the slots filled with more values added.
+  bool Fits(uint64_t more) const {
+    return (static_cast<uint64_t>(Filled) + more) * 4 <= static_cast<uint64_t>(Capacity) * 3;
+  }
+  // Every value moved into capacity new slots (at least Filled + 1); false, changing nothing,
+  // when they cannot be had.
+  template <class THashOf, class TMoved>
+  bool Rehash(uint32_t capacity, THashOf hashOf, TMoved moved) {
+    std::unique_ptr<TBaseList> fresh = NewSlots(capacity);
+    if (!fresh) return false;
+    std::unique_ptr<TBaseList> old = std::move(Slots);
+    const uint32_t* oldData = Data;
+    const uint32_t oldCapacity = Capacity;
+    Slots = std::move(fresh);
+    Data = reinterpret_cast<uint32_t*>(Slots->Data());
+    Capacity = capacity;
+    for (uint32_t i = 0; i < oldCapacity; ++i) {
+      const uint32_t entry = oldData[i];
+      if (entry == kEmpty) continue;
+      const uint32_t value = entry & kValueMask;
+      uint32_t slot = Home(hashOf(value));
+      while (Data[slot] != kEmpty)
+        if (++slot == Capacity) slot = 0;
+      Data[slot] = entry;
+      moved(value, slot);
+    }
+    return true;
+  }
   static uint32_t Tag(uint32_t hash) { return hash << 29; }
   // The first slot of hash's probe path: hash scaled onto the slots, so any capacity will do.
   uint32_t Home(uint32_t hash) const {

@@ -67,8 +67,7 @@ void BuildIndex(TValueTable& table, TColumn& column) {
   if (made) column.Index = std::make_unique<TValueIndex>();
   TValueIndex& index = *column.Index;
   try {
-    index.Reserve(column, column.GetCount() - std::min(column.GetCount(), index.RowCount()));
-    while (index.RowCount() < column.GetCount()) index.Append(column);
+    index.AppendAll(column);
   } catch (...) {
     // A new index that could not be built goes again; an older one keeps the rows it has, and a
     // later extension goes on from there.

@@ -53,6 +53,17 @@ void TValueIndex::Append(const TBaseList& column) {
   LinkNewest(column, row);
 }
 
+void TValueIndex::AppendAll(const TBaseList& column) {
+  if (column.GetCount() <= RowCount()) return;
+  const uint32_t rows = column.GetCount() - RowCount();
+  Reserve(column, rows);
+  auto hashOf = [&](uint32_t row) { return RowHash(column, row); };
+  auto moved = [this](uint32_t row, uint32_t slot) { SlotMoved(row, slot); };
+  const bool presized = rows > 1 && Values.ReserveMany(rows, hashOf, moved);
+  while (RowCount() < column.GetCount()) Append(column);
+  if (presized) Values.Shrink(hashOf, moved);
+}
+
 void TValueIndex::Relink(const TBaseList& column, uint32_t row) {
   // Unlinked first: row's cell no longer holds its old value, so no rehash may ask it for a hash
   // while it is still some value's newest row.

@@ -32,6 +32,11 @@ class TValueIndex {
   void Reserve(const TBaseList& column, uint32_t rows);
   // Indexes row RowCount (its cell holds its value) as the newest of its value.
   void Append(const TBaseList& column);
+  // Appends every row of column not indexed yet. With many rows the hash table is sized for all
+  // of them at once and trimmed afterwards when fewer values came, rather than grown step by
+  // step; when that much room cannot be had it grows step by step. Raises as Reserve, with the
+  // rows indexed so far kept.
+  void AppendAll(const TBaseList& column);
   // Moves indexed row, whose cell now holds another value or the same, to the newest end of its
   // value's chain. Cannot fail when Reserve(column, 0) ran before the cell was written; otherwise
   // growth that cannot be had raises with row unlinked, and the index must be dropped.

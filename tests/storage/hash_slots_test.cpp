@@ -100,5 +100,55 @@ TEST(HashSlots, ValuesKeepTheirKeysThroughGrowthAndReplacement) {
   EXPECT_EQ(slots.MemoryBytes(), 0u);
 }
 
+// A bulk insertion: room for many values at once, then the values, then the slots trimmed to what
+// came. No value moves while they are added, and afterwards each is where its owner was told.
+TEST(HashSlots, RoomForManyValuesAtOnceThenTrimmedToThoseThatCame) {
+  struct Case {
+    uint32_t (*Hash)(uint32_t);
+    uint32_t Reserved, Added;
+    bool Trimmed;
+  };
+  const Case cases[] = {
+      {Spread, 10000, 10000, false},  // as many came as were expected
+      {Spread, 10000, 100, true},     // few came: the slots shrink
+      {LastSlot, 300, 20, true},      // paths that wrap around, moved into smaller slots
+      {TwoHomes, 300, 300, false},
+  };
+  for (const Case& c : cases) {
+    TOwner owner{{}, c.Hash, {}};
+    THashSlots slots;
+    owner.Add(slots, 1);  // one value before the bulk (the bulk keys are multiples of 3)
+    auto hashOf = [&](uint32_t v) { return owner.HashOf(v); };
+    auto moved = [&](uint32_t v, uint32_t slot) { owner.SlotOf[v] = slot; };
+    ASSERT_TRUE(slots.ReserveMany(c.Reserved, hashOf, moved));
+    const uint64_t reservedBytes = slots.MemoryBytes();
+    for (uint32_t key = 0; key < c.Added; ++key) owner.Add(slots, key * 3);
+    EXPECT_EQ(slots.MemoryBytes(), reservedBytes) << c.Reserved << " " << c.Added;
+    slots.Shrink(hashOf, moved);
+    EXPECT_EQ(slots.MemoryBytes() < reservedBytes, c.Trimmed) << c.Reserved << " " << c.Added;
+    EXPECT_EQ(slots.Count(), c.Added + 1);
+    for (uint32_t v = 0; v < owner.Keys.size(); ++v) {
+      const uint32_t slot = owner.Find(slots, owner.Keys[v]);
+      ASSERT_FALSE(slots.IsEmpty(slot));
+      ASSERT_EQ(slots.ValueAt(slot), v);
+      ASSERT_EQ(owner.SlotOf[v], slot);
+    }
+    owner.Add(slots, 1000001);  // and the trimmed slots grow again as usual
+    EXPECT_FALSE(slots.IsEmpty(owner.Find(slots, 1000001)));
+  }
+}
+
+TEST(HashSlots, RoomForMoreValuesThanSlotsCanHoldIsRefusedWithNothingChanged) {
+  TOwner owner{{}, Spread, {}};
+  THashSlots slots;
+  for (uint32_t key = 0; key < 10; ++key) owner.Add(slots, key);
+  const uint64_t bytes = slots.MemoryBytes();
+  auto hashOf = [&](uint32_t v) { return owner.HashOf(v); };
+  auto moved = [&](uint32_t v, uint32_t slot) { owner.SlotOf[v] = slot; };
+  EXPECT_FALSE(slots.ReserveMany(uint64_t{1} << 40, hashOf, moved));
+  EXPECT_EQ(slots.MemoryBytes(), bytes);
+  for (uint32_t key = 0; key < 10; ++key) EXPECT_FALSE(slots.IsEmpty(owner.Find(slots, key)));
+}
+
 }  // namespace
 }  // namespace morvanix

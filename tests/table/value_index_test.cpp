@@ -24,6 +24,14 @@ class TModel {
     Index.Append(Column);
     Chains[value].push_back(static_cast<uint32_t>(Column.GetCount() - 1));
   }
+  // Cells appended first and indexed afterwards, all at once, as an index is built.
+  void AppendAll(const std::vector<TCell>& values) {
+    for (const TCell& value : values) {
+      Column.Add(&value);
+      Chains[value].push_back(static_cast<uint32_t>(Column.GetCount() - 1));
+    }
+    Index.AppendAll(Column);
+  }
   void Write(uint32_t row, TCell value) {
     Index.Reserve(Column, 0);  // before the cell changes, as the table's writers do
     TCell old;
@@ -83,6 +91,26 @@ TEST(ValueIndex, ChainsAnswerNewestFirstThroughAppendsAndRewrites) {
   }
 }
 
+// Rows indexed in bulk, into an empty index and into one that has rows, with few values (the
+// slots sized for every row are trimmed) and with a value per row; rewrites go on from there.
+TEST(ValueIndex, RowsIndexedAllAtOnceChainAsWhenAppendedOneByOne) {
+  for (int distinct : {1, 7, 5000}) {
+    for (int before : {0, 40}) {
+      TModel<double> model;
+      for (int k = 0; k < before; ++k) model.Append(NumberOf(k % distinct));
+      std::vector<double> values;
+      for (int k = 0; k < 5000; ++k) values.push_back(NumberOf((k * 7919) % distinct));
+      model.AppendAll(values);
+      model.Check(NumberOf(distinct + 1));
+      std::mt19937 random(static_cast<uint32_t>(distinct));
+      for (int step = 0; step < 500; ++step)
+        model.Write(static_cast<uint32_t>(random() % model.Rows()),
+                    NumberOf(static_cast<int>(random() % (distinct + 3))));
+      model.Check(NumberOf(distinct + 4));
+    }
+  }
+}
+
 TEST(ValueIndex, RewritingARowWithItsOwnValueMakesItTheNewest) {
   TModel<int32_t> model;
   for (int32_t value : {5, 5, 5, 6}) model.Append(value);
@@ -100,6 +128,16 @@ TEST(ValueIndex, MemoryIsEightBytesARowAndTheSlotsOfTheValues) {
   while (index.RowCount() < column.GetCount()) index.Append(column);
   EXPECT_GE(index.MemoryBytes(), 8000u + 1000u * 4 * 4 / 3);
   EXPECT_LE(index.MemoryBytes(), 8000u + 1000u * 4 * 2);
+
+  // Indexed all at once with ten values: the slots end trimmed to what the values need.
+  TBaseList few(4);
+  TValueIndex bulk;
+  for (int32_t row = 0; row < 100000; ++row) {
+    const int32_t value = row % 10;
+    few.Add(&value);
+  }
+  bulk.AppendAll(few);
+  EXPECT_LE(bulk.MemoryBytes(), 800000u * 5 / 4 + 16 * 4 + 10 * 4 * 2);
 }
 
 }  // namespace
