@@ -3,6 +3,7 @@
 // 32-bit hashes of the keys of hash tables (storage/hash_slots.h): every bit of the key reaches
 // the high bits, which pick a key's first slot, and the low bits, which the slots keep beside it.
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -29,5 +30,8 @@ inline uint32_t HashWord32(uint32_t key) {
 // The hash of text after case folding with the 1251 case table, so that texts equal without
 // regard to case hash alike.
 uint32_t HashFoldedText(std::string_view text);
+
+// The hash of bytes exactly as they are.
+uint32_t HashBytes(const void* bytes, size_t size);
 
 }  // namespace morvanix

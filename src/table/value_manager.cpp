@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "bridge/host_value_bridge.h"
 #include "platform/collation.h"
@@ -17,7 +18,7 @@
 #include "platform/variant_convert.h"
 #include "platform/variant_value.h"
 #include "platform/wide_text.h"
-#include "storage/md5.h"
+#include "storage/key_hash.h"
 #include "storage/string_utils.h"
 #include "table/value_conversions.h"
 
@@ -82,7 +83,7 @@ int Sign(int value) { return (value > 0) - (value < 0); }
 
 }  // namespace
 
-TManagerVal::TManagerVal() : Tree(NodeFactory<TSearchObject>(), kMD5Size) {}
+TManagerVal::TManagerVal() = default;
 
 TManagerVal::~TManagerVal() {
   try {
@@ -105,21 +106,15 @@ TSearchObject* TManagerVal::Intern(const void* bytes, int32_t len) {
       ((kind == kValueString || kind == kValueHost) && data[len - 1] != 0))
     throw EError("Неверная длина значения"_1251);
 
-  uint8_t digest[kMD5Size];
-  MD5Buffer(data, len, digest);
-  TSearchItem* item = nullptr;
-  if (Tree.AddKey(digest, item)) {
-    auto* fresh = static_cast<TSearchObject*>(item);
-    fresh->Id = FirstId + static_cast<uint32_t>(Nodes.size());
-    Nodes.push_back(fresh);
-  }
-  auto* node = static_cast<TSearchObject*>(item);
+  const uint32_t hash = HashBytes(data, static_cast<size_t>(len));
+  const uint32_t slot = Slots.Count() != 0 ? FindSlot(data, len, hash) : 0;
+  TSearchObject* node = Slots.Count() != 0 && !Slots.IsEmpty(slot)
+                            ? Nodes[Slots.ValueAt(slot)].get()
+                            : AddNode(data, len, hash);
   if (node->DataLen == 0) {
     // A released context node is refilled: its bytes may now stand for another object, so
     // nothing cached about the old one survives.
     ClearCaches(node);
-    node->Data = std::make_unique<uint8_t[]>(static_cast<size_t>(len));
-    std::memcpy(node->Data.get(), data, static_cast<size_t>(len));
     node->DataLen = len;
     node->RefCount = 0;
   }
@@ -127,10 +122,8 @@ TSearchObject* TManagerVal::Intern(const void* bytes, int32_t len) {
     try {
       AddRef(node);
     } catch (...) {
-      if (node->Kind() == kValueContext && node->RefCount == 0) {  // the host refused the first one
-        node->Data.reset();
+      if (node->Kind() == kValueContext && node->RefCount == 0)  // the host refused the first one
         node->DataLen = 0;
-      }
       throw;
     }
   }
@@ -149,12 +142,42 @@ void TManagerVal::Release(TSearchObject* handle) {
     --handle->RefCount;
     return;
   }
-  CBLContext* context = ContextOf(handle);  // read while the bytes still exist
+  CBLContext* context = ContextOf(handle);  // read while the value is live
   handle->RefCount = 0;
-  handle->Data.reset();
-  handle->DataLen = 0;
+  handle->DataLen = 0;  // the bytes stay as the node's key
   ClearCaches(handle);
   HostContextDecrRef(context);
+}
+
+uint32_t TManagerVal::FindSlot(const uint8_t* data, int32_t len, uint32_t hash) const {
+  return Slots.Find(hash, [&](uint32_t at) {
+    const TSearchObject& node = *Nodes[at];
+    return node.KeyLen == len && std::memcmp(node.Data.get(), data, static_cast<size_t>(len)) == 0;
+  });
+}
+
+TSearchObject* TManagerVal::AddNode(const uint8_t* data, int32_t len, uint32_t hash) {
+  if (Nodes.size() > THashSlots::kMaxSlotValue) RaiseListOutOfMemory();
+  std::unique_ptr<TSearchObject> node(new (std::nothrow) TSearchObject);
+  std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[static_cast<size_t>(len)]);
+  if (!node || !bytes) RaiseListOutOfMemory();
+  if (Nodes.size() == Nodes.capacity()) {
+    try {
+      Nodes.reserve(Nodes.size() + Nodes.size() / 2 + 16);
+    } catch (const std::bad_alloc&) {
+      RaiseListOutOfMemory();
+    }
+  }
+  Slots.Reserve([this](uint32_t at) { return Nodes[at]->KeyHash; }, [](uint32_t, uint32_t) {});
+  // Nothing below can fail.
+  std::memcpy(bytes.get(), data, static_cast<size_t>(len));
+  node->Data = std::move(bytes);
+  node->KeyLen = len;
+  node->KeyHash = hash;
+  node->Id = FirstId + static_cast<uint32_t>(Nodes.size());
+  Slots.Fill(FindSlot(data, len, hash), hash, static_cast<uint32_t>(Nodes.size()));
+  Nodes.push_back(std::move(node));
+  return Nodes.back().get();
 }
 
 TSearchObject* TManagerVal::EmptyValue() {
@@ -409,12 +432,12 @@ TSearchObject* TManagerVal::FindLiveContext(std::string_view digits) const {
 
 TSearchObject* TManagerVal::NodeById(uint32_t id) const {
   if (id < FirstId || id - FirstId >= Nodes.size()) return nullptr;
-  return Nodes[static_cast<size_t>(id - FirstId)];
+  return Nodes[static_cast<size_t>(id - FirstId)].get();
 }
 
 bool TManagerVal::HoldsReferences() const {
   return std::any_of(Nodes.begin(), Nodes.end(),
-                     [](const TSearchObject* node) { return node->RefCount != 0; });
+                     [](const auto& node) { return node->RefCount != 0; });
 }
 
 void TManagerVal::WarnOfHeldReferences() {
@@ -430,7 +453,7 @@ void TManagerVal::Reset() {
   // The nodes go before the warning shows: the box is modal, and host code run by its message
   // loop may use the manager again; it must find it empty, and what it makes must stay.
   const bool held = HoldsReferences();
-  Tree.Clear();
+  Slots.Clear();
   FirstId += static_cast<uint32_t>(Nodes.size());
   Nodes.clear();
   Empty = nullptr;

@@ -1,8 +1,8 @@
 #pragma once
 
 // The value manager: every value an object cell holds is kept once, as an interned byte string in a
-// tree keyed by the MD5 of the bytes, and the tree node is the value's handle. Equal values share
-// one node, so cells compare for equality by comparing handles.
+// hash table keyed by the exact bytes, and the value's node is its handle. Equal values share one
+// node, so cells compare for equality by comparing handles; different bytes never share one.
 //
 // Value bytes, first byte the kind:
 //   0 empty    nothing more                                     1 byte
@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "platform/com.h"
-#include "storage/fast_search.h"
+#include "storage/hash_slots.h"
 
 namespace morvanix {
 
@@ -43,12 +43,14 @@ enum EValueKind : uint8_t {
 // The byte length of a kind-5 value: the kind byte and a context pointer.
 inline constexpr int32_t kContextValueSize = 1 + static_cast<int32_t>(sizeof(CBLContext*));
 
-// One interned value: a node of the manager's tree, keyed by the MD5 of Data.
-class TSearchObject : public TSearchItem {
+// One interned value: a node of the manager, keyed by its bytes.
+class TSearchObject {
  public:
   int32_t RefCount = 0;             // references held on a kind-5 value; unused for other kinds
-  std::unique_ptr<uint8_t[]> Data;  // the value bytes
+  std::unique_ptr<uint8_t[]> Data;  // the value bytes, kept as the node's key when released
   int32_t DataLen = 0;              // length of Data; 0 when the value has been released
+  int32_t KeyLen = 0;               // length of Data, released or not
+  uint32_t KeyHash = 0;             // HashBytes of the key
   std::optional<std::string> TextCache;      // cached Presentation of kinds 4 and 5
   int32_t HostType = -1;                     // cached HostTypeCode; -1 = not yet known
   std::optional<std::string> PositionCache;  // cached DocumentPosition
@@ -139,7 +141,7 @@ class TManagerVal {
   TSearchObject* NodeById(uint32_t id) const;
 
   // Nodes made since creation or the last Reset (for tests and diagnostics).
-  int32_t NodeCount() const { return Tree.GetCount(); }
+  int32_t NodeCount() const { return static_cast<int32_t>(Nodes.size()); }
 
  private:
   TSearchObject* FromNumber(double number);
@@ -151,9 +153,16 @@ class TManagerVal {
   static void WarnOfHeldReferences();
   int Rank(TSearchObject* handle);  // the order class of Compare
 
-  TFastSearch Tree;
+  // The slot of the node whose key is the len bytes at data (hash their HashBytes), or the empty
+  // slot where it belongs.
+  uint32_t FindSlot(const uint8_t* data, int32_t len, uint32_t hash) const;
+  // A new node holding a copy of the bytes, its Id the next one, entered in the slot Find gave.
+  // Raises "Недостаточно памяти для списка", with nothing changed, when memory cannot be had.
+  TSearchObject* AddNode(const uint8_t* data, int32_t len, uint32_t hash);
+
+  THashSlots Slots;                     // node positions in Nodes by the hash of their keys
   TSearchObject* Empty = nullptr;       // the cached kind-0 node, or none
-  std::vector<TSearchObject*> Nodes;    // node of Id FirstId + i, for every node of the tree
+  std::vector<std::unique_ptr<TSearchObject>> Nodes;  // node of Id FirstId + i, every node
   uint32_t FirstId = 1;                 // Id of Nodes[0]; Ids start at 1 and are never reused
 };
 

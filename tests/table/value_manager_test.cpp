@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -66,6 +67,30 @@ TEST_F(ValueManagerTest, EqualValuesShareOneHandle) {
   EXPECT_EQ(Of(TVariant()), Manager->EmptyValue());
   EXPECT_EQ(Manager->EmptyValue(), Manager->EmptyValue());
   EXPECT_NE(Of(""), Manager->EmptyValue());  // the empty string is a string
+}
+
+// Values are told apart by all their bytes: near neighbours stay apart, and every value keeps
+// its one handle while the manager grows to hold thousands.
+TEST_F(ValueManagerTest, EveryDistinctValueKeepsItsOwnHandleThroughGrowth) {
+  std::vector<TVariant> values;
+  for (int k = 0; k < 3000; ++k) {
+    const std::string text = std::string("значение "_1251) + std::to_string(k);
+    values.emplace_back(std::string_view(text));
+    values.emplace_back(k * 0.5);
+    values.emplace_back(DateVariant(36526.0 + k));
+  }
+  for (const char* text : {"a", "b", "ab", "ba", "abcdefgh", "abcdefgi", "abcdefghi"})
+    values.emplace_back(text);
+  std::vector<TSearchObject*> handles;
+  for (const TVariant& value : values) handles.push_back(Of(value));
+  const int32_t nodes = Manager->NodeCount();
+  for (size_t i = 0; i < values.size(); ++i) {
+    ASSERT_EQ(Of(values[i]), handles[i]) << i;
+    ASSERT_EQ(Manager->NodeById(handles[i]->Id), handles[i]);
+  }
+  EXPECT_EQ(Manager->NodeCount(), nodes);  // nothing new the second time
+  std::sort(handles.begin(), handles.end());
+  EXPECT_EQ(std::unique(handles.begin(), handles.end()), handles.end());
 }
 
 TEST_F(ValueManagerTest, DatesWithinADayOfTheEpochAreTheEmptyDate) {
