@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "extension/my_object.h"
+#include "host/params_view.h"
 #include "platform/error.h"
 #include "platform/text_1251.h"
 #include "platform/variant_value.h"
@@ -71,9 +72,7 @@ void GetLine(TMyObject& object, SAFEARRAY*, platform::TVariant& result) {
 }
 
 void GetLineByNumber(TMyObject& object, SAFEARRAY* params) {
-  platform::TVariant line;
-  TAddInObject::GetParam(params, 0, line);
-  object.SetCurrentLine(object.LineNumberFromValue(line.Get(), -1));
+  object.SetCurrentLine(object.LineNumberFromValue(TParamsView(params)[0], -1));
 }
 
 void ReadLineNum(TMyObject& object, TProp&, platform::TVariant& value) {

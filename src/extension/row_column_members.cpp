@@ -93,8 +93,7 @@ void DeleteLines(TMyObject& object, SAFEARRAY*) {
 
 void DeleteLine(TMyObject& object, SAFEARRAY* params, platform::TVariant& result) {
   TValueTable& table = *object.GetTable();
-  const int32_t line =
-      object.ExistingLineFromValue(Param(params, 0).Get(), object.GetCurrentLine());
+  const int32_t line = object.ExistingLineFromValue(TParamsView(params)[0], object.GetCurrentLine());
   table.DeleteLine(line - 1);
   result = Integer(line);
   if (object.GetCurrentLine() > table.LineCount()) object.SetCurrentLine(table.LineCount());
@@ -131,13 +130,13 @@ void DeleteColumn(TMyObject& object, SAFEARRAY* params, platform::TVariant& resu
 }
 
 void ColumnName(TMyObject& object, SAFEARRAY* params, platform::TVariant& result) {
-  const TColumn* column = object.ColumnFromValue(Param(params, 0).Get());
+  const TColumn* column = object.ColumnFromValue(TParamsView(params)[0]);
   result = platform::TVariant(std::string_view(column->Name));
 }
 
 void ColumnType(TMyObject& object, SAFEARRAY* params, platform::TVariant& result) {
   result = platform::TVariant(
-      ColumnTypeName(object.ColumnFromValue(Param(params, 0).Get())->ColumnType));
+      ColumnTypeName(object.ColumnFromValue(TParamsView(params)[0])->ColumnType));
 }
 
 void ColumnNum(TMyObject& object, SAFEARRAY* params, platform::TVariant& result) {
@@ -190,26 +189,27 @@ void Clear(TMyObject& object, SAFEARRAY*) { object.ResetObject(); }
 
 void SetValue(TMyObject& object, SAFEARRAY* params) {
   TValueTable& table = *object.GetTable();
-  const platform::TVariant first = Param(params, 0);
-  const bool firstGiven = first.Type() != VT_EMPTY;
+  const TParamsView args(params);
+  const VARIANT& first = args[0];
+  const bool firstGiven = first.vt != VT_EMPTY;
   if (table.LineCount() == 0) {
     // No line can be named: a given line raises the line-number message, none does nothing.
-    if (firstGiven) object.ExistingLineFromValue(first.Get(), 0);
+    if (firstGiven) object.ExistingLineFromValue(first, 0);
     return;
   }
-  const int32_t from = object.ExistingLineFromValue(first.Get(), 1);
-  const int32_t to = object.ExistingLineFromValue(Param(params, 3).Get(),
-                                                  firstGiven ? from : table.LineCount());
+  const int32_t from = object.ExistingLineFromValue(first, 1);
+  const int32_t to =
+      object.ExistingLineFromValue(args[3], firstGiven ? from : table.LineCount());
   if (to < from) {
     throw EError(platform::FormatText("Неверный интервал строк: %d - %d"_1251, from, to));
   }
 
   TBaseList positions(4);
-  object.ColumnListFromValue(Param(params, 1).Get(), positions);
-  const platform::TVariant value = Param(params, 2);
+  object.ColumnListFromValue(args[1], positions);
+  const VARIANT& value = args[2];
   for (uint32_t i = 0; i < positions.GetCount(); ++i) {
     TColumn& column = table.ColumnAt(positions.GetInt(i));
-    for (int32_t line = from; line <= to; ++line) SetVariant(table, line - 1, column, value.Get());
+    for (int32_t line = from; line <= to; ++line) SetVariant(table, line - 1, column, value);
   }
 }
 
@@ -222,17 +222,17 @@ void GetValue(TMyObject& object, SAFEARRAY* params, platform::TVariant& result) 
 
 void Set(TMyObject& object, SAFEARRAY* params) {
   const int32_t line = CurrentLineOf(object);
+  const TParamsView args(params);
   TBaseList positions(4);
-  object.ColumnListFromValue(Param(params, 0).Get(), positions);
-  const platform::TVariant value = Param(params, 1);
+  object.ColumnListFromValue(args[0], positions);
   TValueTable& table = *object.GetTable();
   for (uint32_t i = 0; i < positions.GetCount(); ++i)
-    SetVariant(table, line - 1, table.ColumnAt(positions.GetInt(i)), value.Get());
+    SetVariant(table, line - 1, table.ColumnAt(positions.GetInt(i)), args[1]);
 }
 
 void Get(TMyObject& object, SAFEARRAY* params, platform::TVariant& result) {
   const int32_t line = CurrentLineOf(object);
-  const TColumn* column = object.ColumnFromValue(Param(params, 0).Get());
+  const TColumn* column = object.ColumnFromValue(TParamsView(params)[0]);
   GetVariant(*object.GetTable(), line - 1, *column, result.Out());
 }
 
