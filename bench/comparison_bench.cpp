@@ -28,6 +28,7 @@
 #include "host/extension_protocol.h"
 #include "host_session.h"
 #include "linked_component.h"
+#include "value_library_binding.h"
 #include "platform/com.h"
 #include "platform/text_1251.h"
 #include "platform/variant_value.h"
@@ -840,6 +841,7 @@ int main(int argc, char** argv) {
               "date\n",
               kLines, kGroups, kDistinctStrings);
   const TData data;
+  testhost::LoadValueLibraryModules();  // the host has its value library before the component
   LibraryStart();
   if (wanted("engine")) BenchEngine(data);
   if (wanted("members")) BenchMembers(data);

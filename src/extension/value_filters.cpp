@@ -10,6 +10,7 @@
 #include "extension/my_object.h"
 #include "host/collection_readers.h"
 #include "host/host_probe.h"
+#include "host/params_view.h"
 #include "platform/error.h"
 #include "platform/text_1251.h"
 #include "platform/text_format.h"
@@ -31,9 +32,10 @@ constexpr std::string_view kValueTableType = "ТаблицаЗначений"_12
 
 // The host type name of value when it is a host value list or value table, else empty.
 std::string ValueSetType(const VARIANT& value) {
+  if (value.vt != VT_DISPATCH) return {};
   std::string name;
   HostTypeOf(value, &name);
-  if (value.vt != VT_DISPATCH || (name != kValueListType && name != kValueTableType)) return {};
+  if (name != kValueListType && name != kValueTableType) return {};
   return name;
 }
 
@@ -62,8 +64,9 @@ void DropRepeatedLines(TBaseList& lines) {
 bool IsHostValueSet(const VARIANT& value) { return !ValueSetType(value).empty(); }
 
 int32_t FindByFilters(TMyObject& object, SAFEARRAY* params, int32_t first, TBaseList* out) {
+  const TParamsView args(params);
   TBaseList positions(4);
-  object.ColumnListFromValue(Param(params, first).Get(), positions);
+  object.ColumnListFromValue(args[first], positions);
   const uint32_t count = positions.GetCount();
   if (count == 0 || count > kMaxFilters)
     throw EError(platform::FormatText("неверное количество фильтров: %d"_1251, count));
@@ -74,10 +77,10 @@ int32_t FindByFilters(TMyObject& object, SAFEARRAY* params, int32_t first, TBase
   TBaseList* target = &firstWork;
   int32_t found = -1;
   for (uint32_t i = 0; i < count; ++i) {
-    const platform::TVariant value = Param(params, first + 1 + static_cast<int32_t>(i));
+    const VARIANT& value = args[first + 1 + static_cast<int32_t>(i)];
     TColumn& column = object.GetTable()->ColumnAt(positions.GetInt(i));
     if (i + 1 == count) target = out;
-    found = MatchFilter(object, column, value.Get(), target, restriction);
+    found = MatchFilter(object, column, value, target, restriction);
     if (found < 0) break;
     // The lines just found restrict the next filter, which fills the other work list.
     restriction = target;

@@ -11,7 +11,6 @@ using namespace morvanix::literals;
 namespace {
 
 constexpr std::string_view kHexDigits = "0123456789ABCDEF";
-constexpr size_t kSplitRestLimit = 1000000;
 
 int HexDigitValue(char c) {
   const size_t at = kHexDigits.find(c);
@@ -70,15 +69,7 @@ bool IsIdentifier(std::string_view s) {
 
 void SplitText(std::string_view text, std::vector<std::string>& list, std::string_view separator,
                bool keepEmpty) {
-  std::string_view rest = text;
-  size_t at = 0;
-  while (!separator.empty() && (at = rest.find(separator)) != std::string_view::npos) {
-    const std::string_view piece = platform::TrimBlanks(rest.substr(0, at));
-    rest = rest.substr(at + separator.size(), kSplitRestLimit);
-    if (keepEmpty || !piece.empty()) list.emplace_back(piece);
-  }
-  const std::string_view last = platform::TrimBlanks(rest);
-  if (keepEmpty || !last.empty()) list.emplace_back(last);
+  ForEachPiece(text, separator, keepEmpty, [&](std::string_view piece) { list.emplace_back(piece); });
 }
 
 void NormalizeObjectString(std::string& s) {

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/text_scan.h"
+
 namespace morvanix {
 
 // Free functions on Windows-1251 byte strings. None of them raises errors of its own.
@@ -28,11 +30,32 @@ bool IsIdentifier(std::string_view s);
 // piece; an empty text gives one empty piece or none.
 void SplitText(std::string_view text, std::vector<std::string>& list, std::string_view separator,
                bool keepEmpty);
+// The same pieces, each handed to use(piece) in order instead of being copied into a list; a
+// piece is valid while text is.
+template <class TUse>
+void ForEachPiece(std::string_view text, std::string_view separator, bool keepEmpty, TUse use);
 
 // Rewrites the host's internal string form of an object value: when s has at least 15 characters,
 // its 15th is '0' and it matches {"c","0","0","0","0","0","   N ..."} from its start, the number N
 // moves from the seventh field into the fourth in place of its 0, the spaces before it go, and
 // anything after the closing brace is dropped. Otherwise s stays as it is.
 void NormalizeObjectString(std::string& s);
+
+// ---- Inline: the split, shared by SplitText and ForEachPiece. ----------------------------------
+
+inline constexpr size_t kSplitRestLimit = 1000000;
+
+template <class TUse>
+void ForEachPiece(std::string_view text, std::string_view separator, bool keepEmpty, TUse use) {
+  std::string_view rest = text;
+  size_t at = 0;
+  while (!separator.empty() && (at = rest.find(separator)) != std::string_view::npos) {
+    const std::string_view piece = platform::TrimBlanks(rest.substr(0, at));
+    rest = rest.substr(at + separator.size(), kSplitRestLimit);
+    if (keepEmpty || !piece.empty()) use(piece);
+  }
+  const std::string_view last = platform::TrimBlanks(rest);
+  if (keepEmpty || !last.empty()) use(last);
+}
 
 }  // namespace morvanix

@@ -630,13 +630,11 @@ TColumn& TValueTable::ColumnAt(int32_t i) const {
 }
 
 void TValueTable::ColumnListIndexes(std::string_view text, TBaseList& list) const {
-  std::vector<std::string> items;
-  SplitText(text, items, ",", false);
   TBaseList positions(4);
-  for (const std::string& item : items) {
+  ForEachPiece(text, ",", false, [&](std::string_view item) {
     const int32_t position = ColumnIndex(item);
     positions.Add(&position);
-  }
+  });
   list.Assign(positions);
 }
 
