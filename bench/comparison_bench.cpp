@@ -37,6 +37,8 @@
 #include "table/column.h"
 #include "table/column_index.h"
 #include "table/table_registry.h"
+#include "table/table_sort.h"
+#include "table/table_totals.h"
 #include "table/value_table.h"
 
 using namespace morvanix;
@@ -298,6 +300,23 @@ void BenchEngine(const TData& data) {
     return true;
   });
   if (missed != 0) std::printf("engine: %d look-ups found nothing\n", missed);
+
+  TValueTable* totals = nullptr;
+  RowFor(kTotals).Engine = Time([&] {
+    TBaseList groups(4);
+    TBaseList summed(4);
+    const int32_t groupColumn = 0;
+    const int32_t summedColumn = 1;
+    groups.Add(&groupColumn);
+    summed.Add(&summedColumn);
+    totals = Totals(*table, groups, summed, nullptr);
+    return true;
+  });
+  totals->Destroy();
+  RowFor(kSort).Engine = Time([&] {
+    Sort(*table, "Строка1, Число-"_1251);
+    return true;
+  });
 
   // An object column holds any value: per line the first string and the number, one after the
   // other, each kept once by the value manager.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "columns/column_list.h"
 #include "columns/column_type.h"
@@ -581,6 +582,7 @@ void TValueTable::RenameColumn(TColumn& column, std::string_view name) {
   Names->Delete(entry);
   column.Name = name;
   Names->Add(column.Name, &column);
+  NoteColumnsChanged();  // what was found by the old name is found by it no more
 }
 
 void TValueTable::RaiseNameTaken(std::string_view name) const {
@@ -600,6 +602,21 @@ std::string TValueTable::NamesText() const {
 int32_t TValueTable::FindColumn(std::string_view ref) const {
   const std::string_view name = platform::TrimBlanks(ref);
   if (name.empty()) return -1;
+  if (HasRemembered && RememberedChanges == ColumnsChangeCount() && RememberedRef == name)
+    return RememberedPosition;
+  const int32_t position = LookUpColumn(ref, name);
+  try {
+    RememberedRef = name;
+    RememberedPosition = position;
+    RememberedChanges = ColumnsChangeCount();
+    HasRemembered = true;
+  } catch (const std::bad_alloc&) {
+    HasRemembered = false;  // nothing remembered: the next call looks up again
+  }
+  return position;
+}
+
+int32_t TValueTable::LookUpColumn(std::string_view ref, std::string_view name) const {
   if (platform::IsDigit(name.front())) {
     // Scripts count columns from 1.
     const int32_t number = platform::ReadLenientInt(name);

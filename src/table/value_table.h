@@ -227,6 +227,8 @@ class TValueTable {
   int32_t AppendLine();                    // InsertLine at the end on a new storage row
   void KeepRowLines() const;               // RowLines made and kept from now on
   void ClearGroupRow(int32_t row);         // totals tables: GroupRows[row] exists and is empty
+  // FindColumn of ref, whose trimmed text name is not empty, without the remembered answer.
+  int32_t LookUpColumn(std::string_view ref, std::string_view name) const;
   [[noreturn]] void RaiseNameTaken(std::string_view name) const;
 
   TTableHost* Host = nullptr;  // not owned
@@ -237,6 +239,12 @@ class TValueTable {
   mutable TBaseList RowLineList{4};  // owners only, when kept: RowLines[Lines[i]] == i
   mutable bool LinesInRowOrder = true;  // owners: Lines[i] == i for every line; RowLines not kept
   TGroupRows* GroupRowLists;   // the owner's, or none
+  // The last column reference FindColumn resolved (trimmed) and its answer, kept while
+  // ColumnsChangeCount stays RememberedChanges: a script names the same column call after call.
+  mutable std::string RememberedRef;
+  mutable int32_t RememberedPosition = -1;
+  mutable uint32_t RememberedChanges = 0;
+  mutable bool HasRemembered = false;
   TValueTable* RootTable;
   TValueTable* OwnerTable;     // this table for an owner
   TValueTable* ParentTable;

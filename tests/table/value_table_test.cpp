@@ -139,6 +139,36 @@ TEST_F(ValueTableTest, ColumnNamesAreCheckedWithoutRegardToCase) {
   EXPECT_EQ(table->FindColumn("Sum"), -1);
 }
 
+// The same reference asked again and again answers from memory; every change of the columns, a
+// rename included, is seen by the next question.
+TEST_F(ValueTableTest, AReferenceAskedAgainFollowsEveryChangeOfTheColumns) {
+  TValueTable* table = MakeTable({{"Alpha", COLUMN_INT}, {"Beta", COLUMN_STRING}});
+  struct Step {
+    std::function<void()> Change;
+    int32_t Alpha, Beta, Gamma, Second;  // the answers for "Alpha", "Beta", "Gamma" and "2"
+  };
+  const Step steps[] = {
+      {[] {}, 0, 1, -1, 1},
+      {[&] { table->RenameColumn(table->ColumnAt(0), "Gamma"); }, -1, 1, 0, 1},
+      {[&] { table->InsertColumn("Alpha", 0, COLUMN_NUMBER); }, 0, 2, 1, 1},
+      {[&] { table->DeleteColumn(table->ColumnAt(1)); }, 0, 1, -1, 1},
+      {[&] { table->DeleteColumn(table->ColumnAt(1)); }, 0, -1, -1, -1},
+      {[&] { table->Clear(); }, -1, -1, -1, -1},
+  };
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    steps[i].Change();
+    for (int twice = 0; twice < 2; ++twice) {
+      EXPECT_EQ(table->FindColumn("Alpha"), steps[i].Alpha) << "step " << i;
+      EXPECT_EQ(table->FindColumn("Beta"), steps[i].Beta) << "step " << i;
+      EXPECT_EQ(table->FindColumn("Beta"), steps[i].Beta) << "step " << i;
+      EXPECT_EQ(table->FindColumn("Gamma"), steps[i].Gamma) << "step " << i;
+      EXPECT_EQ(table->FindColumn("2"), steps[i].Second) << "step " << i;
+      // Asked last, so that the next step's change meets it remembered.
+      EXPECT_EQ(table->FindColumn("Alpha"), steps[i].Alpha) << "step " << i;
+    }
+  }
+}
+
 TEST_F(ValueTableTest, ColumnReferencesByNameOrNumberFromOne) {
   TValueTable* table = MakeTable({{"Alpha", COLUMN_INT}, {"Beta", COLUMN_STRING}});
   struct Case {
