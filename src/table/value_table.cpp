@@ -647,12 +647,25 @@ TColumn& TValueTable::ColumnAt(int32_t i) const {
 }
 
 void TValueTable::ColumnListIndexes(std::string_view text, TBaseList& list) const {
-  TBaseList positions(4);
-  ForEachPiece(text, ",", false, [&](std::string_view item) {
-    const int32_t position = ColumnIndex(item);
-    positions.Add(&position);
-  });
-  list.Assign(positions);
+  auto addTo = [&](TBaseList& positions) {
+    ForEachPiece(text, ",", false, [&](std::string_view item) {
+      const int32_t position = ColumnIndex(item);
+      positions.Add(&position);
+    });
+  };
+  if (list.GetCount() != 0 || list.GetElementSize() != 4) {
+    // The old positions stay until the new ones are all known.
+    TBaseList positions(4);
+    addTo(positions);
+    list.Assign(positions);
+    return;
+  }
+  try {
+    addTo(list);
+  } catch (...) {
+    list.Clear();  // empty again, as it was
+    throw;
+  }
 }
 
 void TValueTable::ColumnNamesOf(const TBaseList& positions, std::vector<std::string>& names) const {

@@ -193,6 +193,14 @@ TEST_F(ValueTableTest, ColumnReferencesByNameOrNumberFromOne) {
   EXPECT_EQ(Ints(positions), (std::vector<int32_t>{1, 0, 0}));
   EXPECT_EQ(MessageOf([&] { table->ColumnListIndexes("Alpha, Gamma", positions); }),
             T("Неверное имя колонки: Gamma (существующие=Alpha,Beta)"_1251));
+  EXPECT_EQ(Ints(positions), (std::vector<int32_t>{1, 0, 0}));  // as it was
+  TBaseList fresh(4);
+  EXPECT_EQ(MessageOf([&] { table->ColumnListIndexes("Beta, Gamma", fresh); }),
+            T("Неверное имя колонки: Gamma (существующие=Alpha,Beta)"_1251));
+  EXPECT_EQ(fresh.GetCount(), 0u);
+  TBaseList wide(8);  // a list of other elements becomes one of positions
+  table->ColumnListIndexes("Beta", wide);
+  EXPECT_EQ(Ints(wide), (std::vector<int32_t>{1}));
   EXPECT_EQ(Ints(positions), (std::vector<int32_t>{1, 0, 0}));  // unchanged by the failure
 
   std::vector<std::string> names;
