@@ -301,6 +301,22 @@ void BenchEngine(const TData& data) {
   });
   if (missed != 0) std::printf("engine: %d look-ups found nothing\n", missed);
 
+  // An object column holds any value: even lines take the line's first string, odd lines its
+  // number, each value kept once by the value manager.
+  TColumn& object = table->ColumnAt(table->AddColumn("Объект"_1251, 3));
+  RowFor(kFillObject).Engine = TimeBatches(
+      kLines, [&](int32_t first, int32_t end) { fresh.Lines(first, end); },
+      [&](int32_t first, int32_t end) {
+        for (int32_t i = first; i < end; ++i) {
+          if (i % 2 == 0) {
+            SetVariant(*table, i, object, fresh.At1(i).Get());
+          } else {
+            SetVariant(*table, i, object, NumberVariant(TData::Number(i)));
+          }
+        }
+        return true;
+      });
+
   TValueTable* totals = nullptr;
   RowFor(kTotals).Engine = Time([&] {
     TBaseList groups(4);
@@ -318,21 +334,6 @@ void BenchEngine(const TData& data) {
     return true;
   });
 
-  // An object column holds any value: per line the first string and the number, one after the
-  // other, each kept once by the value manager.
-  TColumn& object = table->ColumnAt(table->AddColumn("Объект"_1251, 3));
-  RowFor(kFillObject).Engine = TimeBatches(
-      kLines, [&](int32_t first, int32_t end) { fresh.Lines(first, end); },
-      [&](int32_t first, int32_t end) {
-        for (int32_t i = first; i < end; ++i) {
-          if (i % 2 == 0) {
-            SetVariant(*table, i, object, fresh.At1(i).Get());
-          } else {
-            SetVariant(*table, i, object, NumberVariant(TData::Number(i)));
-          }
-        }
-        return true;
-      });
   table->Destroy();
 }
 
