@@ -1,5 +1,6 @@
 // The conversions of script arguments into the lines and columns of the object's table.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -111,6 +112,21 @@ void TMyObject::ColumnListFromValue(const VARIANT& value, TBaseList& positions) 
     default:
       throw EError(kWrongType);
   }
+}
+
+uint32_t TMyObject::FilterColumnsFromValue(const VARIANT& value,
+                                           int32_t (&positions)[kMaxFilterColumns]) {
+  const bool isText = value.vt == VT_BSTR && value.bstrVal != nullptr;
+  const size_t length = isText ? SysStringLen(value.bstrVal) : 0;
+  uint32_t count = 0;
+  if (isText && FilterColumns.Find(Table->Id(), value.bstrVal, length, positions, count))
+    return count;
+  TBaseList list(4);
+  ColumnListFromValue(value, list);
+  count = list.GetCount();
+  for (uint32_t i = 0; i < std::min(count, kMaxFilterColumns); ++i) positions[i] = list.GetInt(i);
+  if (isText) FilterColumns.Remember(Table->Id(), value.bstrVal, length, list);
+  return count;
 }
 
 }  // namespace morvanix

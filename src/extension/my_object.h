@@ -10,7 +10,8 @@
 // object's class knows none of them:
 //   my_object.cpp            class basics, RegisterMembers / ReleaseMembers, ReleaseTableTree
 //   exchange/member_table.cpp  the member table, at the level that sees every subject
-//   argument_conversion.cpp  LineNumberFromValue, ColumnFromValue, ColumnListFromValue
+//   argument_conversion.cpp  LineNumberFromValue, ColumnFromValue, ColumnListFromValue,
+//                            FilterColumnsFromValue
 //   cursor_members.*         the cursor and selection walk, LineNum
 //   column_properties.cpp    column properties: registration, removal, getter and setter
 //   row_column_members.*     rows, columns and values; ResetObject, AddColumnsFromList
@@ -26,6 +27,7 @@
 #include <string>
 #include <string_view>
 
+#include "extension/remembered_columns.h"
 #include "host/add_in_object.h"
 #include "platform/com.h"
 #include "platform/variant_value.h"
@@ -71,6 +73,11 @@ class TMyObject final : public TAddInObject, public TTableHost {
   TColumn* ColumnFromValue(const VARIANT& value);
   // 0-based column positions (4-byte elements) by number or by a comma-separated list of names.
   void ColumnListFromValue(const VARIANT& value, TBaseList& positions);
+  // The columns of a filter chain as ColumnListFromValue gives them: answers their count and
+  // puts the first of them (at most kMaxPositions) in positions. A text that names the same
+  // columns of this table as the call before is not converted or split again.
+  static constexpr uint32_t kMaxFilterColumns = TRememberedColumns::kMaxPositions;
+  uint32_t FilterColumnsFromValue(const VARIANT& value, int32_t (&positions)[kMaxFilterColumns]);
 
   // ---- Column properties ----------------------------------------------------------------------
 
@@ -130,6 +137,7 @@ class TMyObject final : public TAddInObject, public TTableHost {
   int32_t CurrentLine = 0;       // 1-based; 0 = no current line
   bool SelectionOpen = false;    // a SelectLines walk is in progress
   uint32_t ObjectId = 0;         // identity among live table objects; 0 until RegisterMembers
+  TRememberedColumns FilterColumns;  // the last text FilterColumnsFromValue resolved
 };
 
 }  // namespace morvanix

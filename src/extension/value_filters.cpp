@@ -26,7 +26,7 @@ using namespace morvanix::literals;
 
 namespace {
 
-constexpr uint32_t kMaxFilters = 3;
+constexpr uint32_t kMaxFilters = TMyObject::kMaxFilterColumns;
 constexpr std::string_view kValueListType = "СписокЗначений"_1251;
 constexpr std::string_view kValueTableType = "ТаблицаЗначений"_1251;
 
@@ -65,9 +65,8 @@ bool IsHostValueSet(const VARIANT& value) { return !ValueSetType(value).empty();
 
 int32_t FindByFilters(TMyObject& object, SAFEARRAY* params, int32_t first, TBaseList* out) {
   const TParamsView args(params);
-  TBaseList positions(4);
-  object.ColumnListFromValue(args[first], positions);
-  const uint32_t count = positions.GetCount();
+  int32_t positions[kMaxFilters];
+  const uint32_t count = object.FilterColumnsFromValue(args[first], positions);
   if (count == 0 || count > kMaxFilters)
     throw EError(platform::FormatText("неверное количество фильтров: %d"_1251, count));
 
@@ -78,7 +77,7 @@ int32_t FindByFilters(TMyObject& object, SAFEARRAY* params, int32_t first, TBase
   int32_t found = -1;
   for (uint32_t i = 0; i < count; ++i) {
     const VARIANT& value = args[first + 1 + static_cast<int32_t>(i)];
-    TColumn& column = object.GetTable()->ColumnAt(positions.GetInt(i));
+    TColumn& column = object.GetTable()->ColumnAt(positions[i]);
     if (i + 1 == count) target = out;
     found = MatchFilter(object, column, value, target, restriction);
     if (found < 0) break;

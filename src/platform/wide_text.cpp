@@ -20,15 +20,18 @@ constexpr char16_t UnitOfByte(unsigned char byte) {
 // The highest code point of the code page is U+2122; everything above maps to '?'.
 constexpr size_t kReverseSize = 0x2200;
 
+// The byte of each unit below kReverseSize, '?' for a unit the code page lacks, so that one
+// look-up converts every unit but those above.
 constexpr std::array<unsigned char, kReverseSize> BuildReverse() {
-  std::array<unsigned char, kReverseSize> table{};  // 0: no byte (U+0000 is handled directly)
+  std::array<unsigned char, kReverseSize> table{};
+  for (size_t unit = 0; unit < kReverseSize; ++unit) table[unit] = unit < 0x80 ? static_cast<unsigned char>(unit) : '?';
   for (int byte = 0x80; byte < 0x100; ++byte) table[UnitOfByte(static_cast<unsigned char>(byte))] =
       static_cast<unsigned char>(byte);
   return table;
 }
 
 constexpr std::array<unsigned char, kReverseSize> kReverse = BuildReverse();
-static_assert(kReverse[kHoleByte] == 0x98);
+static_assert(kReverse[kHoleByte] == 0x98 && kReverse[0] == 0 && kReverse[0x2123] == '?');
 
 bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
@@ -37,15 +40,14 @@ bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 size_t WideToTextInto(const OLECHAR* text, size_t length, char* out) {
   size_t size = 0;
   for (size_t i = 0; i < length; ++i) {
-    char16_t unit = static_cast<char16_t>(text[i]);
-    if (unit < 0x80) {
-      out[size++] = static_cast<char>(unit);
+    const char16_t unit = static_cast<char16_t>(text[i]);
+    if (unit < kReverseSize) {
+      out[size++] = static_cast<char>(kReverse[unit]);
       continue;
     }
     if (IsHighSurrogate(unit) && i + 1 < length && IsLowSurrogate(static_cast<char16_t>(text[i + 1])))
       ++i;  // one character outside the code page, one '?'
-    unsigned char byte = unit < kReverseSize ? kReverse[unit] : 0;
-    out[size++] = byte != 0 ? static_cast<char>(byte) : '?';
+    out[size++] = '?';
   }
   return size;
 }

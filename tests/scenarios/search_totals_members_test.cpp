@@ -153,6 +153,30 @@ TEST_F(SearchTotalsMembers, FindGetAndSetByValue) {
   EXPECT_EQ(Int(table, "КоличествоСтрок"_1251), 7);
 }
 
+TEST_F(SearchTotalsMembers, FiltersNamingTheSameTextCallAfterCallFollowColumnChanges) {
+  EXPECT_EQ(Int(table, "НайтиЗначение"_1251, {"Сумма"_1251, 5.0}), 3);
+  EXPECT_EQ(Int(table, "НайтиЗначение"_1251, {"Сумма"_1251, 5.0}), 3);
+  // Too many filters are refused each time, not only when first named.
+  for (int i = 0; i < 2; ++i)
+    ExpectFailure(table.Call("НайтиЗначение"_1251, {"Сумма,Кол,Город,Кол"_1251, 1, 2, 3}),
+                  "неверное количество фильтров: 4"_1251);
+  EXPECT_EQ(Int(table, "НайтиЗначение"_1251, {"Город,Кол"_1251, "Омск"_1251, 5}), 5);
+
+  // The same text on another table names that table's column.
+  THostObject other = host.CreateObject("AddIn.Morvanix"_1251);
+  ASSERT_TRUE(other.Call("НоваяКолонка"_1251, {"Число: Сумма"_1251}).Ok());
+  ASSERT_TRUE(other.Call("НоваяСтрока"_1251).Ok());
+  ASSERT_TRUE(other.Set("Сумма"_1251, 5.0).Ok());
+  EXPECT_EQ(Int(other, "НайтиЗначение"_1251, {"Сумма"_1251, 5.0}), 1);
+  EXPECT_EQ(Int(table, "НайтиЗначение"_1251, {"Сумма"_1251, 5.0}), 3);
+
+  // Once a column goes, the same text is resolved against the columns that stay.
+  ASSERT_TRUE(table.Call("УдалитьКолонку"_1251, {"Город"_1251}).Ok());
+  EXPECT_EQ(Int(table, "НайтиЗначение"_1251, {"Сумма"_1251, 5.0}), 3);
+  ExpectFailure(table.Call("НайтиЗначение"_1251, {"Город,Кол"_1251, "Омск"_1251, 5}),
+                "Неверное имя колонки: Город (существующие=Кол,Сумма)"_1251);
+}
+
 TEST_F(SearchTotalsMembers, HostValueListsAndValueTablesMatchAnyOfTheirValues) {
   for (const THostObject& values : {List({"Омск"_1251, "Казань"_1251, "омск"_1251}),
                                     ValueTable({"Омск"_1251, "Казань"_1251, "омск"_1251})}) {

@@ -1,0 +1,36 @@
+#pragma once
+
+// The filter columns a script last named by a text, so that a search naming the same columns call
+// after call neither converts nor splits that text again.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/com.h"
+
+namespace morvanix {
+
+class TBaseList;
+
+class TRememberedColumns {
+ public:
+  static constexpr uint32_t kMaxPositions = 3;
+
+  // Whether text (length UTF-16 units) is the text remembered for table tableId while no column
+  // has changed since; then count and the first positions (at most kMaxPositions) are its answer.
+  bool Find(uint32_t tableId, const OLECHAR* text, size_t length, int32_t* positions,
+            uint32_t& count) const;
+  // Remembers positions as the answer for text in table tableId. Forgets instead when the list
+  // is longer than kMaxPositions or the text cannot be kept.
+  void Remember(uint32_t tableId, const OLECHAR* text, size_t length, const TBaseList& positions);
+
+ private:
+  std::basic_string<OLECHAR> Text;
+  int32_t Positions[kMaxPositions] = {};
+  uint32_t Count = 0;
+  uint32_t TableId = 0;  // 0: nothing remembered
+  uint32_t Changes = 0;
+};
+
+}  // namespace morvanix
