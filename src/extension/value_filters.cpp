@@ -70,6 +70,10 @@ int32_t FindByFilters(TMyObject& object, SAFEARRAY* params, int32_t first, TBase
   if (count == 0 || count > kMaxFilters)
     throw EError(platform::FormatText("неверное количество фильтров: %d"_1251, count));
 
+  if (count == 1)  // no lines to pass on, so no work lists
+    return MatchFilter(object, object.GetTable()->ColumnAt(positions[0]), args[first + 1], out,
+                       nullptr);
+
   TBaseList firstWork(4);
   TBaseList secondWork(4);
   const TBaseList* restriction = nullptr;

@@ -38,8 +38,12 @@ bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 // Writes the 1251 form of length units at text to out (room for length bytes); answers its size.
 size_t WideToTextInto(const OLECHAR* text, size_t length, char* out) {
-  size_t size = 0;
-  for (size_t i = 0; i < length; ++i) {
+  // The usual text has only units of the table: one byte each, at the same place.
+  size_t i = 0;
+  for (; i < length && static_cast<char16_t>(text[i]) < kReverseSize; ++i)
+    out[i] = static_cast<char>(kReverse[static_cast<char16_t>(text[i])]);
+  size_t size = i;
+  for (; i < length; ++i) {
     const char16_t unit = static_cast<char16_t>(text[i]);
     if (unit < kReverseSize) {
       out[size++] = static_cast<char>(kReverse[unit]);
