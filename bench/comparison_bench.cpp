@@ -27,7 +27,6 @@
 #include "host/com_server.h"
 #include "host/extension_protocol.h"
 #include "host_session.h"
-#include "linked_component.h"
 #include "value_library_binding.h"
 #include "platform/com.h"
 #include "platform/text_1251.h"
@@ -339,14 +338,13 @@ void BenchEngine(const TData& data) {
 
 // ---- Morvanix through the members, as the host calls them. -----------------------------------
 
-using bench::LinkedComponent;
 
 // One table object of the linked component, with its members resolved by name once.
 class TMemberTable {
  public:
   TMemberTable() {
-    testhost::SetComponentSource(LinkedComponent);
-    if (testhost::LoadComponent().Code != S_OK || LinkedComponent(Init) != S_OK) return;
+    testhost::SetComponentSource(ServerCreateInstance);
+    if (testhost::LoadComponent().Code != S_OK || ServerCreateInstance(Init) != S_OK) return;
     IDispatch* connection = testhost::MakeConnection();
     Init->Attach(connection);
     connection->Release();

@@ -18,7 +18,6 @@
 #include "extension/member_table.h"
 #include "host/com_server.h"
 #include "host_session.h"
-#include "linked_component.h"
 #include "platform/case_1251.h"
 #include "platform/text_1251.h"
 #include "platform/utf8_text.h"
@@ -115,7 +114,7 @@ int main(int argc, char** argv) {
   }
   testhost::LoadValueLibraryModules();  // the host has its value library before the component
   LibraryStart();
-  testhost::SetComponentSource(bench::LinkedComponent);
+  testhost::SetComponentSource(ServerCreateInstance);
   TScaleRun run(lines);
   testhost::THostObject table = run.Host.CreateObject("AddIn.Morvanix"_1251);
   const TVariant columns("Целое: Группа, Число: Сумма, Строка: Ключ, Вид, Дата: День"_1251);

@@ -179,7 +179,7 @@ void LoadFromValueList(TMyObject& object, IDispatch* source, std::string_view co
 namespace exchange_members {
 
 void Load(TMyObject& object, SAFEARRAY* params) {
-  const platform::TVariant source = ExchangeParam(params, 0);
+  const platform::TVariant source = Param(params, 0);
   std::string kind;
   HostTypeOf(source.Get(), &kind);
   IDispatch* dispatch = source.Type() == VT_DISPATCH ? source.Get().pdispVal : nullptr;
@@ -191,18 +191,18 @@ void Load(TMyObject& object, SAFEARRAY* params) {
     LoadFromTable(object, table, cols);
   } else if (kind == "Строка"_1251) {
     LoadFromFile(object, platform::BstrToText(source.Get().bstrVal));
-  } else if (kind == "ТаблицаЗначений"_1251 || kind == "Запрос"_1251 ||
-             kind == "СписокЗначений"_1251) {
+  } else if (kind == host_type::kValueTable || kind == host_type::kQuery ||
+             kind == host_type::kValueList) {
     const std::string cols = ColumnListParam(params, 1);
     if (EmptiesFirst(params, 2)) object.ResetObject();
-    if (kind == "ТаблицаЗначений"_1251) {
+    if (kind == host_type::kValueTable) {
       LoadFromHostTable(object, dispatch, cols);
     } else if (kind == "Запрос"_1251) {
       LoadFromQuery(object, dispatch, cols);
     } else {
       LoadFromValueList(object, dispatch, cols);
     }
-  } else if (kind == "AddIn.Morvanix"_1251) {
+  } else if (kind == host_type::kTableObject) {
     // Taken before anything is emptied: the source may be this very object.
     const TValueTable& table = *object.ObjectFromHostObject(dispatch)->GetTable();
     const std::string cols = ColumnListParam(params, 1);

@@ -5,12 +5,12 @@
 namespace morvanix {
 
 std::string ColumnListParam(SAFEARRAY* params, int32_t i) {
-  std::string text = platform::VariantToText(ExchangeParam(params, i).Get());
+  std::string text = platform::VariantToText(Param(params, i).Get());
   return text.empty() ? std::string("*") : text;
 }
 
 bool EmptiesFirst(SAFEARRAY* params, int32_t i) {
-  return platform::VariantToInt(ExchangeParam(params, i).Get()) == 0;
+  return platform::VariantToInt(Param(params, i).Get()) == 0;
 }
 
 }  // namespace morvanix

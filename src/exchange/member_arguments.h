@@ -6,18 +6,10 @@
 #include <cstdint>
 #include <string>
 
-#include "host/add_in_object.h"
+#include "extension/member_params.h"
 #include "platform/com.h"
-#include "platform/variant_value.h"
 
 namespace morvanix {
-
-// Parameter i of a call (empty when the host passed none).
-inline platform::TVariant ExchangeParam(SAFEARRAY* params, int32_t i) {
-  platform::TVariant value;
-  TAddInObject::GetParam(params, i, value);
-  return value;
-}
 
 // The column-list parameter as text, "*" (every column) when it is empty. Raises the platform's
 // conversion message for a value that has no text.

@@ -69,14 +69,14 @@ void Show(TMyObject& object, SAFEARRAY* params, platform::TVariant& result) {
   arguments[2].vt = VT_BYREF | VT_BSTR;
   arguments[2].pbstrVal = pathValue;
   const std::string_view member =
-      IsModal(ExchangeParam(params, 0).Get()) ? "OpenFormModal"_1251 : "OpenForm"_1251;
+      IsModal(Param(params, 0).Get()) ? "OpenFormModal"_1251 : "OpenForm"_1251;
   platform::TVariant context = object.HostContext();
   CallHostMethod(context.Get().pdispVal, member, arguments, 3);
   result = platform::TVariant(1);
 }
 
 void OutDebug(TMyObject& object, SAFEARRAY* params, platform::TVariant& result) {
-  const std::string name = platform::VariantToText(ExchangeParam(params, 0).Get());
+  const std::string name = platform::VariantToText(Param(params, 0).Get());
   platform::TFileStream stream(name, platform::TFileMode::Create);
   WriteTextDump(*object.GetTable(), stream);
   stream.Close();

@@ -33,9 +33,6 @@ using namespace morvanix::literals;
 
 namespace {
 
-constexpr std::string_view kValueListType = "СписокЗначений"_1251;
-constexpr std::string_view kValueTableType = "ТаблицаЗначений"_1251;
-constexpr std::string_view kTableObjectType = "AddIn.Morvanix"_1251;
 constexpr std::string_view kStringType = "Строка"_1251;
 
 // The source column of each entry (at its ExistingIndex), resolved once for a copy.
@@ -142,7 +139,7 @@ void UnloadToValueList(TMyObject& object, IDispatch* destination, std::string_vi
 namespace exchange_members {
 
 void Unload(TMyObject& object, SAFEARRAY* params, platform::TVariant& result) {
-  platform::TVariant destination = ExchangeParam(params, 0);
+  platform::TVariant destination = Param(params, 0);
   std::string kind;
   HostTypeOf(destination.Get(), &kind);
 
@@ -152,14 +149,14 @@ void Unload(TMyObject& object, SAFEARRAY* params, platform::TVariant& result) {
     const std::string tableObjectWord =
         platform::LowerText("AddIn."_1251.data() + object.GetExtensionName());
     if (IsOneOf(word, {"списокзначений"_1251, "valuelist"_1251, "сз"_1251})) {
-      destination = CreateHostObject(object, kValueListType);
-      kind = kValueListType;
+      destination = CreateHostObject(object, host_type::kValueList);
+      kind = host_type::kValueList;
     } else if (IsOneOf(word, {"таблицазначений"_1251, "valuetable"_1251, "тз"_1251, ""})) {
-      destination = CreateHostObject(object, kValueTableType);
-      kind = kValueTableType;
+      destination = CreateHostObject(object, host_type::kValueTable);
+      kind = host_type::kValueTable;
     } else if (word == tableObjectWord) {
       destination = CreateHostObject(object, word);
-      kind = kTableObjectType;
+      kind = host_type::kTableObject;
     } else {
       // A file name, taken as it is.
       SaveTableFile(*object.GetTable(), name);
@@ -168,17 +165,17 @@ void Unload(TMyObject& object, SAFEARRAY* params, platform::TVariant& result) {
     }
   }
 
-  if (kind == kValueListType) {
+  if (kind == host_type::kValueList) {
     const std::string cols = ColumnListParam(params, 1);
     if (EmptiesFirst(params, 2)) CallHostMethod(destination.Get().pdispVal, "RemoveAll"_1251);
     UnloadToValueList(object, destination.Get().pdispVal, cols);
-  } else if (kind == kTableObjectType) {
+  } else if (kind == host_type::kTableObject) {
     TMyObject* target = object.ObjectFromHostObject(destination.Get().pdispVal);
     const std::string cols = ColumnListParam(params, 1);
     if (EmptiesFirst(params, 2)) target->ResetObject();
     LoadFromTable(*target, *object.GetTable(), cols);
   } else {
-    if (kind != kValueTableType) destination = CreateHostObject(object, kValueTableType);
+    if (kind != host_type::kValueTable) destination = CreateHostObject(object, host_type::kValueTable);
     const std::string cols = ColumnListParam(params, 1);
     if (EmptiesFirst(params, 2)) CallHostMethod(destination.Get().pdispVal, "Clear"_1251);
     UnloadToHostTable(object, destination.Get().pdispVal, cols);

@@ -23,7 +23,6 @@ namespace {
 
 constexpr std::string_view kNotATableObject = "Объект не является таблицей значений компоненты"_1251;
 constexpr std::string_view kCreateFailed = "Не удалось создать объект "_1251;
-constexpr std::string_view kTableTypeName = "AddIn.Morvanix"_1251;
 
 // The identity in a GetSelf answer: a number that is an exact 32-bit integer, or 0.
 uint32_t IdentityFromAnswer(const CValue* answer) {
@@ -113,7 +112,7 @@ TMyObject* TMyObject::ObjectFromHostObject(IDispatch* object) {
 TValueTable* TMyObject::TableFromVariant(const VARIANT& value) {
   std::string name;
   HostTypeOf(value, &name);
-  if (name != kTableTypeName || value.vt != VT_DISPATCH) return nullptr;
+  if (name != host_type::kTableObject || value.vt != VT_DISPATCH) return nullptr;
   return ObjectFromHostObject(value.pdispVal)->GetTable();
 }
 

@@ -28,7 +28,6 @@ using namespace morvanix::literals;
 
 namespace {
 
-constexpr std::string_view kTableTypeName = "AddIn.Morvanix"_1251;
 
 // The table a script names by a number: a live table's identity, never an address.
 TValueTable* TableOfIdentity(const VARIANT& value) {
@@ -50,7 +49,7 @@ const TValueTable* GroupsTable(TMyObject& object, const platform::TVariant& grou
     default: {
       std::string typeName;
       HostTypeOf(groups.Get(), &typeName);
-      if (typeName != kTableTypeName || groups.Type() != VT_DISPATCH)
+      if (typeName != host_type::kTableObject || groups.Type() != VT_DISPATCH)
         throw EError(platform::FormatText(
             "Попытка получить таблицу из неподдерживаемого типа: %s"_1251, typeName));
       return object.ObjectFromHostObject(groups.Get().pdispVal)->GetTable();

@@ -27,15 +27,13 @@ using namespace morvanix::literals;
 namespace {
 
 constexpr uint32_t kMaxFilters = TMyObject::kMaxFilterColumns;
-constexpr std::string_view kValueListType = "СписокЗначений"_1251;
-constexpr std::string_view kValueTableType = "ТаблицаЗначений"_1251;
 
 // The host type name of value when it is a host value list or value table, else empty.
 std::string ValueSetType(const VARIANT& value) {
   if (value.vt != VT_DISPATCH) return {};
   std::string name;
   HostTypeOf(value, &name);
-  if (name != kValueListType && name != kValueTableType) return {};
+  if (name != host_type::kValueList && name != host_type::kValueTable) return {};
   return name;
 }
 
@@ -101,7 +99,7 @@ int32_t MatchFilter(TMyObject& object, TColumn& column, const VARIANT& value, TB
 
   IDispatch* values = value.pdispVal;
   const int32_t n =
-      ReadHostCount(values, type == kValueListType ? "GetListSize"_1251 : "LinesCnt"_1251);
+      ReadHostCount(values, type == host_type::kValueList ? "GetListSize"_1251 : "LinesCnt"_1251);
   if (n <= 0) return -1;
   const int32_t method = HostObjectFindMethod(values, "ПолучитьЗначение"_1251);
   if (method < 0)

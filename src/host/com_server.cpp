@@ -105,6 +105,11 @@ HRESULT ServerGetClassObject(REFCLSID classId, REFIID interfaceId, void** object
   return Factory.QueryInterface(interfaceId, object);
 }
 
+HRESULT ServerCreateInstance(IComponentInit*& component) {
+  component = nullptr;
+  return Factory.CreateInstance(nullptr, IID_IComponentInit, reinterpret_cast<void**>(&component));
+}
+
 HRESULT ServerCanUnloadNow() {
   return TAddInObject::LiveObjects() == 0 && Locks == 0 ? S_OK : S_FALSE;
 }

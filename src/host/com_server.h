@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/extension_protocol.h"
 #include "platform/com.h"
 
 namespace morvanix {
@@ -49,6 +50,10 @@ std::string DirectoryOfPath(std::string_view path);
 // CLASS_E_CLASSNOTAVAILABLE for another class, E_NOINTERFACE for another interface, E_POINTER for
 // a null out-pointer (*object is null on every failure).
 HRESULT ServerGetClassObject(REFCLSID classId, REFIID interfaceId, void** object);
+
+// A new component object from the class factory above, as COM would make it for the host (for
+// programs that link the component in); component is null on failure.
+HRESULT ServerCreateInstance(IComponentInit*& component);
 
 // DllCanUnloadNow: S_OK when no object of the library lives and no LockServer lock is held,
 // S_FALSE otherwise.

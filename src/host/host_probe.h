@@ -8,8 +8,18 @@
 #include <string_view>
 
 #include "platform/com.h"
+#include "platform/text_1251.h"
 
 namespace morvanix {
+
+// The host type names (answers of HostTypeOf) that members tell apart.
+namespace host_type {
+using namespace morvanix::literals;
+inline constexpr std::string_view kTableObject = "AddIn.Morvanix"_1251;
+inline constexpr std::string_view kValueTable = "ТаблицаЗначений"_1251;
+inline constexpr std::string_view kValueList = "СписокЗначений"_1251;
+inline constexpr std::string_view kQuery = "Запрос"_1251;
+}  // namespace host_type
 
 // The host type code of value (1 number, 2 string, 3 date, 10..17 host object kinds, 100 any other
 // object, 0 anything else: empty, null, boolean, error, a null object, ...), and its host type name

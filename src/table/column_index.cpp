@@ -17,8 +17,6 @@ namespace morvanix {
 
 using namespace morvanix::literals;
 
-namespace {
-
 bool SameCell(const uint8_t* cell, const void* probe, int32_t size) {
   if (size == 8) {
     double a;
@@ -29,6 +27,8 @@ bool SameCell(const uint8_t* cell, const void* probe, int32_t size) {
   }
   return std::memcmp(cell, probe, 4) == 0;
 }
+
+namespace {
 
 // Records a match: first keeps the first, results gets them all. Answers whether to go on.
 bool Found(int32_t line, int32_t& first, TBaseList* results) {

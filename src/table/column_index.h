@@ -44,6 +44,10 @@ void RelinkIndexEntry(TValueTable& table, int32_t row, TColumn& column);
 // The line of table's owner that shows storage row row, or -1 (rows of deleted lines give -1).
 int32_t LineOfRow(const TValueTable& table, int32_t row);
 
+// True when the cell (size bytes) equals the probe cell: 4-byte cells as 32-bit patterns, 8-byte
+// ones as doubles (so a NaN equals nothing). The equality of every value search and filter.
+bool SameCell(const uint8_t* cell, const void* probe, int32_t size);
+
 // The first line whose cell equals the probe cell (ElementSize bytes of column), or -1. With
 // results, every matching line is appended to it in the order found. With candidates, only those
 // lines are tried, in their order; otherwise an owner's indexed column is looked up through the

@@ -10,6 +10,7 @@
 #include "platform/variant_convert.h"
 #include "storage/base_list.h"
 #include "table/cell_conversion.h"
+#include "table/column_index.h"
 #include "table/column.h"
 #include "table/table_registry.h"
 #include "table/value_conversions.h"
@@ -61,16 +62,7 @@ class TFilterProbe {
   TFilterProbe& operator=(const TFilterProbe&) = delete;
   ~TFilterProbe() { ValueManager().Release(Object); }
 
-  bool Matches(const uint8_t* cell, int32_t size) const {
-    if (size == 8) {
-      double a;
-      double b;
-      std::memcpy(&a, cell, sizeof(a));
-      std::memcpy(&b, Bytes, sizeof(b));
-      return a == b;
-    }
-    return std::memcmp(cell, Bytes, 4) == 0;
-  }
+  bool Matches(const uint8_t* cell, int32_t size) const { return SameCell(cell, Bytes, size); }
 
   bool Found = true;
 

@@ -42,13 +42,7 @@ HRESULT CreateComponentInstance(IComponentInit*& component) {
   component = nullptr;
   StartHostPlatform();
   StartLibrary();
-  IClassFactory* factory = nullptr;
-  HRESULT hr = morvanix::ServerGetClassObject(morvanix::CLSID_Morvanix, IID_IClassFactory,
-                                              reinterpret_cast<void**>(&factory));
-  if (hr != S_OK) return hr;
-  hr = factory->CreateInstance(nullptr, IID_IComponentInit, reinterpret_cast<void**>(&component));
-  factory->Release();
-  return hr;
+  return morvanix::ServerCreateInstance(component);
 }
 
 }  // namespace morvanix::testhost

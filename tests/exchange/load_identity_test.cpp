@@ -29,13 +29,7 @@ HRESULT LinkedComponent(IComponentInit*& component) {
     return true;
   }();
   (void)started;
-  IClassFactory* factory = nullptr;
-  HRESULT hr =
-      ServerGetClassObject(CLSID_Morvanix, IID_IClassFactory, reinterpret_cast<void**>(&factory));
-  if (hr != S_OK) return hr;
-  hr = factory->CreateInstance(nullptr, IID_IComponentInit, reinterpret_cast<void**>(&component));
-  factory->Release();
-  return hr;
+  return ServerCreateInstance(component);
 }
 
 class LoadIdentity : public ::testing::Test {

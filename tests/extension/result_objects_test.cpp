@@ -55,12 +55,7 @@ HRESULT LinkedComponent(IComponentInit*& component) {
   }();
   (void)started;
   if (RefuseCreation) return E_OUTOFMEMORY;
-  IClassFactory* factory = nullptr;
-  HRESULT hr = ServerGetClassObject(CLSID_Morvanix, IID_IClassFactory,
-                                    reinterpret_cast<void**>(&factory));
-  if (hr != S_OK) return hr;
-  hr = factory->CreateInstance(nullptr, IID_IComponentInit, reinterpret_cast<void**>(&component));
-  factory->Release();
+  const HRESULT hr = ServerCreateInstance(component);
   if (hr == S_OK) LastCreated = static_cast<TMyObject*>(static_cast<TAddInObject*>(component));
   return hr;
 }
