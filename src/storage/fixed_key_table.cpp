@@ -45,7 +45,7 @@ int32_t TFixedKeyTable::FindOrAdd(const uint8_t* key, bool& added) {
     const uint32_t slot = SlotOf(key, hash);
     if (!Slots.IsEmpty(slot)) return static_cast<int32_t>(Slots.ValueAt(slot));
   }
-  Slots.Reserve([&](uint32_t ordinal) { return Hashes[ordinal]; }, [](uint32_t, uint32_t) {});
+  Slots.ReserveDense([&](uint32_t ordinal) { return Hashes[ordinal]; });
   const auto ordinal = static_cast<uint32_t>(Hashes.size());
   Keys.insert(Keys.end(), key, key + KeyLength);
   Hashes.push_back(hash);

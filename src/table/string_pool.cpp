@@ -85,8 +85,7 @@ uint32_t TStringPool::Intern(std::string_view text) {
   const uint32_t size = static_cast<uint32_t>(text.size());
   const size_t storedSize = sizeof size + text.size() + 1;
   char* at = Reserve(storedSize);
-  Slots.Reserve([&](uint32_t value) { return HashFoldedText(TextAt(Stored(value))); },
-                [](uint32_t, uint32_t) {});
+  Slots.ReserveDense([&](uint32_t value) { return HashFoldedText(TextAt(Stored(value))); });
   std::memcpy(at, &size, sizeof size);
   if (size != 0) std::memcpy(at + sizeof size, text.data(), size);
   at[sizeof size + size] = '\0';

@@ -168,7 +168,7 @@ TSearchObject* TManagerVal::AddNode(const uint8_t* data, int32_t len, uint32_t h
       RaiseListOutOfMemory();
     }
   }
-  Slots.Reserve([this](uint32_t at) { return Nodes[at]->KeyHash; }, [](uint32_t, uint32_t) {});
+  Slots.ReserveDense([this](uint32_t at) { return Nodes[at]->KeyHash; });
   // Nothing below can fail.
   std::memcpy(bytes.get(), data, static_cast<size_t>(len));
   node->Data = std::move(bytes);

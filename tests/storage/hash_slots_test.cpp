@@ -100,6 +100,31 @@ TEST(HashSlots, ValuesKeepTheirKeysThroughGrowthAndReplacement) {
   EXPECT_EQ(slots.MemoryBytes(), 0u);
 }
 
+// A table whose values are 0 .. n - 1 grows by inserting them in order; every key stays findable
+// on any probe path, through many growths.
+TEST(HashSlots, DenseValuesKeepTheirKeysThroughGrowth) {
+  for (uint32_t (*hash)(uint32_t) : {Spread, LastSlot, TwoHomes}) {
+    TOwner owner{{}, hash, {}};
+    THashSlots slots;
+    const uint32_t count = hash == Spread ? 5000 : 200;
+    for (uint32_t key = 0; key < count; ++key) {
+      slots.ReserveDense([&](uint32_t v) { return owner.HashOf(v); });
+      owner.Keys.push_back(key * 5 + 2);
+      const uint32_t slot = owner.Find(slots, key * 5 + 2);
+      ASSERT_TRUE(slots.IsEmpty(slot));
+      slots.Fill(slot, hash(key * 5 + 2), key);
+    }
+    EXPECT_EQ(slots.Count(), count);
+    EXPECT_LE(slots.Count() * 4, slots.MemoryBytes() * 3 / 4);
+    for (uint32_t v = 0; v < count; ++v) {
+      const uint32_t slot = owner.Find(slots, owner.Keys[v]);
+      ASSERT_FALSE(slots.IsEmpty(slot)) << v;
+      ASSERT_EQ(slots.ValueAt(slot), v);
+    }
+    EXPECT_TRUE(slots.IsEmpty(owner.Find(slots, 3)));
+  }
+}
+
 // A bulk insertion: room for many values at once, then the values, then the slots trimmed to what
 // came. No value moves while they are added, and afterwards each is where its owner was told.
 TEST(HashSlots, RoomForManyValuesAtOnceThenTrimmedToThoseThatCame) {
