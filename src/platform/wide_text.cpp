@@ -3,6 +3,8 @@
 #include <array>
 #include <new>
 
+#include "platform/key_hash.h"
+#include "platform/little_endian.h"
 #include "platform/text_1251.h"
 
 namespace morvanix::platform {
@@ -56,6 +58,60 @@ size_t WideToTextInto(const OLECHAR* text, size_t length, char* out) {
   return size;
 }
 
+// Four units of a little-endian word, each below 0x2000 and so in the table, as four bytes.
+// Always inlined: it is the inner step of the conversion of every string cell.
+[[gnu::always_inline]] inline uint64_t FourUnitsToBytes(uint64_t units) {
+  return static_cast<uint64_t>(kReverse[units & 0xFFFF]) |
+         static_cast<uint64_t>(kReverse[(units >> 16) & 0xFFFF]) << 8 |
+         static_cast<uint64_t>(kReverse[(units >> 32) & 0xFFFF]) << 16 |
+         static_cast<uint64_t>(kReverse[units >> 48]) << 24;
+}
+
+// Eight units at units (little-endian), as eight bytes of a little-endian word; false when one of
+// them is 0x2000 or above (the table ends a little above, and a surrogate is among those).
+[[gnu::always_inline]] inline bool EightUnitsToBytes(const uint8_t* units, uint64_t& word) {
+  constexpr uint64_t kHighUnitBits = 0xE000E000E000E000ull;
+  const uint64_t low = LoadUInt64LE(units);
+  const uint64_t high = LoadUInt64LE(units + 8);
+  if (((low | high) & kHighUnitBits) != 0) return false;
+  word = FourUnitsToBytes(low) | FourUnitsToBytes(high) << 32;
+  return true;
+}
+
+// The 1251 form of length units at text written to out (room for length bytes) with its folded
+// hash, in one pass, for the usual text whose every unit is below 0x2000 and so one byte of the
+// code page; false for any other text (out then holds nothing useful).
+bool WideToTextHashed(const OLECHAR* text, size_t length, char* out, uint32_t& hash) {
+  if constexpr (!kHostIsLittleEndian) return false;  // units read four to a little-endian word
+  const auto* units = reinterpret_cast<const uint8_t*>(text);
+  auto* bytes = reinterpret_cast<uint8_t*>(out);
+  TFoldedTextHash folded(length);
+  uint64_t word = 0;
+  size_t i = 0;
+  for (; i + 8 <= length; i += 8) {
+    if (!EightUnitsToBytes(units + 2 * i, word)) return false;
+    StoreUInt64LE(bytes + i, word);
+    folded.AddWord(word);
+  }
+  const size_t rest = length - i;
+  uint64_t tail = 0;
+  if (rest != 0 && length >= 8) {
+    // The last eight units again, overlapping the words above; the hash takes their new bytes.
+    if (!EightUnitsToBytes(units + 2 * (length - 8), word)) return false;
+    StoreUInt64LE(bytes + length - 8, word);
+    tail = word >> (8 * (8 - rest));
+  } else {
+    for (size_t k = 0; k < rest; ++k) {
+      const char16_t unit = static_cast<char16_t>(text[k]);
+      if (unit >= 0x2000) return false;
+      bytes[k] = kReverse[unit];
+      tail |= static_cast<uint64_t>(bytes[k]) << (8 * k);
+    }
+  }
+  hash = folded.Finish(tail);
+  return true;
+}
+
 }  // namespace
 
 std::string WideToText(const OLECHAR* text, size_t length) {
@@ -71,12 +127,17 @@ std::string BstrToText(BSTR text) {
 
 TBstrText::TBstrText(BSTR text) {
   const size_t length = text == nullptr ? 0 : SysStringLen(text);
-  if (length <= sizeof Small) {
-    Size = WideToTextInto(text, length, Small);
+  char* out = Small;
+  if (length > sizeof Small) {
+    Large.resize(length);
+    out = Large.data();
+  }
+  if (WideToTextHashed(text, length, out, Hash)) {
+    Size = length;
     return;
   }
-  Large.resize(length);
-  Size = WideToTextInto(text, length, Large.data());
+  Size = WideToTextInto(text, length, out);
+  Hash = HashFoldedText(std::string_view(out, Size));
 }
 
 std::basic_string<OLECHAR> TextToWide(std::string_view text) {

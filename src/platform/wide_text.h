@@ -28,11 +28,15 @@ class TBstrText {
   TBstrText& operator=(const TBstrText&) = delete;
 
   std::string_view View() const { return {Large.empty() ? Small : Large.data(), Size}; }
+  // HashFoldedText(View()), made in the same pass as the text, so that a look-up by the text
+  // reads its units once.
+  uint32_t FoldedHash() const { return Hash; }
 
  private:
   char Small[256];
   std::string Large;  // the text when it does not fit in Small
   size_t Size = 0;
+  uint32_t Hash = 0;
 };
 
 // The UTF-16 form of a 1251 text, each byte one unit (the unassigned byte 0x98 maps to U+0098 so

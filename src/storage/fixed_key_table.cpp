@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "storage/key_hash.h"
+#include "platform/key_hash.h"
 
 namespace morvanix {
 
@@ -15,9 +15,9 @@ uint32_t TFixedKeyTable::HashOf(const uint8_t* key) const {
     uint64_t word = 0;
     const int32_t size = KeyLength - offset < 8 ? KeyLength - offset : 8;
     std::memcpy(&word, key + offset, static_cast<size_t>(size));
-    hash = HashWord64(hash * 0x9E3779B97F4A7C15ull ^ word);
+    hash = platform::HashWord64(hash * 0x9E3779B97F4A7C15ull ^ word);
   }
-  return HashWord64(hash);
+  return platform::HashWord64(hash);
 }
 
 const uint8_t* TFixedKeyTable::Key(int32_t ordinal) const {

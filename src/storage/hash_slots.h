@@ -64,11 +64,11 @@ class THashSlots {
     if (!Rehash(capacity, hashOf, moved)) RaiseListOutOfMemory();
   }
 
-  // Reserve for a table whose values are exactly 0 .. Count() - 1: growth inserts them in that
-  // order, so that hashOf reads the owner's keys front to back instead of in slot order, which
-  // for keys spread over megabytes is a memory miss per value.
-  template <class THashOf>
-  void ReserveDense(THashOf hashOf) {
+  // Reserve for a table whose values are valueOf(0), ..., valueOf(Count() - 1), in the order
+  // they came: growth inserts them in that order, so that hashOf reads the owner's keys front to
+  // back instead of in slot order, which for keys spread over megabytes is a memory miss per value.
+  template <class TValueOf, class THashOf>
+  void ReserveInOrder(TValueOf valueOf, THashOf hashOf) {
     if (Fits(1)) return;
     const uint32_t capacity = Capacity < 16 ? 16 : Capacity + Capacity / 2;
     std::unique_ptr<TBaseList> fresh = NewSlots(capacity);
@@ -76,13 +76,19 @@ class THashSlots {
     Slots = std::move(fresh);
     Data = reinterpret_cast<uint32_t*>(Slots->Data());
     Capacity = capacity;
-    for (uint32_t value = 0; value < Filled; ++value) {
+    for (uint32_t k = 0; k < Filled; ++k) {
+      const uint32_t value = valueOf(k);
       const uint32_t hash = hashOf(value);
       uint32_t slot = Home(hash);
       while (Data[slot] != kEmpty)
         if (++slot == Capacity) slot = 0;
       Data[slot] = Tag(hash) | value;
     }
+  }
+  // The same for values that are exactly 0 .. Count() - 1.
+  template <class THashOf>
+  void ReserveDense(THashOf hashOf) {
+    ReserveInOrder([](uint32_t k) { return k; }, hashOf);
   }
 
   // Room for more values at once, so that a bulk insertion rehashes no more than this once: true

@@ -140,8 +140,8 @@ void CellFromVariant(void* cell, uint8_t columnType, const VARIANT& value) {
     case COLUMN_INT: Store(cell, IntegerFromVariant(value, false)); return;
     case COLUMN_NUMBER: StoreNumber(cell, NumberFromVariant(value)); return;
     case COLUMN_STRING:
-      Store(cell, WithStringCellText(value, [](std::string_view text) {
-              return StringPool().Intern(text);
+      Store(cell, WithStringCellText(value, [](std::string_view text, uint32_t hash) {
+              return StringPool().Intern(text, hash);
             }));
       return;
     case COLUMN_OBJECT:

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "platform/com.h"
+#include "platform/key_hash.h"
 #include "platform/wide_text.h"
 
 namespace morvanix {
@@ -52,18 +53,21 @@ void CellToHostValue(const void* cell, uint8_t columnType, CValue* value);
 std::string StringCellText(const VARIANT& value);
 std::string StringCellText(CValue* value);
 
-// use(the text a string cell gets from value) and its answer; a BSTR's text stays on the stack.
+// use(the text a string cell gets from value, platform::HashFoldedText of it) and its answer; a
+// BSTR's text stays on the stack and is hashed as it is read.
 template <class TUse>
 auto WithStringCellText(const VARIANT& value, TUse use) {
   if (value.vt == VT_BSTR) {
     const platform::TBstrText text(value.bstrVal);
-    return use(text.View());
+    return use(text.View(), text.FoldedHash());
   }
-  return use(std::string_view(StringCellText(value)));
+  const std::string text = StringCellText(value);
+  return use(std::string_view(text), platform::HashFoldedText(text));
 }
 template <class TUse>
 auto WithStringCellText(CValue* value, TUse use) {
-  return use(std::string_view(StringCellText(value)));
+  const std::string text = StringCellText(value);
+  return use(std::string_view(text), platform::HashFoldedText(text));
 }
 
 // The cell of column in storage row table.Lines[line] (a subset writes its owner's cell), written

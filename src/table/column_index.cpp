@@ -173,7 +173,9 @@ int32_t FindByValue(const TValueTable& table, const TColumn& column, const Value
                     TBaseList* results, const TBaseList* candidates) {
   if (column.ColumnType == COLUMN_STRING) {
     uint32_t probe;
-    if (!WithStringCellText(value, [&](std::string_view text) { return StringPool().Find(text, probe); }))
+    if (!WithStringCellText(value, [&](std::string_view text, uint32_t hash) {
+          return StringPool().Find(text, hash, probe);
+        }))
       return -1;
     return FindCell(table, column, &probe, results, candidates);
   }

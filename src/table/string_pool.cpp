@@ -6,16 +6,13 @@
 #include "platform/case_1251.h"
 #include "platform/error.h"
 #include "platform/text_1251.h"
-#include "storage/key_hash.h"
+#include "platform/key_hash.h"
 
 namespace morvanix {
 
 using namespace morvanix::literals;
 
 namespace {
-
-// Texts share blocks of this size; a text too big for a quarter of one gets a block of its own.
-constexpr size_t kBlockSize = 64 * 1024;
 
 // Equal after case folding; the bytes are compared first, since a text usually comes back in the
 // spelling it was stored with.
@@ -28,95 +25,133 @@ bool SameFolded(std::string_view a, std::string_view b) {
   return true;
 }
 
+// A record: identity, length, then the characters and a NUL, or a pointer to them for a long text.
+constexpr size_t kRecordHead = 2 * sizeof(uint32_t);
+
+uint32_t LoadWord(const char* at) {
+  uint32_t word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
 }  // namespace
 
 TStringPool::TStringPool() { EmptyId = Intern({}); }
 
 TStringPool::~TStringPool() = default;
 
-std::string_view TStringPool::TextAt(const char* stored) {
-  uint32_t size;
-  std::memcpy(&size, stored - sizeof size, sizeof size);
-  return std::string_view(stored, size);
+uint32_t TStringPool::RecordId(const char* record) { return LoadWord(record); }
+
+std::string_view TStringPool::RecordText(const char* record) {
+  const uint32_t size = LoadWord(record + sizeof(uint32_t));
+  if (size <= kLongText) return std::string_view(record + kRecordHead, size);
+  const char* text;
+  std::memcpy(&text, record + kRecordHead, sizeof text);
+  return std::string_view(text, size);
 }
 
 uint32_t TStringPool::FindSlot(std::string_view text, uint32_t hash) const {
-  return Slots.Find(hash, [&](uint32_t id) { return SameFolded(TextAt(Stored(id)), text); });
+  return Slots.Find(hash,
+                    [&](uint32_t place) { return SameFolded(RecordText(Record(place)), text); });
 }
 
 bool TStringPool::Find(std::string_view text, uint32_t& id) const {
+  return Find(text, platform::HashFoldedText(text), id);
+}
+
+bool TStringPool::Find(std::string_view text, uint32_t foldedHash, uint32_t& id) const {
   if (Slots.Count() == 0) return false;
-  const uint32_t slot = FindSlot(text, HashFoldedText(text));
+  const uint32_t slot = FindSlot(text, foldedHash);
   if (Slots.IsEmpty(slot)) return false;
-  id = Slots.ValueAt(slot);
+  id = RecordId(Record(Slots.ValueAt(slot)));
   return true;
 }
 
-char* TStringPool::Reserve(size_t size) {
-  if (size <= FreeLeft) return Free;
-  const size_t blockSize = size > kBlockSize / 4 ? size : kBlockSize;
-  try {
-    Blocks.reserve(Blocks.size() + 1);
-  } catch (const std::bad_alloc&) {
-    RaiseListOutOfMemory();
-  }
-  std::unique_ptr<char[]> block(new (std::nothrow) char[blockSize]);
-  if (!block) RaiseListOutOfMemory();
-  char* start = block.get();
-  Blocks.push_back(std::move(block));  // room reserved above: cannot throw
-  BlockBytes += blockSize;
-  if (blockSize == kBlockSize || FreeLeft == 0) {  // a text of its own keeps the last shared block
-    Free = start;
-    FreeLeft = blockSize;
-  }
-  return start;
+uint32_t TStringPool::Intern(std::string_view text) {
+  return Intern(text, platform::HashFoldedText(text));
 }
 
-uint32_t TStringPool::Intern(std::string_view text) {
-  const uint32_t hash = HashFoldedText(text);
+uint32_t TStringPool::Intern(std::string_view text, uint32_t hash) {
   if (Slots.Count() != 0) {
     const uint32_t slot = FindSlot(text, hash);
-    if (!Slots.IsEmpty(slot)) return Slots.ValueAt(slot);
+    if (!Slots.IsEmpty(slot)) return RecordId(Record(Slots.ValueAt(slot)));
   }
-
-  // Everything that can fail comes before the entry is added, and leaves no trace of it.
-  const uint32_t id = Entries.GetCount();
+  const uint32_t id = Places.GetCount();
   if (id > THashSlots::kMaxSlotValue || text.size() > INT32_MAX) RaiseListOutOfMemory();
-  const uint32_t size = static_cast<uint32_t>(text.size());
-  const size_t storedSize = sizeof size + text.size() + 1;
-  char* at = Reserve(storedSize);
-  Slots.ReserveDense([&](uint32_t value) { return HashFoldedText(TextAt(Stored(value))); });
-  std::memcpy(at, &size, sizeof size);
-  if (size != 0) std::memcpy(at + sizeof size, text.data(), size);
-  at[sizeof size + size] = '\0';
-  void* stored = at + sizeof size;
-  Entries.Add(&stored);
-
-  if (at == Free) {
-    Free += storedSize;
-    FreeLeft -= storedSize;
-  }
-  Slots.Fill(FindSlot(text, hash), hash, id);
+  const uint32_t place = AddRecord(text, id);
+  Slots.Fill(FindSlot(text, hash), hash, place);
   return id;
 }
 
+uint32_t TStringPool::AddRecord(std::string_view text, uint32_t id) {
+  // Everything that can fail comes before the record is written and leaves no entry behind (at
+  // most an empty new block).
+  const bool isLong = text.size() > kLongText;
+  const size_t body = isLong ? sizeof(const char*) : text.size() + 1;
+  const auto recordSize =
+      static_cast<uint32_t>((kRecordHead + body + (1u << kUnitShift) - 1) & ~((1u << kUnitShift) - 1));
+  std::unique_ptr<char[]> longText;
+  if (isLong) {
+    longText.reset(new (std::nothrow) char[text.size() + 1]);
+    if (!longText) RaiseListOutOfMemory();
+  }
+  try {
+    if (isLong) LongTexts.reserve(LongTexts.size() + 1);
+    if (Used + recordSize > kBlockSize) {
+      if (Blocks.size() >= (size_t{1} << (29 - kPlaceBits))) RaiseListOutOfMemory();
+      Blocks.reserve(Blocks.size() + 1);
+      std::unique_ptr<char[]> block(new (std::nothrow) char[kBlockSize]);
+      if (!block) RaiseListOutOfMemory();
+      Blocks.push_back(std::move(block));  // room reserved above: cannot throw
+      Used = 0;
+    }
+  } catch (const std::bad_alloc&) {
+    RaiseListOutOfMemory();
+  }
+  Places.Reserve(1);
+  const auto* places = reinterpret_cast<const uint32_t*>(Places.Data());
+  Slots.ReserveInOrder([places](uint32_t k) { return places[k]; },
+                       [this](uint32_t place) {
+                         return platform::HashFoldedText(RecordText(Record(place)));
+                       });
+
+  // Nothing below can fail.
+  const auto place = static_cast<uint32_t>(((Blocks.size() - 1) << kPlaceBits) | (Used >> kUnitShift));
+  char* record = Blocks.back().get() + Used;
+  const auto size = static_cast<uint32_t>(text.size());
+  std::memcpy(record, &id, sizeof id);
+  std::memcpy(record + sizeof id, &size, sizeof size);
+  char* chars = record + kRecordHead;
+  if (isLong) {
+    chars = longText.get();
+    std::memcpy(record + kRecordHead, &chars, sizeof chars);
+    LongBytes += text.size() + 1;
+    LongTexts.push_back(std::move(longText));
+  }
+  if (size != 0) std::memcpy(chars, text.data(), size);
+  chars[size] = '\0';
+  Used += recordSize;
+  Places.Add(&place);
+  return place;
+}
+
 std::string_view TStringPool::Text(uint32_t id) const {
-  if (id >= Entries.GetCount()) throw EError("Неправильный индекс списка"_1251);
-  return TextAt(Stored(id));
+  if (id >= Places.GetCount()) throw EError("Неправильный индекс списка"_1251);
+  return RecordText(Record(static_cast<uint32_t>(Places.GetInt(id))));
 }
 
 uint64_t TStringPool::MemoryBytes() const {
-  return BlockBytes + static_cast<uint64_t>(Entries.GetCapacity()) * kPointerSize +
-         Slots.MemoryBytes();
+  return static_cast<uint64_t>(Blocks.size()) * kBlockSize + LongBytes +
+         static_cast<uint64_t>(Places.GetCapacity()) * 4 + Slots.MemoryBytes();
 }
 
 void TStringPool::Clear() {
-  Entries.Clear();
+  Places.Clear();
   Slots.Clear();
   Blocks.clear();
-  Free = nullptr;
-  FreeLeft = 0;
-  BlockBytes = 0;
+  LongTexts.clear();
+  Used = kBlockSize;
+  LongBytes = 0;
   EmptyId = Intern({});
 }
 

@@ -16,9 +16,11 @@ namespace morvanix {
 // 4-byte cells in both builds.
 //
 // The entries are a hash table over the case-folded text; a hit is confirmed by comparing the
-// texts themselves, so two different strings never share an entry. Texts are kept in large
-// blocks, each with its length before it and a NUL after it. When memory for a new entry cannot be
-// had, "Недостаточно памяти для списка" is raised and the pool is as it was.
+// texts themselves, so two different strings never share an entry. Each entry is a record in a
+// large block: its identity, its length, its characters and a NUL (a text too long to share a
+// block has its own allocation, which the record points to). The hash slots locate the records
+// themselves, so that a look-up reads the slot and the record and nothing between. When memory for
+// a new entry cannot be had, "Недостаточно памяти для списка" is raised and the pool is as it was.
 class TStringPool {
  public:
   TStringPool();
@@ -28,8 +30,11 @@ class TStringPool {
 
   // The identity of text's entry; a new entry with this spelling when there is none.
   uint32_t Intern(std::string_view text);
+  // The same, given foldedHash, platform::HashFoldedText(text) (made while the text was).
+  uint32_t Intern(std::string_view text, uint32_t foldedHash);
   // True with the identity of text's entry; false, adding nothing, when there is none.
   bool Find(std::string_view text, uint32_t& id) const;
+  bool Find(std::string_view text, uint32_t foldedHash, uint32_t& id) const;
   // The text of an entry, followed by a NUL in memory (so .data() is a C string), valid until the
   // pool is emptied. Raises "Неправильный индекс списка" for an identity the pool has not handed
   // out since it was last emptied.
@@ -37,26 +42,35 @@ class TStringPool {
   // The entry of the empty string, present in every state of the pool.
   uint32_t EmptyString() const { return EmptyId; }
   // Entries, the empty string's included.
-  int32_t Count() const { return static_cast<int32_t>(Entries.GetCount()); }
-  // Bytes the pool holds: text blocks, entries and hash slots.
+  int32_t Count() const { return static_cast<int32_t>(Places.GetCount()); }
+  // Bytes the pool holds: blocks, long texts, places and hash slots.
   uint64_t MemoryBytes() const;
   // Forgets every entry and makes the empty string's entry again. Only when no cell refers here.
   void Clear();
 
  private:
-  // The text of an entry: its length, then its characters and a NUL, in a block.
-  const char* Stored(uint32_t id) const { return static_cast<const char*>(Entries.GetObject(id)); }
-  static std::string_view TextAt(const char* stored);
-  uint32_t FindSlot(std::string_view text, uint32_t hash) const;
-  // Room for a stored text of size bytes in the last block (a new block when it is full).
-  char* Reserve(size_t size);
+  // Where a record lies: its block (high bits) and its place in the block in 4-byte units.
+  static constexpr uint32_t kUnitShift = 2;
+  static constexpr uint32_t kBlockSize = 64 * 1024;
+  static constexpr uint32_t kPlaceBits = 14;  // kBlockSize >> kUnitShift places
+  // Texts longer than this live outside the blocks.
+  static constexpr uint32_t kLongText = kBlockSize / 4;
 
-  TBaseList Entries{kPointerSize};  // identity -> its stored text in a block
-  THashSlots Slots;                 // identities by the hash of their folded text
-  std::vector<std::unique_ptr<char[]>> Blocks;
-  char* Free = nullptr;  // the unused end of the last block
-  size_t FreeLeft = 0;   // its bytes
-  uint64_t BlockBytes = 0;
+  const char* Record(uint32_t place) const {
+    return Blocks[place >> kPlaceBits].get() + ((place & ((1u << kPlaceBits) - 1)) << kUnitShift);
+  }
+  static uint32_t RecordId(const char* record);
+  static std::string_view RecordText(const char* record);
+  uint32_t FindSlot(std::string_view text, uint32_t hash) const;
+  // A record for text with identity id, written in the last block (or a new one), and its place.
+  uint32_t AddRecord(std::string_view text, uint32_t id);
+
+  TBaseList Places{4};  // identity -> the place of its record
+  THashSlots Slots;     // record places by the hash of their folded text
+  std::vector<std::unique_ptr<char[]>> Blocks;           // each kBlockSize bytes
+  std::vector<std::unique_ptr<char[]>> LongTexts;        // texts above kLongText, with a NUL
+  uint32_t Used = kBlockSize;  // bytes used in the last block (none yet: full)
+  uint64_t LongBytes = 0;
   uint32_t EmptyId = 0;
 };
 

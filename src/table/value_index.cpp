@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "storage/key_hash.h"
+#include "platform/key_hash.h"
 
 namespace morvanix {
 
@@ -21,11 +21,11 @@ uint32_t TValueIndex::KeyHash(const TBaseList& column, const void* key) const {
   if (column.GetElementSize() == 8) {
     uint64_t bits;
     std::memcpy(&bits, key, sizeof bits);
-    return HashWord64(bits);
+    return platform::HashWord64(bits);
   }
   uint32_t bits;
   std::memcpy(&bits, key, sizeof bits);
-  return HashWord32(bits);
+  return platform::HashWord32(bits);
 }
 
 uint32_t TValueIndex::FindSlot(const TBaseList& column, const void* key, uint32_t hash) const {

@@ -18,7 +18,7 @@
 #include "platform/variant_convert.h"
 #include "platform/variant_value.h"
 #include "platform/wide_text.h"
-#include "storage/key_hash.h"
+#include "platform/key_hash.h"
 #include "storage/string_utils.h"
 #include "table/value_conversions.h"
 
@@ -106,7 +106,7 @@ TSearchObject* TManagerVal::Intern(const void* bytes, int32_t len) {
       ((kind == kValueString || kind == kValueHost) && data[len - 1] != 0))
     throw EError("Неверная длина значения"_1251);
 
-  const uint32_t hash = HashBytes(data, static_cast<size_t>(len));
+  const uint32_t hash = platform::HashBytes(data, static_cast<size_t>(len));
   const uint32_t slot = Slots.Count() != 0 ? FindSlot(data, len, hash) : 0;
   TSearchObject* node = Slots.Count() != 0 && !Slots.IsEmpty(slot)
                             ? Nodes[Slots.ValueAt(slot)].get()

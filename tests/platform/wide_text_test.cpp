@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/key_hash.h"
 #include "platform/text_1251.h"
 #include "platform/variant_value.h"
 
@@ -68,6 +69,35 @@ TEST(WideText, NullAndEmptyAreEmptyAndZerosAreKept) {
   TBstr wide(TextToBstr(withZero));
   EXPECT_EQ(SysStringLen(wide.Get()), 3u);
   EXPECT_EQ(BstrToText(wide.Get()), withZero);
+}
+
+// A BSTR read onto the stack gives BstrToText's text and the folded hash of that text, whatever
+// its length and wherever a unit of 0x2000 or above, one outside the code page or a surrogate pair
+// stands (those take the slower path), and for texts too long for the stack.
+TEST(WideText, TextOfABstrComesWithTheFoldedHashOfIt) {
+  const std::u16string fillers[] = {u"Покупатель номер 12345", u"abcdefghijklmnopqrstuvwxyz",
+                                    u"ЁЖЙЯ№–€™"};
+  const std::u16string specials[] = {u"", u"№", u"中", u"\U0001F600", u"\u2013",
+                                     std::u16string(1, char16_t(0xD800))};
+  for (const std::u16string& filler : fillers) {
+    for (size_t length : {0u, 1u, 7u, 8u, 9u, 16u, 23u, 300u}) {
+      for (const std::u16string& special : specials) {
+        std::u16string text;
+        while (text.size() < length) text += filler;
+        text.resize(length);
+        text.insert(length / 2, special);
+        TBstr wide(SysAllocStringLen(reinterpret_cast<const OLECHAR*>(text.data()),
+                                     static_cast<UINT>(text.size())));
+        const TBstrText read(wide.Get());
+        const std::string expected = BstrToText(wide.Get());
+        ASSERT_EQ(read.View(), expected) << length;
+        ASSERT_EQ(read.FoldedHash(), HashFoldedText(expected)) << length;
+      }
+    }
+  }
+  const TBstrText none(nullptr);
+  EXPECT_EQ(none.View(), "");
+  EXPECT_EQ(none.FoldedHash(), HashFoldedText(""));
 }
 
 }  // namespace

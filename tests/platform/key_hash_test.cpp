@@ -1,4 +1,4 @@
-#include "storage/key_hash.h"
+#include "platform/key_hash.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ TEST(KeyHashTest, TextsEqualWithoutRegardToCaseHashAlike) {
         std::string second(size, 'X');
         first[position] = static_cast<char>(a);
         second[position] = static_cast<char>(b);
-        ASSERT_EQ(HashFoldedText(first), HashFoldedText(second))
+        ASSERT_EQ(platform::HashFoldedText(first), platform::HashFoldedText(second))
             << "byte " << a << " at " << position << " of " << size;
       }
     }
@@ -31,10 +31,10 @@ TEST(KeyHashTest, TextsEqualWithoutRegardToCaseHashAlike) {
 
 // Texts that differ otherwise, or only in length, mostly hash apart.
 TEST(KeyHashTest, DifferentTextsHashApart) {
-  EXPECT_NE(HashFoldedText("abc"), HashFoldedText("abd"));
-  EXPECT_NE(HashFoldedText("abcdefgh1"), HashFoldedText("abcdefgh2"));
-  EXPECT_NE(HashFoldedText(std::string_view("a\0", 2)), HashFoldedText("a"));
-  EXPECT_NE(HashFoldedText("0123456789"), HashFoldedText("0123456788"));
+  EXPECT_NE(platform::HashFoldedText("abc"), platform::HashFoldedText("abd"));
+  EXPECT_NE(platform::HashFoldedText("abcdefgh1"), platform::HashFoldedText("abcdefgh2"));
+  EXPECT_NE(platform::HashFoldedText(std::string_view("a\0", 2)), platform::HashFoldedText("a"));
+  EXPECT_NE(platform::HashFoldedText("0123456789"), platform::HashFoldedText("0123456788"));
 }
 
 }  // namespace

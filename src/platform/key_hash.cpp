@@ -1,0 +1,33 @@
+#include "platform/key_hash.h"
+
+#include <cstring>
+
+#include "platform/little_endian.h"
+
+namespace morvanix::platform {
+
+uint32_t HashFoldedText(std::string_view text) {
+  const auto* at = reinterpret_cast<const uint8_t*>(text.data());
+  size_t size = text.size();
+  TFoldedTextHash hash(size);
+  for (; size >= 8; at += 8, size -= 8) hash.AddWord(LoadUInt64LE(at));
+  uint64_t tail = 0;
+  for (size_t k = 0; k < size; ++k) tail |= static_cast<uint64_t>(at[k]) << (8 * k);
+  return hash.Finish(tail);
+}
+
+uint32_t HashBytes(const void* bytes, size_t size) {
+  const auto* at = static_cast<const uint8_t*>(bytes);
+  uint64_t hash = 0x9e3779b97f4a7c15ull ^ size;
+  for (; size >= 8; at += 8, size -= 8) {
+    uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    hash = (hash ^ word) * 0x9e3779b97f4a7c15ull;
+    hash ^= hash >> 32;
+  }
+  uint64_t word = 0;
+  for (size_t k = 0; k < size; ++k) word |= static_cast<uint64_t>(at[k]) << (8 * k);
+  return HashWord64(hash ^ word);
+}
+
+}  // namespace morvanix::platform
