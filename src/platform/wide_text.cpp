@@ -3,6 +3,10 @@
 #include <array>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/key_hash.h"
 #include "platform/little_endian.h"
 #include "platform/text_1251.h"
@@ -70,6 +74,22 @@ size_t WideToTextInto(const OLECHAR* text, size_t length, char* out) {
 // Eight units at units (little-endian), as eight bytes of a little-endian word; false when one of
 // them is 0x2000 or above (the table ends a little above, and a surrogate is among those).
 [[gnu::always_inline]] inline bool EightUnitsToBytes(const uint8_t* units, uint64_t& word) {
+#if defined(__SSE2__)
+  // Latin and А-я, most of any text, without the table: U+0410-U+044F are 0xC0-0xFF.
+  const __m128i wide = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(wide, _mm_set1_epi16(-0x80)), zero);
+  const __m128i cyrillic = _mm_cmpeq_epi16(
+      _mm_and_si128(_mm_sub_epi16(wide, _mm_set1_epi16(0x410)), _mm_set1_epi16(-0x40)), zero);
+  if (_mm_movemask_epi8(_mm_or_si128(ascii, cyrillic)) == 0xFFFF) {
+    const __m128i bytes =
+        _mm_sub_epi16(wide, _mm_and_si128(cyrillic, _mm_set1_epi16(0x410 - 0xC0)));
+    alignas(16) uint8_t packed[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(packed), _mm_packus_epi16(bytes, zero));
+    word = LoadUInt64LE(packed);
+    return true;
+  }
+#endif
   constexpr uint64_t kHighUnitBits = 0xE000E000E000E000ull;
   const uint64_t low = LoadUInt64LE(units);
   const uint64_t high = LoadUInt64LE(units + 8);
