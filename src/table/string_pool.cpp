@@ -155,10 +155,4 @@ void TStringPool::Clear() {
   EmptyId = Intern({});
 }
 
-TStringPool& StringPool() {
-  // Lives for the whole process; emptied when the last table goes.
-  static TStringPool pool;
-  return pool;
-}
-
 }  // namespace morvanix

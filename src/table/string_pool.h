@@ -74,8 +74,12 @@ class TStringPool {
   uint32_t EmptyId = 0;
 };
 
-// The one string pool of the process and the identity of its empty string.
-TStringPool& StringPool();
+// The one string pool of the process and the identity of its empty string. Lives for the whole
+// process; emptied when the last table goes. Inline, since every string cell written asks for it.
+inline TStringPool& StringPool() {
+  static TStringPool pool;
+  return pool;
+}
 inline uint32_t EmptyString() { return StringPool().EmptyString(); }
 
 }  // namespace morvanix
