@@ -76,19 +76,12 @@ void TBaseList::SetCount(int32_t n) {
   Count = static_cast<uint32_t>(n);
 }
 
-void TBaseList::Reserve(uint32_t extra) {
+void TBaseList::GrowFor(uint32_t extra) {
   const int64_t needed = static_cast<int64_t>(Count) + extra;
-  if (needed <= Capacity) return;
   CheckBlockSize(needed, ElementSize);
   int64_t wanted = Capacity;
   while (wanted < needed) wanted = NextCapacity(wanted);
   Reallocate(std::min(wanted, kMaxBlockBytes / ElementSize));
-}
-
-int32_t TBaseList::AddSlot() {
-  if (static_cast<int64_t>(Count) == Capacity) Grow();
-  ++Count;
-  return static_cast<int32_t>(Count);
 }
 
 void TBaseList::Insert(uint32_t index, const void* source) {

@@ -59,11 +59,23 @@ class TBaseList {
   void SetCount(int32_t n);
   // Grows the block by the growth rule until extra more elements fit without growing; nothing
   // when they already fit. Raises "Недостаточно памяти для списка" with the list unchanged.
-  void Reserve(uint32_t extra);
+  void Reserve(uint32_t extra) {
+    if (static_cast<int64_t>(Count) + extra > Capacity) GrowFor(extra);
+  }
   // Appends one undefined element (growing by the growth rule) and returns the new Count.
-  int32_t AddSlot();
+  int32_t AddSlot() {
+    if (static_cast<int64_t>(Count) == Capacity) Grow();
+    return static_cast<int32_t>(++Count);
+  }
   // Appends a copy of the ElementSize bytes at source (outside this list's block).
   void Add(const void* source) { Insert(Count, source); }
+  // Appends an element whose first 4 bytes are value (the rest undefined), growing as AddSlot;
+  // raises as SetInt on elements below 4 bytes.
+  void AddInt(int32_t value) {
+    if (ElementSize < static_cast<int32_t>(sizeof value)) RaiseBadElementSize();
+    AddSlot();
+    std::memcpy(Items + static_cast<size_t>(Count - 1) * ElementSize, &value, sizeof value);
+  }
   // Inserts a copy of the bytes at source before element index (index == Count appends).
   void Insert(uint32_t index, const void* source);
   // Removes element index; the block keeps its size.
@@ -134,6 +146,7 @@ class TBaseList {
     std::memcpy(ItemPtr(index), &value, sizeof(T));
   }
   void Grow();  // the growth rule: +Capacity/4 above 64, +16 above 8, else +4
+  void GrowFor(uint32_t extra);  // Reserve when extra more elements do not fit
   void Reallocate(int64_t capacity);  // block of exactly capacity elements, checked for size
   void SortRange(int32_t l, int32_t r, TCompare compare, void* context);
   uint8_t* At(int32_t i) { return Items + static_cast<size_t>(i) * ElementSize; }

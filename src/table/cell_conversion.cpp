@@ -82,6 +82,27 @@ double NumberFromVariant(const VARIANT& value) {
   }
 }
 
+// The writes a fill makes line after line, a variant of the column's own kind (VT_I4 into an
+// integer, VT_R8 into a number, VT_DATE into a date cell), without the general dispatch; the cells
+// are those the conversions above give. False, writing nothing, for any other pair.
+inline bool StoreOwnKind(void* cell, uint8_t columnType, const VARIANT& value) {
+  switch (columnType) {
+    case COLUMN_INT:
+      if (value.vt != VT_I4) return false;
+      Store(cell, static_cast<int32_t>(value.lVal));
+      return true;
+    case COLUMN_NUMBER:
+      if (value.vt != VT_R8) return false;
+      StoreNumber(cell, RoundNumber(value.dblVal));
+      return true;
+    case COLUMN_DATE:
+      if (value.vt != VT_DATE) return false;
+      Store(cell, DateToDayNumber(value.date));
+      return true;
+    default: return false;
+  }
+}
+
 // The host value's type code, codes above 100 counted as 0.
 uint16_t HostCode(const CValue* value) {
   const uint16_t code = HostValueTypeCode(value);
@@ -136,6 +157,7 @@ std::string StringCellText(CValue* value) {
 }
 
 void CellFromVariant(void* cell, uint8_t columnType, const VARIANT& value) {
+  if (StoreOwnKind(cell, columnType, value)) return;
   switch (columnType) {
     case COLUMN_INT: Store(cell, IntegerFromVariant(value, false)); return;
     case COLUMN_NUMBER: StoreNumber(cell, NumberFromVariant(value)); return;
@@ -210,11 +232,14 @@ void CellToHostValue(const void* cell, uint8_t columnType, CValue* value) {
   }
 }
 
+// A column without an index needs no room reserved and no entry re-linked; the write itself may
+// reach the host (an object's presentation), so the index is asked for again after it.
 void SetVariant(TValueTable& table, int32_t line, TColumn& column, const VARIANT& value) {
   const int32_t row = table.RowOf(line);
-  ReserveIndexRoom(*table.DataOwner(), column, 0);  // fails, if at all, before the cell changes
-  CellFromVariant(column.ItemPtr(static_cast<uint32_t>(row)), column.ColumnType, value);
-  RelinkIndexEntry(*table.DataOwner(), row, column);
+  if (HasIndex(column)) ReserveIndexRoom(*table.DataOwner(), column, 0);  // before the cell changes
+  void* cell = column.ItemPtr(static_cast<uint32_t>(row));
+  if (!StoreOwnKind(cell, column.ColumnType, value)) CellFromVariant(cell, column.ColumnType, value);
+  if (HasIndex(column)) RelinkIndexEntry(*table.DataOwner(), row, column);
 }
 
 void GetVariant(const TValueTable& table, int32_t line, const TColumn& column, VARIANT* result) {
@@ -222,11 +247,12 @@ void GetVariant(const TValueTable& table, int32_t line, const TColumn& column, V
   CellToVariant(column.ItemPtr(static_cast<uint32_t>(row)), column.ColumnType, result);
 }
 
+// As SetVariant.
 void SetHostValue(TValueTable& table, int32_t line, TColumn& column, CValue* value) {
   const int32_t row = table.RowOf(line);
-  ReserveIndexRoom(*table.DataOwner(), column, 0);  // fails, if at all, before the cell changes
+  if (HasIndex(column)) ReserveIndexRoom(*table.DataOwner(), column, 0);  // before the cell changes
   CellFromHostValue(column.ItemPtr(static_cast<uint32_t>(row)), column.ColumnType, value);
-  RelinkIndexEntry(*table.DataOwner(), row, column);
+  if (HasIndex(column)) RelinkIndexEntry(*table.DataOwner(), row, column);
 }
 
 void GetHostValue(const TValueTable& table, int32_t line, const TColumn& column, CValue* value) {

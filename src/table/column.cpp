@@ -75,7 +75,7 @@ void TColumn::SetInitial(uint32_t start, uint32_t count) {
       return;
     }
     case COLUMN_OBJECT: {
-      const uint32_t empty = ObjectCellOf(ValueManager().EmptyValue());
+      const uint32_t empty = EmptyObjectCell();
       Fill(&empty, static_cast<int32_t>(start), static_cast<int32_t>(count));
       return;
     }
@@ -97,24 +97,7 @@ void TColumn::AppendInitial(uint32_t count) {
   SetInitial(start, count);
 }
 
-void TColumn::AppendInitialCell() {
-  const uint32_t row = static_cast<uint32_t>(AddSlot()) - 1;
-  uint8_t* cell = Data() + static_cast<size_t>(row) * static_cast<size_t>(GetElementSize());
-  switch (ColumnType) {
-    case COLUMN_NUMBER: std::memset(cell, 0, sizeof(double)); return;
-    case COLUMN_STRING: {
-      const uint32_t empty = EmptyString();
-      std::memcpy(cell, &empty, sizeof empty);
-      return;
-    }
-    case COLUMN_OBJECT: {
-      const uint32_t empty = ObjectCellOf(ValueManager().EmptyValue());
-      std::memcpy(cell, &empty, sizeof empty);
-      return;
-    }
-    default: std::memset(cell, 0, sizeof(int32_t)); return;
-  }
-}
+uint32_t TColumn::EmptyObjectCell() { return ObjectCellOf(ValueManager().EmptyValue()); }
 
 void TColumn::ReleaseCell(uint32_t row) {
   if (ColumnType != COLUMN_OBJECT) return;

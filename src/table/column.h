@@ -13,10 +13,12 @@
 // Two cells hold the same value exactly when their bytes are equal.
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "columns/column_type.h"
 #include "storage/base_list.h"
 #include "table/value_index.h"
 
@@ -47,8 +49,16 @@ class TColumn : public TBaseList {
   // Appends count cells holding the initial value.
   void AppendInitial(uint32_t count);
   // Appends one cell holding the initial value, growing by the growth rule: the path of a new
-  // line, one store of the cell's size.
-  void AppendInitialCell();
+  // line, one store of the cell's size. emptyString is EmptyString(), looked up once for all
+  // columns of the line. Raises, the column unchanged, when the column cannot grow.
+  void AppendInitialCell(uint32_t emptyString) {
+    switch (ColumnType) {
+      case COLUMN_NUMBER: AddCell(0.0); return;
+      case COLUMN_STRING: AddCell(emptyString); return;
+      case COLUMN_OBJECT: AddCell(EmptyObjectCell()); return;
+      default: AddCell(int32_t{0}); return;
+    }
+  }
   // Object columns: gives back the value reference of cell row and puts the empty value there.
   // Other columns: nothing.
   void ReleaseCell(uint32_t row);
@@ -61,6 +71,14 @@ class TColumn : public TBaseList {
   std::unique_ptr<TValueIndex> Index;  // the value index, or none
 
  private:
+  // Appends a cell of the column's own size (T is double for numbers, a 4-byte type otherwise).
+  template <class T>
+  void AddCell(T value) {
+    const size_t row = static_cast<size_t>(AddSlot()) - 1;
+    std::memcpy(Data() + row * sizeof(T), &value, sizeof value);
+  }
+  static uint32_t EmptyObjectCell();  // the cell of the value manager's empty value
+
   uint32_t ColumnId;
 };
 

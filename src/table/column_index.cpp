@@ -54,8 +54,6 @@ class TProbeValue {
 
 }  // namespace
 
-bool HasIndex(const TColumn& column) { return column.Index != nullptr; }
-
 uint64_t IndexMemoryBytes(const TColumn& column) {
   return HasIndex(column) ? column.Index->MemoryBytes() : 0;
 }

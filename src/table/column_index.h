@@ -12,14 +12,14 @@
 
 #include "platform/com.h"
 #include "storage/base_list.h"
+#include "table/column.h"
 
 namespace morvanix {
 
 class TValueTable;
-class TColumn;
 struct CValue;
 
-bool HasIndex(const TColumn& column);
+inline bool HasIndex(const TColumn& column) { return column.Index != nullptr; }
 // Bytes the column's index holds (0 without one).
 uint64_t IndexMemoryBytes(const TColumn& column);
 

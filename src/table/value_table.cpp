@@ -290,11 +290,10 @@ int32_t TValueTable::TakeRow() {
   return row;
 }
 
-void TValueTable::RequireOwner() const {
-  if (!IsOwner())
-    throw EError(
-        "Таблица не является владельцем данных, добавлять строки невозможно (в основном "
-        "владельцем данных являются главная таблица или таблицы итогов)"_1251);
+void TValueTable::RaiseNotOwner() {
+  throw EError(
+      "Таблица не является владельцем данных, добавлять строки невозможно (в основном "
+      "владельцем данных являются главная таблица или таблицы итогов)"_1251);
 }
 
 int32_t TValueTable::StorageRowCount() const {
@@ -337,21 +336,30 @@ int32_t TValueTable::InsertLine(int32_t pos) {
 // leaves the table as it was.
 int32_t TValueTable::AppendLine() {
   const int32_t line = LineCount();
-  const int32_t row = StorageRowCount();
   TColumnArray& columns = *Columns;
-  for (auto& column : columns) ReserveIndexRoom(*this, *column, 1);
+  const int32_t row = static_cast<int32_t>(columns.front()->GetCount());
+  const uint32_t emptyString = EmptyString();
+  bool indexed = false;
   size_t grown = 0;
   try {
-    for (; grown < columns.size(); ++grown) columns[grown]->AppendInitialCell();
-    LineRows.Add(&row);
-    MapLine(line, row);
-    ClearGroupRow(row);
+    for (const size_t count = columns.size(); grown < count; ++grown) {
+      TColumn& column = *columns[grown];
+      if (HasIndex(column)) {
+        ReserveIndexRoom(*this, column, 1);
+        indexed = true;
+      }
+      column.AppendInitialCell(emptyString);
+    }
+    if (GroupRowLists != nullptr) ClearGroupRow(row);  // an empty list for a row is harmless
+    LineRows.AddInt(row);
+    // Lines in storage order record themselves; otherwise the map takes the line.
+    if (!LinesInRowOrder || line != row) MapLine(line, row);
   } catch (...) {
     for (size_t i = 0; i < grown; ++i) columns[i]->SetCount(row);
     if (LineCount() > line) LineRows.Delete(static_cast<uint32_t>(line));
     throw;
   }
-  ExtendIndexes(*this);  // room reserved above: cannot fail
+  if (indexed) ExtendIndexes(*this);  // room reserved above: cannot fail
   return line;
 }
 
@@ -641,10 +649,7 @@ int32_t TValueTable::ColumnIndex(std::string_view ref) const {
   return position;
 }
 
-TColumn& TValueTable::ColumnAt(int32_t i) const {
-  if (i < 0 || i >= ColumnCount()) RaiseBadColumnNumber(i, ColumnCount());
-  return *(*Columns)[static_cast<size_t>(i)];
-}
+void TValueTable::RaiseBadColumn(int32_t i) const { RaiseBadColumnNumber(i, ColumnCount()); }
 
 void TValueTable::ColumnListIndexes(std::string_view text, TBaseList& list) const {
   auto addTo = [&](TBaseList& positions) {

@@ -89,7 +89,10 @@ class TValueTable {
   // данных являются главная таблица или таблицы итогов)" for a subset and
   // "Неправильный номер строки: %d (Count = %d)" for pos outside 0..LineCount.
   int32_t InsertLine(int32_t pos);
-  int32_t AddLine() { return InsertLine(LineCount()); }
+  int32_t AddLine() {
+    const bool onNewRow = IsOwner() && ColumnCount() > 0 && FreeRowList.GetCount() == 0;
+    return onNewRow ? AppendLine() : InsertLine(LineCount());  // the first: InsertLine's own path
+  }
   // A new last line with, for each entry of map, the cell of source's line in column ExistingIndex
   // copied into column TargetIndex (converted through a variant when the types differ). Checks the
   // line and every column first; when a conversion raises, the new line is taken out again.
@@ -164,7 +167,10 @@ class TValueTable {
   int32_t ColumnIndex(std::string_view ref) const;
   TColumn& ColumnByRef(std::string_view ref) const { return ColumnAt(ColumnIndex(ref)); }
   // Raises "Неправильный номер колонки: %d (Count = %d)" for i outside 0..ColumnCount - 1.
-  TColumn& ColumnAt(int32_t i) const;
+  TColumn& ColumnAt(int32_t i) const {
+    if (i < 0 || i >= ColumnCount()) RaiseBadColumn(i);
+    return *(*Columns)[static_cast<size_t>(i)];
+  }
   // list (int32) := ColumnIndex of each comma-separated item of text (trimmed, empty items
   // dropped), in order.
   void ColumnListIndexes(std::string_view text, TBaseList& list) const;
@@ -217,7 +223,11 @@ class TValueTable {
     return this != &table && (OwnerTable == &table || ParentTable == &table);
   }
   TBaseList& GroupOf(int32_t row) const;  // GroupRowsOf, writable
-  void RequireOwner() const;               // raises the "не является владельцем данных" message
+  void RequireOwner() const {              // raises the "не является владельцем данных" message
+    if (!IsOwner()) RaiseNotOwner();
+  }
+  [[noreturn]] static void RaiseNotOwner();
+  [[noreturn]] void RaiseBadColumn(int32_t i) const;  // the "Неправильный номер колонки" message
   int32_t StorageRowCount() const;         // cells per column, or the owner's lines without any
   void RenumberLines();                    // Lines[i] := i, MapLine for each
   void ForgetRowsWithoutColumns();         // the last column went: no free rows, lines renumbered

@@ -123,6 +123,12 @@ const std::vector<TStatement>& Statements() {
        [](const THostObject& t, const TVariant&) { return t.Call("НоваяСтрока"_1251); }},
       {"a new line inserted", "НоваяСтрока"_1251,
        [](const THostObject& t, const TVariant&) { return t.Call("НоваяСтрока"_1251, {2}); }},
+      {"a new line beside an index", "НоваяСтрока"_1251,
+       [](const THostObject& t, const TVariant&) { return t.Call("НоваяСтрока"_1251); },
+       [](const THostObject& t) { return t.Call("Индекс"_1251, {"С"_1251}).Value; }},
+      {"a new text in an indexed cell", "НоваяСтрока"_1251,
+       [](const THostObject& t, const TVariant&) { return t.Set("С"_1251, TVariant("совсем новый текст"_1251)); },
+       [](const THostObject& t) { return t.Call("Индекс"_1251, {"С"_1251}).Value; }},
       {"a new text in a cell", "НоваяСтрока"_1251,
        [](const THostObject& t, const TVariant&) { return t.Set("С"_1251, TVariant("совсем новый текст"_1251)); }},
       {"a new text in every line", "УстановитьЗначение"_1251,
@@ -256,6 +262,8 @@ TEST(AllocationFailure, EveryStatementSurvivesAFailedAllocationAtEachOfItsAlloca
         EXPECT_EQ(fixture.Count("НоваяСтрока"_1251), lines + 1);
         EXPECT_TRUE(fixture.Table.Call("НоваяКолонка"_1251, {"Целое: Проверка"_1251}).Ok());
         EXPECT_TRUE(fixture.Table.Set("Проверка"_1251, TVariant(7)).Ok());
+        const std::string grown = fixture.Cells();
+        EXPECT_EQ(grown.find("!|"), std::string::npos) << "afterwards: " << grown;
         for (const std::string& error : host.Errors()) ADD_FAILURE() << "afterwards: " << error;
         fixture.Table.Run("Очистить"_1251);  // a cell may hold the table itself after a load
       }

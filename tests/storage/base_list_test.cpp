@@ -49,6 +49,16 @@ TEST(BaseList, AppendsGrowCapacityByTheGrowthRule) {
   EXPECT_EQ(slots.GetCapacity(), 4);
 }
 
+TEST(BaseList, AddIntAppendsAnElementWhoseFirstBytesAreTheNumber) {
+  TBaseList wide(8);
+  wide.AddInt(-5);
+  wide.AddInt(7);
+  EXPECT_EQ(wide.GetCount(), 2u);
+  EXPECT_EQ(wide.GetCapacity(), 4);
+  EXPECT_EQ(wide.GetInt(0), -5);
+  EXPECT_EQ(wide.GetInt(1), 7);
+}
+
 TEST(BaseList, ReserveGrowsByTheGrowthRuleUntilTheElementsFit) {
   TBaseList list;
   list.Reserve(0);
@@ -145,6 +155,8 @@ TEST(BaseList, TypedAccessorsRefuseElementsTooSmallForTheirType) {
   ints.SetCount(2);
   const std::string message("Неверный размер элемента списка"_1251);
   EXPECT_EQ(MessageOf([&] { bytes.GetInt(3); }), message);
+  EXPECT_EQ(MessageOf([&] { bytes.AddInt(3); }), message);
+  EXPECT_EQ(bytes.GetCount(), 4u);
   EXPECT_EQ(MessageOf([&] { ints.GetDouble(1); }), message);
   EXPECT_EQ(MessageOf([&] { ints.SetDouble(1, 1.0); }), message);
   if (kPointerSize > 4) {
