@@ -91,7 +91,7 @@ class TValueTable {
   int32_t InsertLine(int32_t pos);
   int32_t AddLine() {
     const bool onNewRow = IsOwner() && ColumnCount() > 0 && FreeRowList.GetCount() == 0;
-    return onNewRow ? AppendLine() : InsertLine(LineCount());  // the first: InsertLine's own path
+    return onNewRow ? AppendLine() : InsertLine(LineCount());  // where InsertLine would go
   }
   // A new last line with, for each entry of map, the cell of source's line in column ExistingIndex
   // copied into column TargetIndex (converted through a variant when the types differ). Checks the
