@@ -15,25 +15,120 @@ void MakeRoom(TBaseList& list, uint32_t count) {
   list.SetCapacity(static_cast<int32_t>(grown > count ? grown : count));  // raises when too big
 }
 
+// The two ways the index keeps its values, behind the same calls: Find(key) answers the slot of
+// the value whose cell bytes are at key (or the empty slot where it belongs), Fill puts a value
+// there with its newest row, and growth and erasure take the slots' moved callback. TSlots may be
+// const for look-ups.
+template <class TSlots>
+class TValueSlots {
+ public:
+  explicit TValueSlots(TSlots& slots) : Slots(slots) {}
+  uint32_t Count() const { return Slots.Count(); }
+  bool IsEmpty(uint32_t slot) const { return Slots.IsEmpty(slot); }
+  uint32_t ValueAt(uint32_t slot) const { return Slots.ValueAt(slot); }
+  void Replace(uint32_t slot, uint32_t row) { Slots.Replace(slot, row); }
+
+ protected:
+  TSlots& Slots;
+};
+
+// 4-byte cells: each slot holds the cell beside its value's newest row, so no cell is read.
+template <class TSlots>
+class TSlotKeyedValues : public TValueSlots<TSlots> {
+ public:
+  explicit TSlotKeyedValues(TSlots& slots) : TValueSlots<TSlots>(slots) {}
+  uint32_t Find(const void* key) const { return this->Slots.Find(Word(key)); }
+  void Fill(uint32_t slot, const void* key, uint32_t row) { this->Slots.Fill(slot, Word(key), row); }
+  template <class TMoved>
+  void Reserve(TMoved moved) {
+    this->Slots.Reserve(moved);
+  }
+  template <class TMoved>
+  bool ReserveMany(uint64_t more, TMoved moved) {
+    return this->Slots.ReserveMany(more, moved);
+  }
+  template <class TMoved>
+  void Shrink(TMoved moved) {
+    this->Slots.Shrink(moved);
+  }
+  template <class TMoved>
+  void Erase(uint32_t slot, TMoved moved) {
+    this->Slots.Erase(slot, moved);
+  }
+
+ private:
+  static uint32_t Word(const void* key) {
+    uint32_t word;
+    std::memcpy(&word, key, sizeof word);
+    return word;
+  }
+};
+template <class TSlots>
+TSlotKeyedValues(TSlots&) -> TSlotKeyedValues<TSlots>;
+
+// Wider cells: each slot holds its value's newest row, and that row's cell gives the key.
+template <class TSlots>
+class TCellKeyedValues : public TValueSlots<TSlots> {
+ public:
+  TCellKeyedValues(TSlots& slots, const TBaseList& column)
+      : TValueSlots<TSlots>(slots), Cells(column.Data()),
+        Size(static_cast<size_t>(column.GetElementSize())) {}
+  uint32_t Find(const void* key) const {
+    return this->Slots.Find(KeyHash(key), [&](uint32_t row) {
+      return std::memcmp(Cell(row), key, Size) == 0;
+    });
+  }
+  void Fill(uint32_t slot, const void* key, uint32_t row) {
+    this->Slots.Fill(slot, KeyHash(key), row);
+  }
+  template <class TMoved>
+  void Reserve(TMoved moved) {
+    this->Slots.Reserve(RowHash(), moved);
+  }
+  template <class TMoved>
+  bool ReserveMany(uint64_t more, TMoved moved) {
+    return this->Slots.ReserveMany(more, RowHash(), moved);
+  }
+  template <class TMoved>
+  void Shrink(TMoved moved) {
+    this->Slots.Shrink(RowHash(), moved);
+  }
+  template <class TMoved>
+  void Erase(uint32_t slot, TMoved moved) {
+    this->Slots.Erase(slot, RowHash(), moved);
+  }
+
+ private:
+  const uint8_t* Cell(uint32_t row) const { return Cells + static_cast<size_t>(row) * Size; }
+  uint32_t KeyHash(const void* key) const {
+    if (Size == 8) {
+      uint64_t bits;
+      std::memcpy(&bits, key, sizeof bits);
+      return platform::HashWord64(bits);
+    }
+    uint32_t bits;
+    std::memcpy(&bits, key, sizeof bits);
+    return platform::HashWord32(bits);
+  }
+  // The hash of a value from its newest row's cell.
+  auto RowHash() const {
+    return [this](uint32_t row) { return KeyHash(Cell(row)); };
+  }
+
+  const uint8_t* Cells;  // the column's block, as it is while this view lives
+  size_t Size;
+};
+
 }  // namespace
 
-uint32_t TValueIndex::KeyHash(const TBaseList& column, const void* key) const {
-  if (column.GetElementSize() == 8) {
-    uint64_t bits;
-    std::memcpy(&bits, key, sizeof bits);
-    return platform::HashWord64(bits);
+template <class TIndex, class TVisit>
+auto TValueIndex::VisitValues(TIndex& index, const TBaseList& column, TVisit visit) {
+  if (column.GetElementSize() == 4) {
+    TSlotKeyedValues values(index.KeyedValues);
+    return visit(values);
   }
-  uint32_t bits;
-  std::memcpy(&bits, key, sizeof bits);
-  return platform::HashWord32(bits);
-}
-
-uint32_t TValueIndex::FindSlot(const TBaseList& column, const void* key, uint32_t hash) const {
-  const size_t size = static_cast<size_t>(column.GetElementSize());
-  const uint8_t* cells = column.Data();
-  return Values.Find(hash, [&](uint32_t row) {
-    return std::memcmp(cells + static_cast<size_t>(row) * size, key, size) == 0;
-  });
+  TCellKeyedValues values(index.CellValues, column);
+  return visit(values);
 }
 
 void TValueIndex::Reserve(const TBaseList& column, uint32_t rows) {
@@ -41,8 +136,7 @@ void TValueIndex::Reserve(const TBaseList& column, uint32_t rows) {
   if (wanted > THashSlots::kMaxSlotValue + 1ull) RaiseListOutOfMemory();
   MakeRoom(Older, static_cast<uint32_t>(wanted));
   MakeRoom(Newer, static_cast<uint32_t>(wanted));
-  Values.Reserve([&](uint32_t row) { return RowHash(column, row); },
-                 [this](uint32_t row, uint32_t slot) { SlotMoved(row, slot); });
+  VisitValues(*this, column, [this](auto& values) { values.Reserve(MovedCallback()); });
 }
 
 void TValueIndex::Append(const TBaseList& column) {
@@ -50,29 +144,32 @@ void TValueIndex::Append(const TBaseList& column) {
   const uint32_t row = RowCount();
   Older.AddSlot();  // room made: cannot fail
   Newer.AddSlot();
-  LinkNewest(column, row);
+  VisitValues(*this, column, [&](auto& values) { LinkNewest(values, column, row); });
 }
 
 void TValueIndex::AppendAll(const TBaseList& column) {
   if (column.GetCount() <= RowCount()) return;
   const uint32_t rows = column.GetCount() - RowCount();
   Reserve(column, rows);
-  auto hashOf = [&](uint32_t row) { return RowHash(column, row); };
-  auto moved = [this](uint32_t row, uint32_t slot) { SlotMoved(row, slot); };
-  const bool presized = rows > 1 && Values.ReserveMany(rows, hashOf, moved);
-  while (RowCount() < column.GetCount()) Append(column);
-  if (presized) Values.Shrink(hashOf, moved);
+  VisitValues(*this, column, [&](auto& values) {
+    const bool presized = rows > 1 && values.ReserveMany(rows, MovedCallback());
+    while (RowCount() < column.GetCount()) Append(column);
+    if (presized) values.Shrink(MovedCallback());
+  });
 }
 
 void TValueIndex::Relink(const TBaseList& column, uint32_t row) {
-  // Unlinked first: row's cell no longer holds its old value, so no rehash may ask it for a hash
-  // while it is still some value's newest row.
-  Unlink(column, row);
-  Reserve(column, 0);
-  LinkNewest(column, row);
+  VisitValues(*this, column, [&](auto& values) {
+    // Unlinked first: row's cell no longer holds its old value, so no rehash may ask it for a
+    // hash while it is still some value's newest row.
+    Unlink(values, row);
+    Reserve(column, 0);
+    LinkNewest(values, column, row);
+  });
 }
 
-void TValueIndex::Unlink(const TBaseList& column, uint32_t row) {
+template <class TValues>
+void TValueIndex::Unlink(TValues& values, uint32_t row) {
   int32_t* older = RowsOlder();
   uint32_t* newer = RowsNewer();
   const int32_t before = older[row];
@@ -84,43 +181,44 @@ void TValueIndex::Unlink(const TBaseList& column, uint32_t row) {
   }
   const uint32_t slot = after & ~kNewestMark;
   if (before != kNoRow) {
-    Values.Replace(slot, static_cast<uint32_t>(before));
+    values.Replace(slot, static_cast<uint32_t>(before));
     newer[before] = after;
     return;
   }
-  // The value's last row: the value leaves the table. The other values' newest rows keep their
-  // cells, which give their hashes for closing the gap.
-  Values.Erase(slot, [&](uint32_t other) { return RowHash(column, other); },
-               [this](uint32_t other, uint32_t at) { SlotMoved(other, at); });
+  // The value's last row: the value leaves the table, and the values after it on its probe path
+  // close the gap.
+  values.Erase(slot, MovedCallback());
 }
 
-void TValueIndex::LinkNewest(const TBaseList& column, uint32_t row) {
+template <class TValues>
+void TValueIndex::LinkNewest(TValues& values, const TBaseList& column, uint32_t row) {
   const void* key = column.Data() + static_cast<size_t>(row) * column.GetElementSize();
-  const uint32_t hash = KeyHash(column, key);
-  const uint32_t slot = FindSlot(column, key, hash);
+  const uint32_t slot = values.Find(key);
   int32_t* older = RowsOlder();
   uint32_t* newer = RowsNewer();
-  if (Values.IsEmpty(slot)) {
-    Values.Fill(slot, hash, row);
+  if (values.IsEmpty(slot)) {
+    values.Fill(slot, key, row);
     older[row] = kNoRow;
   } else {
-    const uint32_t previous = Values.ValueAt(slot);
+    const uint32_t previous = values.ValueAt(slot);
     older[row] = static_cast<int32_t>(previous);
     newer[previous] = row;
-    Values.Replace(slot, row);
+    values.Replace(slot, row);
   }
   newer[row] = kNewestMark | slot;
 }
 
 int32_t TValueIndex::Newest(const TBaseList& column, const void* probe) const {
-  if (Values.Count() == 0) return kNoRow;
-  const uint32_t slot = FindSlot(column, probe, KeyHash(column, probe));
-  return Values.IsEmpty(slot) ? kNoRow : static_cast<int32_t>(Values.ValueAt(slot));
+  return VisitValues(*this, column, [probe](const auto& values) {
+    if (values.Count() == 0) return kNoRow;
+    const uint32_t slot = values.Find(probe);
+    return values.IsEmpty(slot) ? kNoRow : static_cast<int32_t>(values.ValueAt(slot));
+  });
 }
 
 uint64_t TValueIndex::MemoryBytes() const {
   return static_cast<uint64_t>(Older.GetCapacity() + Newer.GetCapacity()) * 4 +
-         Values.MemoryBytes();
+         KeyedValues.MemoryBytes() + CellValues.MemoryBytes();
 }
 
 }  // namespace morvanix

@@ -4,14 +4,17 @@
 
 #include "storage/base_list.h"
 #include "storage/hash_slots.h"
+#include "storage/keyed_slots.h"
 
 namespace morvanix {
 
 // The value index of one column: the storage rows of each distinct cell value in a chain, newest
 // linked first. Two flat arrays give each row the previous (older) and next (newer) row of its
-// value; a hash table keyed by the raw cell bytes holds, per value, its newest row, whose cell is
-// also where the table reads the value's key. So the index keeps no key or node of its own: 8
-// bytes per row and 5 to 8 bytes per distinct value.
+// value; a hash table keyed by the raw cell bytes holds, per value, its newest row. For 4-byte
+// cells (strings, integers, dates, objects) each slot keeps the cell's bytes beside the row, so
+// that a look-up, growth and erasure read the slots and no cell: 8 bytes per row and 10.7 to 16
+// per distinct value. For 8-byte cells the key is read from the newest row's cell: 8 bytes per row
+// and 5.3 to 8 per distinct value.
 //
 // Every indexed row is linked, and its cell holds the value of its chain, except while the caller
 // re-links the one row whose cell it has just written. Rows are those of the column given to each
@@ -50,27 +53,32 @@ class TValueIndex {
   uint64_t MemoryBytes() const;
 
  private:
-  // Next of a value's newest row: this bit and the slot of the value in Values.
+  // Next of a value's newest row: this bit and the slot of the value in its slots.
   static constexpr uint32_t kNewestMark = 0x80000000u;
 
-  uint32_t KeyHash(const TBaseList& column, const void* key) const;
-  uint32_t RowHash(const TBaseList& column, uint32_t row) const {
-    return KeyHash(column, column.Data() + static_cast<size_t>(row) * column.GetElementSize());
-  }
-  uint32_t FindSlot(const TBaseList& column, const void* key, uint32_t hash) const;
-  void Unlink(const TBaseList& column, uint32_t row);
-  void LinkNewest(const TBaseList& column, uint32_t row);
+  // visit(values) with the values of column's cells as the index keeps them: a view of KeyedValues
+  // for 4-byte cells, of CellValues for 8-byte ones (value_index.cpp), const when index is.
+  template <class TIndex, class TVisit>
+  static auto VisitValues(TIndex& index, const TBaseList& column, TVisit visit);
+  template <class TValues>
+  void Unlink(TValues& values, uint32_t row);
+  template <class TValues>
+  void LinkNewest(TValues& values, const TBaseList& column, uint32_t row);
   // The moved callback of the slots: row, the newest of its value, now sits in slot.
   void SlotMoved(uint32_t row, uint32_t slot) { RowsNewer()[row] = kNewestMark | slot; }
+  auto MovedCallback() {
+    return [this](uint32_t row, uint32_t slot) { SlotMoved(row, slot); };
+  }
 
   int32_t* RowsOlder() const { return reinterpret_cast<int32_t*>(const_cast<uint8_t*>(Older.Data())); }
   uint32_t* RowsNewer() const {
     return reinterpret_cast<uint32_t*>(const_cast<uint8_t*>(Newer.Data()));
   }
 
-  TBaseList Older{4};  // row -> the row linked before it with the same value, or kNoRow
-  TBaseList Newer{4};  // row -> the row linked after it, or kNewestMark | its value's slot
-  THashSlots Values;   // per value, its newest row
+  TBaseList Older{4};       // row -> the row linked before it with the same value, or kNoRow
+  TBaseList Newer{4};       // row -> the row linked after it, or kNewestMark | its value's slot
+  TKeyedSlots KeyedValues;  // 4-byte cells: per value, its cell and its newest row
+  THashSlots CellValues;    // 8-byte cells: per value, its newest row
 };
 
 }  // namespace morvanix

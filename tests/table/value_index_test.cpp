@@ -93,22 +93,39 @@ TEST(ValueIndex, ChainsAnswerNewestFirstThroughAppendsAndRewrites) {
 
 // Rows indexed in bulk, into an empty index and into one that has rows, with few values (the
 // slots sized for every row are trimmed) and with a value per row; rewrites go on from there.
-TEST(ValueIndex, RowsIndexedAllAtOnceChainAsWhenAppendedOneByOne) {
+template <class TCell>
+void CheckBulkAgainstModel(TCell (*valueOf)(int)) {
   for (int distinct : {1, 7, 5000}) {
     for (int before : {0, 40}) {
-      TModel<double> model;
-      for (int k = 0; k < before; ++k) model.Append(NumberOf(k % distinct));
-      std::vector<double> values;
-      for (int k = 0; k < 5000; ++k) values.push_back(NumberOf((k * 7919) % distinct));
+      TModel<TCell> model;
+      for (int k = 0; k < before; ++k) model.Append(valueOf(k % distinct));
+      std::vector<TCell> values;
+      for (int k = 0; k < 5000; ++k) values.push_back(valueOf((k * 7919) % distinct));
       model.AppendAll(values);
-      model.Check(NumberOf(distinct + 1));
+      model.Check(valueOf(distinct + 1));
       std::mt19937 random(static_cast<uint32_t>(distinct));
       for (int step = 0; step < 500; ++step)
         model.Write(static_cast<uint32_t>(random() % model.Rows()),
-                    NumberOf(static_cast<int>(random() % (distinct + 3))));
-      model.Check(NumberOf(distinct + 4));
+                    valueOf(static_cast<int>(random() % (distinct + 3))));
+      model.Check(valueOf(distinct + 4));
     }
   }
+}
+
+TEST(ValueIndex, RowsIndexedAllAtOnceChainAsWhenAppendedOneByOne) {
+  CheckBulkAgainstModel<int32_t>(IntegerOf);
+  CheckBulkAgainstModel<double>(NumberOf);
+}
+
+// Keys that hash anywhere, the all-ones cell among them (the bits of an empty slot), stay apart.
+TEST(ValueIndex, CellsOfEveryBitPatternAreValuesOfTheirOwn) {
+  TModel<int32_t> model;
+  const int32_t cells[] = {-1, 0, 1, INT32_MIN, INT32_MAX, -2, 0x7FFF0000, -1, 0};
+  for (int32_t cell : cells) model.Append(cell);
+  model.Check(42);
+  model.Write(0, 5);  // the first -1 leaves its chain
+  model.Write(1, -1);
+  model.Check(INT32_MIN + 1);
 }
 
 TEST(ValueIndex, RewritingARowWithItsOwnValueMakesItTheNewest) {
@@ -119,25 +136,39 @@ TEST(ValueIndex, RewritingARowWithItsOwnValueMakesItTheNewest) {
   model.Check(7);
 }
 
-TEST(ValueIndex, MemoryIsEightBytesARowAndTheSlotsOfTheValues) {
-  TBaseList column(4);
-  TValueIndex index;
-  EXPECT_EQ(index.MemoryBytes(), 0u);
-  for (int32_t row = 0; row < 1000; ++row) column.Add(&row);
-  index.Reserve(column, column.GetCount());
-  while (index.RowCount() < column.GetCount()) index.Append(column);
-  EXPECT_GE(index.MemoryBytes(), 8000u + 1000u * 4 * 4 / 3);
-  EXPECT_LE(index.MemoryBytes(), 8000u + 1000u * 4 * 2);
-
-  // Indexed all at once with ten values: the slots end trimmed to what the values need.
-  TBaseList few(4);
-  TValueIndex bulk;
-  for (int32_t row = 0; row < 100000; ++row) {
-    const int32_t value = row % 10;
-    few.Add(&value);
+// Appends count rows to column (of 4- or 8-byte cells), row k holding value k % distinct.
+void FillColumn(TBaseList& column, int32_t count, int32_t distinct) {
+  for (int32_t row = 0; row < count; ++row) {
+    const int32_t value = row % distinct;
+    if (column.GetElementSize() == 4) {
+      column.Add(&value);
+    } else {
+      const double number = value;
+      column.Add(&number);
+    }
   }
-  bulk.AppendAll(few);
-  EXPECT_LE(bulk.MemoryBytes(), 800000u * 5 / 4 + 16 * 4 + 10 * 4 * 2);
+}
+
+// 4-byte cells take 8-byte slots (the cell beside the row), 8-byte cells 4-byte slots.
+TEST(ValueIndex, MemoryIsEightBytesARowAndTheSlotsOfTheValues) {
+  for (const uint32_t cellSize : {4u, 8u}) {
+    const uint32_t slotBytes = cellSize == 4 ? 8 : 4;
+    TBaseList column(static_cast<int32_t>(cellSize));
+    FillColumn(column, 1000, 1000);
+    TValueIndex index;
+    EXPECT_EQ(index.MemoryBytes(), 0u);
+    index.Reserve(column, column.GetCount());
+    while (index.RowCount() < column.GetCount()) index.Append(column);
+    EXPECT_GE(index.MemoryBytes(), 8000u + 1000u * slotBytes * 4 / 3) << cellSize;
+    EXPECT_LE(index.MemoryBytes(), 8000u + 1000u * slotBytes * 2) << cellSize;
+
+    // Indexed all at once with ten values: the slots end trimmed to what the values need.
+    TBaseList few(static_cast<int32_t>(cellSize));
+    FillColumn(few, 100000, 10);
+    TValueIndex bulk;
+    bulk.AppendAll(few);
+    EXPECT_LE(bulk.MemoryBytes(), 800000u * 5 / 4 + 16 * slotBytes + 10 * slotBytes * 2) << cellSize;
+  }
 }
 
 }  // namespace
