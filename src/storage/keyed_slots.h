@@ -66,6 +66,12 @@ class TKeyedSlots {
     Table.Erase(slot, TEntryHash{}, moved);
   }
 
+  // visit(value, slot) for every filled slot, in slot order.
+  template <class TVisit>
+  void ForEach(TVisit visit) const {
+    Table.ForEach(visit);
+  }
+
   // No slots at all; the block is freed.
   void Clear() { Table.Clear(); }
 

@@ -129,6 +129,13 @@ class TSlotTable {
     --Filled;
   }
 
+  // visit(value, slot) for every filled slot, in slot order.
+  template <class TVisit>
+  void ForEach(TVisit visit) const {
+    for (uint32_t slot = 0; slot < Capacity; ++slot)
+      if (!IsEmptyEntry(Data[slot])) visit(TLayout::Value(Data[slot]), slot);
+  }
+
   // No slots at all; the block is freed.
   void Clear() {
     Slots.reset();

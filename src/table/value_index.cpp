@@ -1,6 +1,7 @@
 #include "table/value_index.h"
 
 #include <cstring>
+#include <type_traits>
 
 #include "platform/key_hash.h"
 
@@ -36,6 +37,7 @@ class TValueSlots {
 template <class TSlots>
 class TSlotKeyedValues : public TValueSlots<TSlots> {
  public:
+  static constexpr bool kKeysInSlots = true;
   explicit TSlotKeyedValues(TSlots& slots) : TValueSlots<TSlots>(slots) {}
   uint32_t Find(const void* key) const { return this->Slots.Find(Word(key)); }
   void Fill(uint32_t slot, const void* key, uint32_t row) { this->Slots.Fill(slot, Word(key), row); }
@@ -55,6 +57,10 @@ class TSlotKeyedValues : public TValueSlots<TSlots> {
   void Erase(uint32_t slot, TMoved moved) {
     this->Slots.Erase(slot, moved);
   }
+  template <class TVisit>
+  void ForEach(TVisit visit) const {
+    this->Slots.ForEach(visit);
+  }
 
  private:
   static uint32_t Word(const void* key) {
@@ -70,6 +76,7 @@ TSlotKeyedValues(TSlots&) -> TSlotKeyedValues<TSlots>;
 template <class TSlots>
 class TCellKeyedValues : public TValueSlots<TSlots> {
  public:
+  static constexpr bool kKeysInSlots = false;
   TCellKeyedValues(TSlots& slots, const TBaseList& column)
       : TValueSlots<TSlots>(slots), Cells(column.Data()),
         Size(static_cast<size_t>(column.GetElementSize())) {}
@@ -132,30 +139,61 @@ auto TValueIndex::VisitValues(TIndex& index, const TBaseList& column, TVisit vis
 }
 
 void TValueIndex::Reserve(const TBaseList& column, uint32_t rows) {
+  ReserveLinks(rows);
+  VisitValues(*this, column, [this](auto& values) { values.Reserve(MovedCallback()); });
+}
+
+void TValueIndex::ReserveLinks(uint32_t rows) {
   const uint64_t wanted = static_cast<uint64_t>(RowCount()) + rows;
   if (wanted > THashSlots::kMaxSlotValue + 1ull) RaiseListOutOfMemory();
   MakeRoom(Older, static_cast<uint32_t>(wanted));
   MakeRoom(Newer, static_cast<uint32_t>(wanted));
-  VisitValues(*this, column, [this](auto& values) { values.Reserve(MovedCallback()); });
 }
 
 void TValueIndex::Append(const TBaseList& column) {
-  Reserve(column, 1);
+  VisitValues(*this, column, [&](auto& values) { AppendRow(values, column, MovedCallback()); });
+}
+
+template <class TValues, class TMoved>
+void TValueIndex::AppendRow(TValues& values, const TBaseList& column, TMoved moved) {
+  ReserveLinks(1);
+  values.Reserve(moved);
   const uint32_t row = RowCount();
   Older.AddSlot();  // room made: cannot fail
   Newer.AddSlot();
-  VisitValues(*this, column, [&](auto& values) { LinkNewest(values, column, row); });
+  LinkNewest(values, column, row);
 }
 
 void TValueIndex::AppendAll(const TBaseList& column) {
   if (column.GetCount() <= RowCount()) return;
   const uint32_t rows = column.GetCount() - RowCount();
-  Reserve(column, rows);
+  ReserveLinks(rows);
   VisitValues(*this, column, [&](auto& values) {
-    const bool presized = rows > 1 && values.ReserveMany(rows, MovedCallback());
-    while (RowCount() < column.GetCount()) Append(column);
-    if (presized) values.Shrink(MovedCallback());
+    using TValues = std::remove_reference_t<decltype(values)>;
+    if constexpr (TValues::kKeysInSlots) {
+      // Slots that hold their keys grow reading themselves alone, almost in order, into slots that
+      // fit the values that came. The newest rows learn their slots once at the end instead of at
+      // every growth, which would be a memory miss per value each time.
+      try {
+        while (RowCount() < column.GetCount()) AppendRow(values, column, [](uint32_t, uint32_t) {});
+      } catch (...) {
+        MarkNewestSlots(values);
+        throw;
+      }
+      MarkNewestSlots(values);
+    } else {
+      // Slots that read their keys from the cells miss memory at every key a growth reads: they
+      // are sized for every row at once and trimmed afterwards when fewer values came.
+      const bool presized = rows > 1 && values.ReserveMany(rows, MovedCallback());
+      while (RowCount() < column.GetCount()) AppendRow(values, column, MovedCallback());
+      if (presized) values.Shrink(MovedCallback());
+    }
   });
+}
+
+template <class TValues>
+void TValueIndex::MarkNewestSlots(const TValues& values) {
+  values.ForEach([this](uint32_t row, uint32_t slot) { SlotMoved(row, slot); });
 }
 
 void TValueIndex::Relink(const TBaseList& column, uint32_t row) {

@@ -35,10 +35,8 @@ class TValueIndex {
   void Reserve(const TBaseList& column, uint32_t rows);
   // Indexes row RowCount (its cell holds its value) as the newest of its value.
   void Append(const TBaseList& column);
-  // Appends every row of column not indexed yet. With many rows the hash table is sized for all
-  // of them at once and trimmed afterwards when fewer values came, rather than grown step by
-  // step; when that much room cannot be had it grows step by step. Raises as Reserve, with the
-  // rows indexed so far kept.
+  // Appends every row of column not indexed yet. Raises as Reserve, with the rows indexed so far
+  // kept.
   void AppendAll(const TBaseList& column);
   // Moves indexed row, whose cell now holds another value or the same, to the newest end of its
   // value's chain. Cannot fail when Reserve(column, 0) ran before the cell was written; otherwise
@@ -60,6 +58,14 @@ class TValueIndex {
   // for 4-byte cells, of CellValues for 8-byte ones (value_index.cpp), const when index is.
   template <class TIndex, class TVisit>
   static auto VisitValues(TIndex& index, const TBaseList& column, TVisit visit);
+  // Room in the row links for rows more rows.
+  void ReserveLinks(uint32_t rows);
+  // Indexes row RowCount as Append does, telling the slots' moves to moved.
+  template <class TValues, class TMoved>
+  void AppendRow(TValues& values, const TBaseList& column, TMoved moved);
+  // Tells every value's newest row the slot of its value, after moves that were not told.
+  template <class TValues>
+  void MarkNewestSlots(const TValues& values);
   template <class TValues>
   void Unlink(TValues& values, uint32_t row);
   template <class TValues>

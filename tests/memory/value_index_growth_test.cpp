@@ -21,10 +21,14 @@ using testing::FailAllocation;
 using testing::MessageOf;
 using testing::StopFailingAllocations;
 
-// Appends value to column as a 4-byte integer or an 8-byte number.
-void AddValue(TBaseList& column, int32_t value) {
+// Writes value into a cell of column as a 4-byte integer or an 8-byte number.
+void WriteValue(TBaseList& column, uint32_t row, int32_t value) {
   const double number = value;
-  column.Add(column.GetElementSize() == 4 ? static_cast<const void*>(&value) : &number);
+  column.SetItem(row, column.GetElementSize() == 4 ? static_cast<const void*>(&value) : &number);
+}
+void AddValue(TBaseList& column, int32_t value) {
+  column.SetCount(static_cast<int32_t>(column.GetCount()) + 1);
+  WriteValue(column, column.GetCount() - 1, value);
 }
 
 // The rows of each of the values 0 .. count - 1, newest first, as the index walks them.
@@ -80,12 +84,22 @@ TEST(ValueIndexGrowth, AFailedGrowthRaisesAndLeavesTheIndexAsItWas) {
             ASSERT_EQ(index.RowCount(), static_cast<uint32_t>(c.Rows)) << where;
             ASSERT_EQ(Chains(index, column, values), before) << where;
           }
-          index.AppendAll(column);
         }
-        TValueIndex fresh;
-        fresh.AppendAll(column);
+        // The index goes on as one that met no failure: rows relinked after cells are rewritten
+        // (with no room reserved first, so that the old values leave before any growth), and the
+        // rest of the rows indexed.
+        TValueIndex twin;
+        while (twin.RowCount() < index.RowCount()) twin.Append(column);
+        for (uint32_t row = 0; row < index.RowCount(); row += 3) {
+          WriteValue(column, row, static_cast<int32_t>(row % 7));
+          twin.Relink(column, row);
+          index.Relink(column, row);
+        }
+        ASSERT_EQ(Chains(index, column, values), Chains(twin, column, values)) << where;
+        index.AppendAll(column);
+        twin.AppendAll(column);
         ASSERT_EQ(index.RowCount(), column.GetCount()) << where;
-        ASSERT_EQ(Chains(index, column, values), Chains(fresh, column, values)) << where;
+        ASSERT_EQ(Chains(index, column, values), Chains(twin, column, values)) << where;
       }
       EXPECT_GT(failures, 0) << c.Name << ", cells of " << cellSize << " bytes";
     }
