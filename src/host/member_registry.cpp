@@ -33,6 +33,7 @@ void TMemberRegistry<TRecord>::Add(std::unique_ptr<TRecord> record) {
   if (!english.empty() && Entries.Contains(english))
     throw EError(std::string(Messages.Duplicate) + english);
   TRecord* entered = record.get();
+  Changing();
   // The record is owned first; a failed allocation of an entry takes it out again, so that the
   // registry stays as it was.
   Records.emplace(entered, std::move(record));
@@ -52,6 +53,7 @@ template <typename TRecord>
 void TMemberRegistry<TRecord>::Remove(std::string_view name) {
   int32_t index = Entries.IndexOf(name);
   if (index < 0) throw EError(std::string(Messages.NotFound) + std::string(name));
+  Changing();
   TRecord* record = Entries.Object(index);
   for (const std::string* own : {&record->EnglishName, &record->RussianName}) {
     if (own->empty()) continue;
@@ -63,10 +65,19 @@ void TMemberRegistry<TRecord>::Remove(std::string_view name) {
 
 template <typename TRecord>
 void TMemberRegistry<TRecord>::RemoveWhere(const std::function<bool(const TRecord&)>& which) {
+  Changing();
   Entries.DeleteWhere([&](const TRecord* record) { return which(*record); });
   for (auto it = Records.begin(); it != Records.end();) {
     it = which(*it->second) ? Records.erase(it) : std::next(it);
   }
+}
+
+template <typename TRecord>
+void TMemberRegistry<TRecord>::Changing() {
+  if (++Changes != 0) return;
+  // The count wrapped: slots of 2^32 changes ago could look valid again, so none is.
+  for (TReached& reached : Reached) reached = TReached{};
+  Changes = 1;
 }
 
 template class TMemberRegistry<TMeth>;

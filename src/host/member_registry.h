@@ -85,13 +85,35 @@ class TMemberRegistry {
   bool ValidIndex(long index) const { return index >= 0 && index < Entries.Count(); }
   // Position of name, or -1.
   int32_t Find(std::string_view name) const { return Entries.IndexOf(name); }
-  // The name and the record of entry index; index must be valid.
+  // The name and the record of entry index; index must be valid. The record of a position read
+  // since the last change of the registry is found without walking the entries: the host reaches
+  // the same few members by position call after call.
   const std::string& NameAt(int32_t index) const { return Entries.String(index); }
-  TRecord& RecordAt(int32_t index) const { return *Entries.Object(index); }
+  TRecord& RecordAt(int32_t index) const {
+    TReached& reached = Reached[static_cast<uint32_t>(index) % kReachedSlots];
+    if (reached.Changes == Changes && reached.Index == index) return *reached.Record;
+    TRecord* record = Entries.Object(index);
+    reached = TReached{Changes, index, record};
+    return *record;
+  }
 
  private:
+  // A position and its record as last reached, valid while Changes is what it was then.
+  struct TReached {
+    uint32_t Changes = 0;
+    int32_t Index = -1;
+    TRecord* Record = nullptr;
+  };
+  static constexpr uint32_t kReachedSlots = 32;
+
+  // Counts the changes of the entries (from 1, so that no slot is valid before its first use);
+  // called before every change, so that no position reached before it is trusted after it.
+  void Changing();
+
   TRegistryMessages Messages;
   platform::TStringList<TRecord> Entries;  // name -> record, refers to Records
+  uint32_t Changes = 1;
+  mutable TReached Reached[kReachedSlots];  // by position modulo kReachedSlots
   // Every record entered, once, found by its address so that a removal costs no search.
   std::unordered_map<const TRecord*, std::unique_ptr<TRecord>> Records;
 };

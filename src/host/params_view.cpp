@@ -15,15 +15,16 @@ const VARIANT& EmptyVariant() {
 
 }  // namespace
 
+// The dimensions and bounds are read from the array's descriptor, which a one-dimensional array
+// fills as its bound functions answer; the element type and the lock go through the host's calls.
 TParamsView::TParamsView(SAFEARRAY* params) {
-  if (params == nullptr || SafeArrayGetDim(params) != 1) return;
+  if (params == nullptr || params->cDims != 1) return;
   VARTYPE type = VT_EMPTY;
   if (FAILED(SafeArrayGetVartype(params, &type)) || type != VT_VARIANT) return;
-  LONG lower = 0;
-  LONG upper = -1;
-  if (FAILED(SafeArrayGetLBound(params, 1, &lower)) ||
-      FAILED(SafeArrayGetUBound(params, 1, &upper)) || upper < lower)
-    return;
+  const LONG lower = params->rgsabound[0].lLbound;
+  const LONG upper =
+      static_cast<LONG>(static_cast<int64_t>(lower) + params->rgsabound[0].cElements - 1);
+  if (upper < lower) return;
   void* data = nullptr;
   if (FAILED(SafeArrayAccessData(params, &data)) || data == nullptr) return;
   Locked = params;

@@ -67,7 +67,7 @@ TVariant::TVariant(TVariant&& other) noexcept : Value(other.Value) { VariantInit
 
 TVariant& TVariant::operator=(TVariant&& other) noexcept {
   if (this != &other) {
-    VariantClear(&Value);
+    Clear();
     Value = other.Value;
     VariantInit(&other.Value);
   }

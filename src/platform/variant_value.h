@@ -65,7 +65,7 @@ class TVariant {
   TVariant& operator=(const TVariant& other);
   TVariant(TVariant&& other) noexcept;
   TVariant& operator=(TVariant&& other) noexcept;
-  ~TVariant() { VariantClear(&Value); }
+  ~TVariant() { Clear(); }
 
   // Takes over a variant the caller owned (no copy); the caller must not clear it.
   static TVariant Adopt(const VARIANT& owned);
@@ -81,7 +81,10 @@ class TVariant {
   }
   // Hands the variant to the caller, who now clears it; this one becomes empty.
   VARIANT Detach();
-  void Clear() { VariantClear(&Value); }
+  // An empty variant owns nothing, so it is left as it is rather than handed to VariantClear.
+  void Clear() {
+    if (Value.vt != VT_EMPTY) VariantClear(&Value);
+  }
 
  private:
   VARIANT Value;

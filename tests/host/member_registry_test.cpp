@@ -57,6 +57,27 @@ TEST(MemberRegistry, PositionsShiftWhenMembersComeAndGo) {
   EXPECT_EQ(registry.Count(), 1);
 }
 
+// Every position read before a change answers its new record after it, also where positions
+// share a remembered slot (more members than slots).
+TEST(MemberRegistry, RecordsReachedByPositionFollowEveryChange) {
+  TPropertyRegistry registry(PropertyRegistryMessages());
+  auto expectPositionsMatchNames = [&](const char* after) {
+    for (int32_t i = 0; i < registry.Count(); ++i)
+      ASSERT_EQ(registry.RecordAt(i).RussianName, registry.NameAt(i)) << after << ", position " << i;
+  };
+  for (int i = 0; i < 80; i += 2) registry.Add(Property("", "P" + std::to_string(100 + i)));
+  expectPositionsMatchNames("filled");
+  registry.Add(Property("", "P101"));
+  expectPositionsMatchNames("added in front");
+  registry.Remove("P100");
+  expectPositionsMatchNames("removed");
+  registry.RemoveWhere([](const TProp& property) { return property.RussianName < "P140"; });
+  expectPositionsMatchNames("removed where");
+  registry.Add(Property("", "P000"));
+  expectPositionsMatchNames("added again");
+  EXPECT_EQ(registry.RecordAt(0).RussianName, "P000");
+}
+
 TEST(MemberRegistry, RemovalByEitherNameDropsBothEntriesAndFreesTheRecord) {
   TMethodRegistry registry(MethodRegistryMessages());
   auto tracker = std::make_shared<int>(0);

@@ -54,5 +54,21 @@ TEST(ParamsView, AnythingButAnArrayOfVariantsHasNoParameters) {
   SafeArrayDestroy(numbers);
 }
 
+// Parameter 0 is the array's first element whatever its lower bound.
+TEST(ParamsView, CountsFromTheLowerBoundOfTheArray) {
+  SAFEARRAY* array = SafeArrayCreateVector(VT_VARIANT, 5, 2);
+  LONG index = 5;
+  TVariant first(11);
+  SafeArrayPutElement(array, &index, first.Ptr());
+  {
+    const TParamsView view(array);
+    ASSERT_EQ(view.Count(), 2);
+    EXPECT_EQ(view[0].vt, VT_I4);
+    EXPECT_EQ(view[0].lVal, 11);
+    EXPECT_EQ(view[1].vt, VT_EMPTY);
+  }
+  SafeArrayDestroy(array);
+}
+
 }  // namespace
 }  // namespace morvanix
