@@ -330,7 +330,8 @@ HRESULT STDMETHODCALLTYPE TAddInObject::CallFunction(long method, VARIANT* resul
     if (record == nullptr) return E_INVALIDARG;
     SAFEARRAY* array = params != nullptr ? *params : nullptr;
     if (record->Function) {
-      VariantClear(result);
+      // The host's previous result is freed; an empty one holds nothing to free.
+      if (result->vt != VT_EMPTY) VariantClear(result);
       platform::TVariant answer;
       record->Function(array, answer);
       ReplaceInfinity(answer);

@@ -73,6 +73,13 @@ void TMemberRegistry<TRecord>::RemoveWhere(const std::function<bool(const TRecor
 }
 
 template <typename TRecord>
+TRecord& TMemberRegistry<TRecord>::Reach(int32_t index) const {
+  TRecord* record = Entries.Object(index);
+  Reached[static_cast<uint32_t>(index) % kReachedSlots] = TReached{Changes, index, record};
+  return *record;
+}
+
+template <typename TRecord>
 void TMemberRegistry<TRecord>::Changing() {
   if (++Changes != 0) return;
   // The count wrapped: slots of 2^32 changes ago could look valid again, so none is.

@@ -92,9 +92,7 @@ class TMemberRegistry {
   TRecord& RecordAt(int32_t index) const {
     TReached& reached = Reached[static_cast<uint32_t>(index) % kReachedSlots];
     if (reached.Changes == Changes && reached.Index == index) return *reached.Record;
-    TRecord* record = Entries.Object(index);
-    reached = TReached{Changes, index, record};
-    return *record;
+    return Reach(index);
   }
 
  private:
@@ -109,6 +107,8 @@ class TMemberRegistry {
   // Counts the changes of the entries (from 1, so that no slot is valid before its first use);
   // called before every change, so that no position reached before it is trusted after it.
   void Changing();
+  // RecordAt of a position not reached since the last change: walks the entries and remembers it.
+  TRecord& Reach(int32_t index) const;
 
   TRegistryMessages Messages;
   platform::TStringList<TRecord> Entries;  // name -> record, refers to Records
