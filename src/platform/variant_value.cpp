@@ -80,10 +80,4 @@ TVariant TVariant::Adopt(const VARIANT& owned) {
   return result;
 }
 
-VARIANT TVariant::Detach() {
-  VARIANT result = Value;
-  VariantInit(&Value);
-  return result;
-}
-
 }  // namespace morvanix::platform

@@ -47,7 +47,8 @@ class TBstr {
 // Owns one VARIANT; the destructor clears it (freeing its string, reference or array).
 class TVariant {
  public:
-  TVariant() { VariantInit(&Value); }
+  // Empty (VT_EMPTY), as VariantInit leaves a variant, without a call.
+  TVariant() : Value() {}
   TVariant(int32_t value);           // VT_I4
   // Other signed integers of 32 bits (LONG is long on Windows): VT_I4 too. Wider or unsigned
   // 32-bit integers have no implicit choice; convert them first.
@@ -80,7 +81,11 @@ class TVariant {
     return &Value;
   }
   // Hands the variant to the caller, who now clears it; this one becomes empty.
-  VARIANT Detach();
+  VARIANT Detach() {
+    VARIANT result = Value;
+    Value = VARIANT();
+    return result;
+  }
   // An empty variant owns nothing, so it is left as it is rather than handed to VariantClear.
   void Clear() {
     if (Value.vt != VT_EMPTY) VariantClear(&Value);
