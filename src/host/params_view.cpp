@@ -2,9 +2,7 @@
 
 namespace morvanix {
 
-namespace {
-
-const VARIANT& EmptyVariant() {
+const VARIANT& TParamsView::Empty() {
   static const VARIANT empty = [] {
     VARIANT v;
     VariantInit(&v);
@@ -12,8 +10,6 @@ const VARIANT& EmptyVariant() {
   }();
   return empty;
 }
-
-}  // namespace
 
 // The dimensions and bounds are read from the array's descriptor, which a one-dimensional array
 // fills as its bound functions answer; the element type and the lock go through the host's calls.
@@ -30,14 +26,6 @@ TParamsView::TParamsView(SAFEARRAY* params) {
   Locked = params;
   Items = static_cast<const VARIANT*>(data);
   Size = static_cast<int32_t>(static_cast<int64_t>(upper) - lower + 1);
-}
-
-TParamsView::~TParamsView() {
-  if (Locked != nullptr) SafeArrayUnaccessData(Locked);
-}
-
-const VARIANT& TParamsView::operator[](int32_t i) const {
-  return i >= 0 && i < Size ? Items[i] : EmptyVariant();
 }
 
 }  // namespace morvanix

@@ -15,13 +15,18 @@ class TParamsView {
   explicit TParamsView(SAFEARRAY* params);
   TParamsView(const TParamsView&) = delete;
   TParamsView& operator=(const TParamsView&) = delete;
-  ~TParamsView();
+  ~TParamsView() {
+    if (Locked != nullptr) SafeArrayUnaccessData(Locked);
+  }
 
   int32_t Count() const { return Size; }
   // Parameter i, or an empty variant when there is no such parameter. Valid while the view lives.
-  const VARIANT& operator[](int32_t i) const;
+  const VARIANT& operator[](int32_t i) const { return i >= 0 && i < Size ? Items[i] : Empty(); }
 
  private:
+  // What a parameter the host did not pass reads as.
+  static const VARIANT& Empty();
+
   SAFEARRAY* Locked = nullptr;  // the array while its block is locked
   const VARIANT* Items = nullptr;
   int32_t Size = 0;
