@@ -33,11 +33,15 @@ inline void ClearFpuExceptions() {}
 // Control word bits: the six exception masks and the precision field (11 = 64-bit mantissa).
 inline constexpr uint16_t kFpuExceptionMasks = 0x003F;
 inline constexpr uint16_t kFpuPrecisionField = 0x0300;
+// Status word bits that clearing the exceptions resets: the six flags, stack fault, error
+// summary and busy.
+inline constexpr uint16_t kFpuClearedStatus = 0x80FF;
 
 // Saves the control word and sets 64-bit precision with all exceptions masked (rounding is kept);
 // on the way out clears pending exception flags, so that restoring an unmasked word cannot trap,
 // and restores the saved word. When the caller's word is already the one wanted, nothing is
 // written either way: a word with every exception masked cannot trap on a flag left pending.
+// Clearing, which costs far more than reading the status word, is skipped when nothing is pending.
 class TFpuGuard {
  public:
   TFpuGuard()
@@ -50,7 +54,7 @@ class TFpuGuard {
   TFpuGuard& operator=(const TFpuGuard&) = delete;
   ~TFpuGuard() {
     if (!Changed) return;
-    ClearFpuExceptions();
+    if ((ReadFpuStatusWord() & kFpuClearedStatus) != 0) ClearFpuExceptions();
     WriteFpuControlWord(Saved);
   }
 
