@@ -149,8 +149,8 @@ TBstrText::TBstrText(BSTR text) {
   const size_t length = text == nullptr ? 0 : SysStringLen(text);
   char* out = Small;
   if (length > sizeof Small) {
-    Large.resize(length);
-    out = Large.data();
+    Large.reset(new char[length]);
+    out = Large.get();
   }
   if (WideToTextHashed(text, length, out, Hash)) {
     Size = length;

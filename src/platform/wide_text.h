@@ -4,6 +4,7 @@
 // (never the process code page), the same in both builds.
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -27,14 +28,14 @@ class TBstrText {
   TBstrText(const TBstrText&) = delete;
   TBstrText& operator=(const TBstrText&) = delete;
 
-  std::string_view View() const { return {Large.empty() ? Small : Large.data(), Size}; }
+  std::string_view View() const { return {Large ? Large.get() : Small, Size}; }
   // HashFoldedText(View()), made in the same pass as the text, so that a look-up by the text
   // reads its units once.
   uint32_t FoldedHash() const { return Hash; }
 
  private:
   char Small[256];
-  std::string Large;  // the text when it does not fit in Small
+  std::unique_ptr<char[]> Large;  // the text when it does not fit in Small
   size_t Size = 0;
   uint32_t Hash = 0;
 };

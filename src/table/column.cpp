@@ -22,15 +22,9 @@ TIdentityRegistry<TColumn>& LiveColumns() {
   return *registry;
 }
 
-// Process-wide, used on the host's one thread only.
-uint32_t ChangeCount = 0;
-
 }  // namespace
 
 TColumn* ColumnById(uint32_t id) { return LiveColumns().Find(id); }
-
-uint32_t ColumnsChangeCount() { return ChangeCount; }
-void NoteColumnsChanged() { ++ChangeCount; }
 
 TSearchObject* FindObjectCellValue(uint32_t cell) { return ValueManager().NodeById(cell); }
 
