@@ -46,12 +46,12 @@ class TFoldedTextHash {
   // Eight bytes folded at once, coarsely but so that any two bytes the case table pairs become
   // equal: a byte with bit 6 set (the Latin letters and А-я) gets bit 5, the small form; every byte
   // in 0x80-0xBF, where the code page's other capitals and small letters lie in no pattern,
-  // becomes 0x80. Texts that differ only there hash alike; the exact comparison tells them apart.
+  // becomes 0xBF. Texts that differ only there hash alike; the exact comparison tells them apart.
   static uint64_t FoldWord(uint64_t word) {
     const uint64_t bit6 = (word << 1) & kEveryByte(0x80);
     const uint64_t middle = word & kEveryByte(0x80) & ~bit6;  // bytes 0x80-0xBF, in their bit 7
-    word &= ~((middle >> 7) * 0x7F);
-    return word | (bit6 >> 2);
+    // 0x3F into each of those bytes (0x40 less 0x01, no borrow between bytes): they become 0xBF.
+    return word | (bit6 >> 2) | ((middle >> 1) - (middle >> 7));
   }
 
   uint64_t State;

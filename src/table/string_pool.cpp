@@ -7,6 +7,7 @@
 #include "platform/error.h"
 #include "platform/text_1251.h"
 #include "platform/key_hash.h"
+#include "platform/little_endian.h"
 
 namespace morvanix {
 
@@ -16,9 +17,24 @@ namespace {
 
 // Equal after case folding; the bytes are compared first, since a text usually comes back in the
 // spelling it was stored with.
+// The size bytes at a and b alike, eight at a time (the last eight overlapping the words before):
+// the usual pool text is short, where a call of memcmp costs more than the comparison.
+bool SameBytes(const char* a, const char* b, size_t size) {
+  const auto* x = reinterpret_cast<const uint8_t*>(a);
+  const auto* y = reinterpret_cast<const uint8_t*>(b);
+  if (size < 8) {
+    for (size_t i = 0; i < size; ++i)
+      if (x[i] != y[i]) return false;
+    return true;
+  }
+  for (size_t i = 0; i + 8 < size; i += 8)
+    if (platform::LoadUInt64LE(x + i) != platform::LoadUInt64LE(y + i)) return false;
+  return platform::LoadUInt64LE(x + size - 8) == platform::LoadUInt64LE(y + size - 8);
+}
+
 bool SameFolded(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
-  if (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0) return true;
+  if (SameBytes(a.data(), b.data(), a.size())) return true;
   const uint8_t* lower = platform::LowerTable();
   for (size_t i = 0; i < a.size(); ++i)
     if (lower[static_cast<uint8_t>(a[i])] != lower[static_cast<uint8_t>(b[i])]) return false;

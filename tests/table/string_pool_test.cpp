@@ -47,6 +47,25 @@ TEST(StringPool, DifferentTextsNeverShareAnEntry) {
   }
 }
 
+// Texts of one length that differ in a single byte, wherever it stands, are different entries;
+// the same texts again find their own.
+TEST(StringPool, TextsDifferingInOneByteAnywhereStayApart) {
+  TStringPool pool;
+  for (size_t size : {1u, 7u, 8u, 9u, 15u, 16u, 17u, 31u}) {
+    const std::string base(size, 'q');
+    const uint32_t baseId = pool.Intern(base);
+    for (size_t position = 0; position < size; ++position) {
+      std::string other = base;
+      other[position] = 'r';
+      const uint32_t id = pool.Intern(other);
+      ASSERT_NE(id, baseId) << size << " " << position;
+      ASSERT_EQ(pool.Intern(other), id);
+      ASSERT_EQ(pool.Text(id), other);
+    }
+    ASSERT_EQ(pool.Intern(base), baseId);
+  }
+}
+
 // Many entries, which grow the slots and fill several blocks, and texts longer than a block: each
 // keeps its identity, reads back byte for byte and ends with a NUL for the host's C strings.
 TEST(StringPool, ManyAndLongTextsReadBackWhole) {
