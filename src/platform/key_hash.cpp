@@ -8,11 +8,18 @@ namespace morvanix::platform {
 
 uint32_t HashFoldedText(std::string_view text) {
   const auto* at = reinterpret_cast<const uint8_t*>(text.data());
-  size_t size = text.size();
+  const size_t size = text.size();
   TFoldedTextHash hash(size);
-  for (; size >= 8; at += 8, size -= 8) hash.AddWord(LoadUInt64LE(at));
+  size_t i = 0;
+  for (; i + 8 <= size; i += 8) hash.AddWord(LoadUInt64LE(at + i));
+  const size_t rest = size - i;
   uint64_t tail = 0;
-  for (size_t k = 0; k < size; ++k) tail |= static_cast<uint64_t>(at[k]) << (8 * k);
+  if (rest != 0 && size >= 8) {
+    // The last eight bytes again, overlapping the words before; the hash takes their new bytes.
+    tail = LoadUInt64LE(at + size - 8) >> (8 * (8 - rest));
+  } else {
+    for (size_t k = 0; k < rest; ++k) tail |= static_cast<uint64_t>(at[k]) << (8 * k);
+  }
   return hash.Finish(tail);
 }
 
