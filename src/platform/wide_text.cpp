@@ -84,8 +84,8 @@ size_t WideToTextInto(const OLECHAR* text, size_t length, char* out) {
   if (_mm_movemask_epi8(_mm_or_si128(ascii, cyrillic)) == 0xFFFF) {
     const __m128i bytes =
         _mm_sub_epi16(wide, _mm_and_si128(cyrillic, _mm_set1_epi16(0x410 - 0xC0)));
-    alignas(16) uint8_t packed[16];
-    _mm_store_si128(reinterpret_cast<__m128i*>(packed), _mm_packus_epi16(bytes, zero));
+    uint8_t packed[8];
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(packed), _mm_packus_epi16(bytes, zero));
     word = LoadUInt64LE(packed);
     return true;
   }

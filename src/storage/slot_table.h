@@ -53,7 +53,6 @@ class TSlotTable {
     }
   }
   bool IsEmpty(uint32_t slot) const { return IsEmptyEntry(Data[slot]); }
-  const TEntry& EntryAt(uint32_t slot) const { return Data[slot]; }
   uint32_t ValueAt(uint32_t slot) const { return TLayout::Value(Data[slot]); }
   // Puts entry into the empty slot that Find answered (a Reserve made room for it).
   void Fill(uint32_t slot, const TEntry& entry) {

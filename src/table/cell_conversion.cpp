@@ -156,8 +156,10 @@ std::string StringCellText(CValue* value) {
   }
 }
 
-void CellFromVariant(void* cell, uint8_t columnType, const VARIANT& value) {
-  if (StoreOwnKind(cell, columnType, value)) return;
+namespace {
+
+// CellFromVariant of any variant that StoreOwnKind does not take.
+void CellFromOtherVariant(void* cell, uint8_t columnType, const VARIANT& value) {
   switch (columnType) {
     case COLUMN_INT: Store(cell, IntegerFromVariant(value, false)); return;
     case COLUMN_NUMBER: StoreNumber(cell, NumberFromVariant(value)); return;
@@ -172,6 +174,12 @@ void CellFromVariant(void* cell, uint8_t columnType, const VARIANT& value) {
     case COLUMN_DATE: Store(cell, IntegerFromVariant(value, true)); return;
     default: RaiseBadColumnType();
   }
+}
+
+}  // namespace
+
+void CellFromVariant(void* cell, uint8_t columnType, const VARIANT& value) {
+  if (!StoreOwnKind(cell, columnType, value)) CellFromOtherVariant(cell, columnType, value);
 }
 
 void CellToVariant(const void* cell, uint8_t columnType, VARIANT* result) {
@@ -237,8 +245,7 @@ void CellToHostValue(const void* cell, uint8_t columnType, CValue* value) {
 void SetVariant(TValueTable& table, int32_t line, TColumn& column, const VARIANT& value) {
   const int32_t row = table.RowOf(line);
   if (HasIndex(column)) ReserveIndexRoom(*table.DataOwner(), column, 0);  // before the cell changes
-  void* cell = column.ItemPtr(static_cast<uint32_t>(row));
-  if (!StoreOwnKind(cell, column.ColumnType, value)) CellFromVariant(cell, column.ColumnType, value);
+  CellFromVariant(column.ItemPtr(static_cast<uint32_t>(row)), column.ColumnType, value);
   if (HasIndex(column)) RelinkIndexEntry(*table.DataOwner(), row, column);
 }
 

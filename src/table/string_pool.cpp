@@ -5,9 +5,9 @@
 
 #include "platform/case_1251.h"
 #include "platform/error.h"
-#include "platform/text_1251.h"
 #include "platform/key_hash.h"
 #include "platform/little_endian.h"
+#include "platform/text_1251.h"
 
 namespace morvanix {
 
@@ -15,8 +15,6 @@ using namespace morvanix::literals;
 
 namespace {
 
-// Equal after case folding; the bytes are compared first, since a text usually comes back in the
-// spelling it was stored with.
 // The size bytes at a and b alike, eight at a time (the last eight overlapping the words before):
 // the usual pool text is short, where a call of memcmp costs more than the comparison.
 bool SameBytes(const char* a, const char* b, size_t size) {
@@ -32,6 +30,8 @@ bool SameBytes(const char* a, const char* b, size_t size) {
   return platform::LoadUInt64LE(x + size - 8) == platform::LoadUInt64LE(y + size - 8);
 }
 
+// Equal after case folding; the bytes are compared first, since a text usually comes back in the
+// spelling it was stored with.
 bool SameFolded(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   if (SameBytes(a.data(), b.data(), a.size())) return true;
@@ -45,9 +45,10 @@ bool SameFolded(std::string_view a, std::string_view b) {
 constexpr size_t kRecordHead = 2 * sizeof(uint32_t);
 
 uint32_t LoadWord(const char* at) {
-  uint32_t word;
-  std::memcpy(&word, at, sizeof word);
-  return word;
+  return platform::LoadUInt32LE(reinterpret_cast<const uint8_t*>(at));
+}
+void StoreWord(char* at, uint32_t word) {
+  platform::StoreUInt32LE(reinterpret_cast<uint8_t*>(at), word);
 }
 
 }  // namespace
@@ -135,8 +136,8 @@ uint32_t TStringPool::AddRecord(std::string_view text, uint32_t id) {
   const auto place = static_cast<uint32_t>(((Blocks.size() - 1) << kPlaceBits) | (Used >> kUnitShift));
   char* record = Blocks.back().get() + Used;
   const auto size = static_cast<uint32_t>(text.size());
-  std::memcpy(record, &id, sizeof id);
-  std::memcpy(record + sizeof id, &size, sizeof size);
+  StoreWord(record, id);
+  StoreWord(record + sizeof id, size);
   char* chars = record + kRecordHead;
   if (isLong) {
     chars = longText.get();

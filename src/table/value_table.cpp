@@ -315,8 +315,8 @@ int32_t TValueTable::InsertLine(int32_t pos) {
     return pos;
   }
 
+  if (GoesOnNewRow(pos)) return AppendLine();
   const bool reused = FreeRowList.GetCount() != 0;
-  if (!reused && pos == LineCount()) return AppendLine();
   KeepRowLines();  // the lines leave storage order
   ReserveNewLine();
   for (auto& column : *Columns) ReserveIndexRoom(*this, *column, reused ? 0 : 1);

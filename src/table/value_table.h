@@ -90,8 +90,7 @@ class TValueTable {
   // "Неправильный номер строки: %d (Count = %d)" for pos outside 0..LineCount.
   int32_t InsertLine(int32_t pos);
   int32_t AddLine() {
-    const bool onNewRow = IsOwner() && ColumnCount() > 0 && FreeRowList.GetCount() == 0;
-    return onNewRow ? AppendLine() : InsertLine(LineCount());  // where InsertLine would go
+    return GoesOnNewRow(LineCount()) ? AppendLine() : InsertLine(LineCount());
   }
   // A new last line with, for each entry of map, the cell of source's line in column ExistingIndex
   // copied into column TargetIndex (converted through a variant when the types differ). Checks the
@@ -235,6 +234,10 @@ class TValueTable {
   void ReserveNewLine();                   // room in every list that a line inserted grows
   int32_t TakeRow();                       // a storage row for a new line, cells initial
   int32_t AppendLine();                    // InsertLine at the end on a new storage row
+  // Whether InsertLine(pos) is AppendLine: an owner with columns and no free row, at the end.
+  bool GoesOnNewRow(int32_t pos) const {
+    return IsOwner() && ColumnCount() > 0 && FreeRowList.GetCount() == 0 && pos == LineCount();
+  }
   void KeepRowLines() const;               // RowLines made and kept from now on
   void ClearGroupRow(int32_t row);         // totals tables: GroupRows[row] exists and is empty
   // FindColumn of ref, whose trimmed text name is not empty, without the remembered answer.

@@ -4,13 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "component_object.h"
 #include "extension/my_object.h"
-#include "host/com_server.h"
 #include "host_session.h"
 #include "platform/text_1251.h"
+#include "support/linked_component.h"
 #include "table/value_table.h"
 
 namespace morvanix {
@@ -21,20 +19,9 @@ using platform::TVariant;
 using testhost::THostObject;
 using testhost::THostSession;
 
-HRESULT LinkedComponent(IComponentInit*& component) {
-  component = nullptr;
-  static const bool started = [] {
-    LibraryStart();
-    std::atexit(LibraryStop);
-    return true;
-  }();
-  (void)started;
-  return ServerCreateInstance(component);
-}
-
 class LoadIdentity : public ::testing::Test {
  protected:
-  void SetUp() override { testhost::SetComponentSource(LinkedComponent); }
+  void SetUp() override { testhost::SetComponentSource(testing::NewLinkedComponent); }
   void TearDown() override { testhost::SetComponentSource(nullptr); }
 
   // The identity of the table that object shows.

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -23,6 +22,7 @@
 #include "platform/variant_value.h"
 #include "storage/base_list.h"
 #include "support/error_message.h"
+#include "support/linked_component.h"
 #include "table/cell_conversion.h"
 #include "table/table_registry.h"
 #include "table/table_stream.h"
@@ -48,12 +48,7 @@ bool RefuseCreation = false;
 // so that the objects "CreateObject" makes share this program's live objects and tables).
 HRESULT LinkedComponent(IComponentInit*& component) {
   component = nullptr;
-  static const bool started = [] {
-    LibraryStart();
-    std::atexit(LibraryStop);
-    return true;
-  }();
-  (void)started;
+  testing::StartLinkedLibrary();
   if (RefuseCreation) return E_OUTOFMEMORY;
   const HRESULT hr = ServerCreateInstance(component);
   if (hr == S_OK) LastCreated = static_cast<TMyObject*>(static_cast<TAddInObject*>(component));
