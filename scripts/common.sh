@@ -1,7 +1,8 @@
 # Shared by scripts/example, scripts/test and scripts/bench (sourced, not run).
 
 MORVANIX_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-MORVANIX_JOBS=$(nproc)
+# Parallel jobs of builds and test runs: every core unless MORVANIX_JOBS is set.
+MORVANIX_JOBS=${MORVANIX_JOBS:-$(nproc)}
 # The build type of the product (the Windows build) and of the benchmarks, so that the figures of
 # scripts/bench are those of the DLL a user installs.
 MORVANIX_PRODUCT_BUILD_TYPE=Release
