@@ -96,7 +96,8 @@ class TMyObject final : public TAddInObject, public TTableHost {
   // ---- Operations other members use -------------------------------------------------------------
 
   // Removes every column property, clears the table (lines and columns), CurrentLine 0,
-  // SelectionOpen false.
+  // SelectionOpen false. A table that does not own its data (a subset, whose columns are its
+  // owner's) raises the table's owner message before anything changes.
   void ResetObject();
   // Creates the columns of a list ("Число: Сумма, Количество") with their properties; answers the
   // 1-based number of the first new column, or -1.

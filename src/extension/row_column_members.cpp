@@ -48,6 +48,7 @@ int32_t CurrentLineOf(TMyObject& object) {
 // ---- Operations other members use ---------------------------------------------------------------
 
 void TMyObject::ResetObject() {
+  Table->RequireOwner();  // before the properties go: the table refuses to clear a subset
   RemoveAllColumnProperties();
   Table->Clear();
   CurrentLine = 0;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,8 +71,25 @@ class SharedData : public testing::TTableSession {
             Object(notFirst, "ПолучитьМножествоПоФильтру"_1251, {"Н"_1251, 5, 1}),
             Object(totals, "ПолучитьПодмножество"_1251, {2})};
   }
+  // What a table that does not own its data answers when asked to clear its columns.
+  static constexpr std::string_view kNotOwner =
+      "Таблица не является владельцем данных, добавлять строки невозможно (в основном "
+      "владельцем данных являются главная таблица или таблицы итогов)"_1251;
   static constexpr const char* kKinds[] = {"SelectByValue", "GetSet", "GetSetByFilter",
                                            "GetSubset"};
+
+  // Every column of object (name and type) and every cell of every line, as text.
+  std::string Contents(const THostObject& object) {
+    std::string text;
+    const int32_t columns = Int(object, "КоличествоКолонок"_1251);
+    for (int32_t c = 1; c <= columns; ++c) {
+      text += object.Call("НазваниеКолонки"_1251, {c}).Text() + ":" +
+              object.Call("ТипКолонки"_1251, {c}).Text() + " ";
+    }
+    for (int32_t c = 1; c <= columns; ++c)
+      text += "\n" + Column(object, object.Call("НазваниеКолонки"_1251, {c}).Text());
+    return text;
+  }
 
   // The values of column in every line of object, joined by spaces; a read that fails shows "!"
   // and its message is left in the window.
@@ -115,16 +133,12 @@ TEST_F(SharedData, ColumnsChangedThroughASubsetAreTheOwnersForEveryObject) {
     ExpectFailure(table.Call("НоваяКолонка"_1251, {"К"_1251}),
                   "Колонка с указаным именем уже существует: К(существующие=Г,Имя,К,О)"_1251);
 
-    // Clear through the subset takes every column of the owner; the owner keeps its lines and
-    // its properties refuse until a column of the name is made again.
-    EXPECT_TRUE(subset.Run("Очистить"_1251).Ok()) << Errors();
-    EXPECT_EQ(Int(subset, "КоличествоСтрок"_1251), 0);
-    EXPECT_EQ(Int(table, "КоличествоКолонок"_1251), 0);
-    EXPECT_EQ(Int(table, "КоличествоСтрок"_1251), 5);
-    ExpectFailure(table.Get("Имя"_1251), "Неверное имя колонки: Имя"_1251);
-    ExpectFailure(other.Get("Г"_1251), "Неверное имя колонки: Г"_1251);
-    EXPECT_EQ(Int(table, "НоваяКолонка"_1251, {"Строка: Имя"_1251}), 1);
-    EXPECT_EQ(Column(table, "Имя"_1251), "    ");
+    // Clear through the subset is refused: the columns it would take are the owner's.
+    ExpectFailure(subset.Run("Очистить"_1251), kNotOwner);
+    EXPECT_EQ(Int(subset, "КоличествоСтрок"_1251), 3);
+    EXPECT_EQ(Int(table, "КоличествоКолонок"_1251), 4);
+    EXPECT_EQ(Column(table, "Имя"_1251), "a b c d e");
+    EXPECT_EQ(other.Get("Г"_1251).Value.Get().lVal, 2);
     EXPECT_EQ(Column(totals, "Н"_1251), "1.0 9.0 5.0");
     ExpectNoMessages();
   }
@@ -252,6 +266,121 @@ TEST_F(SharedData, NestedTablesInCellsOfASubsetGoToAFileAndComeBack) {
                   "Таблица содержит саму себя, записать ее невозможно"_1251);
   }
   ExpectNoMessages();
+}
+
+// Every member that would clear the columns of a table that does not own its data, with every
+// kind of source, refuses before anything changes: a subset's columns are its owner's, and
+// clearing them took the owner's columns and cells (a source without lines too). A table
+// identity as the source is checked where the identity can be had (exchange/load_identity_test).
+TEST_F(SharedData, EveryMemberThatWouldClearASubsetsColumnsRefusesBeforeAnythingChanges) {
+  ASSERT_TRUE(table.Call("Выгрузить"_1251, {TVariant(std::string_view(File()))}).Ok()) << Errors();
+  THostObject other = host.CreateObject("AddIn.Morvanix"_1251);
+  ASSERT_TRUE(other.Call("НоваяКолонка"_1251, {"Строка: Имя, Целое: Х"_1251}).Ok());
+  ASSERT_TRUE(other.Call("НоваяСтрока"_1251).Ok());
+  THostObject empty = host.CreateObject("AddIn.Morvanix"_1251);
+  THostObject hostTable = THostObject::Adopt(table.Call("Выгрузить"_1251).Value.Detach().pdispVal);
+  THostObject emptyHostTable = THostObject::Adopt(MakeValueTable());
+  ASSERT_TRUE(emptyHostTable.Run("НоваяКолонка"_1251, {"Имя"_1251}).Ok());
+  THostObject list = THostObject::Adopt(MakeValueList());
+  ASSERT_TRUE(list.Run("ДобавитьЗначение"_1251, {7}).Ok());
+  THostObject emptyList = THostObject::Adopt(MakeValueList());
+  THostObject query = THostObject::Adopt(MakeQueryResultWith({std::string("Имя"_1251)}, {{TVariant("q"_1251)}}));
+  THostObject emptyQuery = THostObject::Adopt(MakeQueryResultWith({std::string("Имя"_1251)}, {}));
+
+  struct Case {
+    const char* Name;
+    std::function<TCallResult(const THostObject& subset)> Run;
+    std::string_view Message;
+  };
+  const TVariant zero(0);
+  const std::vector<Case> cases = {
+      {"Clear", [&](const THostObject& s) { return s.Run("Очистить"_1251); }, kNotOwner},
+      {"Unload into itself",
+       [&](const THostObject& s) { return s.Call("Выгрузить"_1251, {TVariant(s.Dispatch())}); },
+       kNotOwner},
+      {"Unload of the owner into it",
+       [&](const THostObject& s) {
+         return table.Call("Выгрузить"_1251, {TVariant(s.Dispatch()), "", zero});
+       },
+       kNotOwner},
+      {"Unload of another object into it",
+       [&](const THostObject& s) { return other.Call("Выгрузить"_1251, {TVariant(s.Dispatch())}); },
+       kNotOwner},
+      {"Unload of an empty object into it",
+       [&](const THostObject& s) { return empty.Call("Выгрузить"_1251, {TVariant(s.Dispatch())}); },
+       kNotOwner},
+      {"Load of itself",
+       [&](const THostObject& s) { return s.Run("Загрузить"_1251, {TVariant(s.Dispatch())}); },
+       kNotOwner},
+      {"Load of the owner",
+       [&](const THostObject& s) { return s.Run("Загрузить"_1251, {TVariant(table.Dispatch())}); },
+       kNotOwner},
+      {"Load of another object",
+       [&](const THostObject& s) {
+         return s.Run("Загрузить"_1251, {TVariant(other.Dispatch()), "", zero});
+       },
+       kNotOwner},
+      {"Load of an empty object",
+       [&](const THostObject& s) { return s.Run("Загрузить"_1251, {TVariant(empty.Dispatch())}); },
+       kNotOwner},
+      {"Load of a host value table",
+       [&](const THostObject& s) {
+         return s.Run("Загрузить"_1251, {TVariant(hostTable.Dispatch())});
+       },
+       kNotOwner},
+      {"Load of a host value table without rows",
+       [&](const THostObject& s) {
+         return s.Run("Загрузить"_1251, {TVariant(emptyHostTable.Dispatch()), "", zero});
+       },
+       kNotOwner},
+      {"Load of a value list",
+       [&](const THostObject& s) { return s.Run("Загрузить"_1251, {TVariant(list.Dispatch())}); },
+       kNotOwner},
+      {"Load of an empty value list",
+       [&](const THostObject& s) {
+         return s.Run("Загрузить"_1251, {TVariant(emptyList.Dispatch())});
+       },
+       kNotOwner},
+      {"Load of a query",
+       [&](const THostObject& s) { return s.Run("Загрузить"_1251, {TVariant(query.Dispatch())}); },
+       kNotOwner},
+      {"Load of a query without records",
+       [&](const THostObject& s) {
+         return s.Run("Загрузить"_1251, {TVariant(emptyQuery.Dispatch())});
+       },
+       kNotOwner},
+      {"Load of a file",
+       [&](const THostObject& s) {
+         return s.Run("Загрузить"_1251, {TVariant(std::string_view(File()))});
+       },
+       "Загрузка может осуществляться только в основную таблицу"_1251},
+  };
+
+  // Each case on a fresh owner and each kind of subset, the last a subset of a totals table.
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    for (size_t kind = 0; kind <= std::size(kKinds); ++kind) {
+      SCOPED_TRACE(kind < std::size(kKinds) ? kKinds[kind] : "GetSet of totals");
+      SetUp();
+      THostObject owner = table;
+      THostObject subset;
+      if (kind < std::size(kKinds)) {
+        subset = Subsets()[kind];
+      } else {
+        owner = Object(table, "ПолучитьИтоги"_1251, {"Г"_1251, "Н"_1251});
+        subset = Object(owner, "Множество"_1251, {1, 2});
+      }
+      const std::string ownerBefore = Contents(owner);
+      const std::string subsetBefore = Contents(subset);
+      ExpectFailure(c.Run(subset), c.Message);
+      EXPECT_EQ(Contents(owner), ownerBefore);
+      EXPECT_EQ(Contents(subset), subsetBefore);
+      EXPECT_TRUE(owner.Get("Г"_1251).Ok()) << Errors();
+      EXPECT_TRUE(subset.Get("Г"_1251).Ok()) << Errors();
+      ExpectNoMessages();
+      host.ClearMessages();
+    }
+  }
 }
 
 TEST_F(SharedData, TheFamilyLivesWhileAnyObjectShowsATableOfItInEveryOrderOfRelease) {
