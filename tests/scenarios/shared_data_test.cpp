@@ -118,30 +118,146 @@ TEST_F(SharedData, ColumnsChangedThroughASubsetAreTheOwnersForEveryObject) {
     THostObject totals = Object(table, "ПолучитьИтоги"_1251, {"Г"_1251, "Н"_1251});
     ASSERT_EQ(Int(table, "Первая"_1251), 1);
 
-    // A deleted column: every property of it refuses, the others and the totals' own stay.
+    // A deleted column loses its property on every object that shows the columns; the others
+    // and the totals' own stay.
     EXPECT_EQ(Int(subset, "УдалитьКолонку"_1251, {"Н"_1251}), 2);
-    EXPECT_FALSE(subset.Knows("Н"_1251));
-    for (const THostObject& object : {table, other})
-      ExpectFailure(object.Get("Н"_1251), "Неверное имя колонки: Н"_1251);
+    for (const THostObject& object : {subset, table, other}) EXPECT_FALSE(object.Knows("Н"_1251));
+    EXPECT_EQ(totals.Get("Н"_1251).Value.Get().dblVal, 1.0);
     EXPECT_EQ(Column(other, "Имя"_1251), "b c d");
     EXPECT_EQ(table.Get("Имя"_1251).Text(), "a");
     EXPECT_EQ(Column(totals, "Н"_1251), "1.0 9.0 5.0");
 
-    // A new column has a cell for every storage row of the owner.
+    // A new column has a cell for every storage row of the owner and a property on every object
+    // that shows the columns.
     EXPECT_EQ(Int(subset, "НоваяКолонка"_1251, {"Целое: К"_1251}), 4);
     EXPECT_EQ(Column(table, "К"_1251), "0 0 0 0 0");
+    EXPECT_TRUE(other.Set("К"_1251, 8).Ok()) << Errors();
+    EXPECT_TRUE(table.Set("К"_1251, 7).Ok()) << Errors();
+    EXPECT_EQ(Column(table, "К"_1251), "7 8 0 0 0");
+    EXPECT_EQ(subset.Get("К"_1251).Value.Get().lVal, 8);
+    EXPECT_FALSE(totals.Knows("К"_1251));
     ExpectFailure(table.Call("НоваяКолонка"_1251, {"К"_1251}),
                   "Колонка с указаным именем уже существует: К(существующие=Г,Имя,К,О)"_1251);
+
+    // A renamed column answers under its new name on every object, and under the old one on none.
+    EXPECT_TRUE(subset.Run("ПереименоватьКолонку"_1251, {"Г"_1251, "Город"_1251}).Ok()) << Errors();
+    for (const THostObject& object : {subset, table, other}) EXPECT_FALSE(object.Knows("Г"_1251));
+    EXPECT_EQ(table.Get("Город"_1251).Value.Get().lVal, 1);
+    EXPECT_EQ(other.Get("Город"_1251).Value.Get().lVal, 2);
+    EXPECT_TRUE(table.Set("Город"_1251, 4).Ok()) << Errors();
+    EXPECT_EQ(Column(table, "Город"_1251), "4 2 2 2 3");
+    EXPECT_EQ(subset.Get("Город"_1251).Value.Get().lVal, 2);
+    EXPECT_EQ(totals.Get("Г"_1251).Value.Get().lVal, 1);  // the totals' own column keeps its name
 
     // Clear through the subset is refused: the columns it would take are the owner's.
     ExpectFailure(subset.Run("Очистить"_1251), kNotOwner);
     EXPECT_EQ(Int(subset, "КоличествоСтрок"_1251), 3);
     EXPECT_EQ(Int(table, "КоличествоКолонок"_1251), 4);
     EXPECT_EQ(Column(table, "Имя"_1251), "a b c d e");
-    EXPECT_EQ(other.Get("Г"_1251).Value.Get().lVal, 2);
+    EXPECT_EQ(other.Get("Город"_1251).Value.Get().lVal, 2);
     EXPECT_EQ(Column(totals, "Н"_1251), "1.0 9.0 5.0");
     ExpectNoMessages();
   }
+}
+
+// The owner's column changes show on every subset's object, whatever member makes them: the
+// members on columns, Clear, loads from a file, a host value table and a table object, and an
+// unload into the owner. A totals table's subsets follow the totals, not the table they came from.
+TEST_F(SharedData, EverySubsetFollowsTheColumnChangesOfItsOwner) {
+  ASSERT_TRUE(table.Call("Выгрузить"_1251, {TVariant(std::string_view(File()))}).Ok()) << Errors();
+  std::vector<THostObject> subsets = Subsets();
+  // Every subset shows the lines b c d and stands on its first line.
+  auto expectEverywhere = [&](std::string_view name, bool known) {
+    SCOPED_TRACE(std::string(name));
+    for (const THostObject& subset : subsets) EXPECT_EQ(subset.Knows(name), known);
+    EXPECT_EQ(table.Knows(name), known);
+  };
+
+  Run("ПереименоватьКолонку"_1251, {"Имя"_1251, "Название"_1251});
+  expectEverywhere("Имя"_1251, false);
+  for (const THostObject& subset : subsets) EXPECT_EQ(subset.Get("Название"_1251).Text(), "b");
+  EXPECT_EQ(Int("НоваяКолонка"_1251, {"Строка: Улица"_1251}), 5);
+  for (const THostObject& subset : subsets) EXPECT_TRUE(subset.Set("Улица"_1251, "x"_1251).Ok());
+  EXPECT_EQ(Column(table, "Улица"_1251), " x   ");
+  EXPECT_EQ(Int("УдалитьКолонку"_1251, {"Улица, Н"_1251}), 5);
+  expectEverywhere("Улица"_1251, false);
+  expectEverywhere("Н"_1251, false);
+
+  // Cleared, the owner leaves no column property on any object; loaded, it gives them all.
+  Run("Очистить"_1251);
+  for (std::string_view name : {"Название"_1251, "О"_1251, "Г"_1251}) expectEverywhere(name, false);
+  Run("Загрузить"_1251, {TVariant(std::string_view(File()))});
+  for (std::string_view name : {"Имя"_1251, "Н"_1251, "О"_1251, "Г"_1251})
+    expectEverywhere(name, true);
+  THostObject hostTable = THostObject::Adopt(MakeValueTable());
+  ASSERT_TRUE(hostTable.Run("НоваяКолонка"_1251, {"Телефон"_1251}).Ok());
+  Run("Загрузить"_1251, {TVariant(hostTable.Dispatch())});
+  expectEverywhere("Имя"_1251, false);
+  expectEverywhere("Телефон"_1251, true);
+  THostObject other = host.CreateObject("AddIn.Morvanix"_1251);
+  ASSERT_TRUE(other.Call("НоваяКолонка"_1251, {"Дата: День"_1251}).Ok());
+  Run("Загрузить"_1251, {TVariant(other.Dispatch()), "", 1});
+  expectEverywhere("День"_1251, true);
+  ASSERT_TRUE(other.Call("Выгрузить"_1251, {TVariant(table.Dispatch())}).Ok()) << Errors();
+  expectEverywhere("Телефон"_1251, false);
+  expectEverywhere("День"_1251, true);
+
+  // A column added through a subset by a load or an unload with flag 1 (and no lines, which a
+  // subset cannot take) is a property of the owner and of the other subsets too.
+  THostObject more = THostObject::Adopt(MakeValueTable());
+  ASSERT_TRUE(more.Run("НоваяКолонка"_1251, {"Код"_1251}).Ok());
+  ASSERT_TRUE(subsets[0].Run("Загрузить"_1251, {TVariant(more.Dispatch()), "", 1}).Ok())
+      << Errors();
+  expectEverywhere("Код"_1251, true);
+  ASSERT_TRUE(other.Call("НоваяКолонка"_1251, {"Число: Вес"_1251}).Ok());
+  ASSERT_TRUE(other.Call("Выгрузить"_1251, {TVariant(subsets[1].Dispatch()), "Вес"_1251, 1}).Ok())
+      << Errors();
+  expectEverywhere("Вес"_1251, true);
+
+  // A subset of a totals table shows the totals' columns: it follows them, and the table the
+  // totals came from follows neither.
+  EXPECT_EQ(Int("НоваяСтрока"_1251), 1);
+  THostObject totals = Object(table, "ПолучитьИтоги"_1251, {"День"_1251, "Вес"_1251});
+  THostObject ofTotals = Object(totals, "Множество"_1251, {1, 1});
+  EXPECT_TRUE(ofTotals.Knows("Вес"_1251));
+  EXPECT_EQ(Int(totals, "НоваяКолонка"_1251, {"Целое: Итого"_1251}), 3);
+  EXPECT_TRUE(ofTotals.Knows("Итого"_1251));
+  EXPECT_TRUE(ofTotals.Run("ПереименоватьКолонку"_1251, {"Вес"_1251, "Масса"_1251}).Ok());
+  EXPECT_TRUE(totals.Knows("Масса"_1251));
+  EXPECT_FALSE(totals.Knows("Вес"_1251));
+  expectEverywhere("Вес"_1251, true);
+  expectEverywhere("Итого"_1251, false);
+  ExpectNoMessages();
+}
+
+// A subset's object held only by a cell of its owner goes while the owner changes its columns;
+// the subsets that stay follow, and nothing touches the one that went.
+TEST_F(SharedData, ASubsetLetGoByACellWhileTheColumnsChangeIsPassedOver) {
+  ASSERT_TRUE(table.Call("Выгрузить"_1251, {TVariant(std::string_view(File()))}).Ok()) << Errors();
+  struct Case {
+    const char* Name;
+    std::function<TCallResult()> Run;
+    std::string_view Gone;  // a column whose property the staying subset no longer has
+  };
+  const std::vector<Case> cases = {
+      {"DeleteColumn", [&] { return table.Call("УдалитьКолонку"_1251, {"О, Имя"_1251}); },
+       "Имя"_1251},
+      {"Clear", [&] { return table.Run("Очистить"_1251); }, "Имя"_1251},
+      {"Load of a file",
+       [&] { return table.Run("Загрузить"_1251, {TVariant(std::string_view(File()))}); }, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    SetUp();
+    THostObject staying = Object(table, "Множество"_1251, {2, 4});
+    Run("УстановитьЗначение"_1251, {1, "О"_1251, Object(table, "Множество"_1251, {1, 2}).Dispatch()});
+    EXPECT_TRUE(c.Run().Ok()) << Errors();
+    if (!c.Gone.empty()) {
+      EXPECT_FALSE(staying.Knows(c.Gone));
+    }
+    EXPECT_EQ(staying.Knows("Г"_1251), Int("КоличествоКолонок"_1251) > 0);
+  }
+  ExpectNoMessages();
 }
 
 TEST_F(SharedData, AfterTheOwnerClearsItsLinesEveryReadThroughASubsetIsChecked) {
@@ -284,8 +400,9 @@ TEST_F(SharedData, EveryMemberThatWouldClearASubsetsColumnsRefusesBeforeAnything
   THostObject list = THostObject::Adopt(MakeValueList());
   ASSERT_TRUE(list.Run("ДобавитьЗначение"_1251, {7}).Ok());
   THostObject emptyList = THostObject::Adopt(MakeValueList());
-  THostObject query = THostObject::Adopt(MakeQueryResultWith({std::string("Имя"_1251)}, {{TVariant("q"_1251)}}));
-  THostObject emptyQuery = THostObject::Adopt(MakeQueryResultWith({std::string("Имя"_1251)}, {}));
+  const std::vector<std::string> fields = {std::string("Имя"_1251)};
+  THostObject query = THostObject::Adopt(MakeQueryResultWith(fields, {{TVariant("q"_1251)}}));
+  THostObject emptyQuery = THostObject::Adopt(MakeQueryResultWith(fields, {}));
 
   struct Case {
     const char* Name;
