@@ -2,6 +2,7 @@
 
 #include "columns/column_list.h"
 #include "columns/column_type.h"
+#include "extension/column_followers.h"
 #include "extension/my_object.h"
 #include "platform/error.h"
 #include "platform/text_1251.h"
@@ -39,12 +40,15 @@ uint8_t ExistingColumnType(const TMyObject& object, std::string_view alias) {
 
 void PrepareTargetColumns(TMyObject& object, TColumnList& entries) {
   TValueTable& table = *object.GetTable();
+  const TColumnFollowers followers(object);
   for (int32_t i = 0; i < entries.Count(); ++i) {
     TStrCol& entry = entries.Entry(i);
     const int32_t position = table.FindColumn(entry.Alias);
     if (position < 0) {
       entry.TargetIndex = table.AddColumn(entry.Alias, entry.ColumnType);
-      object.RegisterColumnProperty(&table.ColumnAt(entry.TargetIndex));
+      TColumn& column = table.ColumnAt(entry.TargetIndex);
+      followers.Added(column);
+      object.RegisterColumnProperty(&column);
       continue;
     }
     entry.TargetIndex = position;

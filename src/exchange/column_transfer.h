@@ -27,7 +27,8 @@ uint8_t ColumnTypeFromHostCode(uint16_t typeCode);
 uint8_t ExistingColumnType(const TMyObject& object, std::string_view alias);
 
 // For each entry in order: TargetIndex := the position of the column its Alias finds in object's
-// table; when there is none, a new column Alias of the entry's ColumnType, with its property.
+// table; when there is none, a new column Alias of the entry's ColumnType, with its property here
+// and on every object sharing the columns.
 // Raises "Для колонки <alias> не совпадают типы, существующий = <type>, загружаемый = <type>" for
 // a column of another type (columns added for earlier entries stay), and the table's messages
 // for a name that cannot be a column.

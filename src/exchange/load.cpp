@@ -12,6 +12,7 @@
 #include "exchange/column_transfer.h"
 #include "exchange/exchange_members.h"
 #include "exchange/member_arguments.h"
+#include "extension/column_followers.h"
 #include "extension/my_object.h"
 #include "host/collection_readers.h"
 #include "host/host_probe.h"
@@ -63,13 +64,19 @@ void LoadFromFile(TMyObject& object, const std::string& name) {
   RequireLoadTarget(*object.GetTable());
   platform::TFileStream stream(name, platform::TFileMode::OpenRead);
   object.ResetObject();
+  // The loaded columns are the properties of this object and of every one sharing the columns
+  // (the subsets' objects), found after the load: a cell cleared may have let one go.
+  auto registerProperties = [&] {
+    object.RegisterAllColumnProperties();
+    TColumnFollowers(object).Loaded();
+  };
   try {
     LoadFromStream(*object.GetTable(), stream);
   } catch (...) {
-    object.RegisterAllColumnProperties();
+    registerProperties();
     throw;
   }
-  object.RegisterAllColumnProperties();
+  registerProperties();
 }
 
 // The live table a number names. Raises "Числовым параметром должна указываеться существующая

@@ -1,8 +1,9 @@
 // Column properties: every column of the table is a property of the object under the column's
-// name, reading and writing the column's cell at the current line. A property refers to its
-// column through the column's identity among the live columns, kept in the property's tag, so a
-// column deleted behind the property's back (through another object sharing the columns) is
-// found missing instead of being touched.
+// name, reading and writing the column's cell at the current line. The objects that share the
+// columns follow every change of them (column_followers.h). A property still refers to its
+// column through the column's identity among the live columns, kept in the property's tag, so
+// that a property left behind (a follower that had no room to follow) finds its column missing
+// instead of touching it.
 
 #include <cstdint>
 #include <string>
@@ -68,8 +69,7 @@ bool IsStaleColumnProperty(const TProp& property, const TValueTable& table) {
   }
 }
 
-// A property under name whose column is gone (deleted through another object sharing the
-// columns) is removed, so that a new column may take the name.
+// A property under name whose column is gone is removed, so that a new column may take the name.
 void DropStaleColumnProperty(TMyObject& object, const TValueTable& table, std::string_view name) {
   const TPropertyRegistry* properties = object.Properties();
   const int32_t index = properties->Find(name);
@@ -117,8 +117,8 @@ void TMyObject::RemoveColumnProperty(TColumn* column) {
   const TPropertyRegistry* properties = Properties();
   if (properties == nullptr) return;
   const void* tag = TagOf(*column);
-  // Under the column's name as a rule; a column renamed through another object sharing the
-  // columns keeps its property under the old name, which only the walk below finds.
+  // Under the column's name as a rule; the property of a column just renamed is still under the
+  // old name, which only the walk below finds.
   const int32_t named = properties->Find(column->Name);
   if (named >= 0 && properties->RecordAt(named).Tag == tag) {
     RemoveProperty(column->Name);
@@ -140,14 +140,16 @@ void TMyObject::RemoveAllColumnProperties() {
   RemovePropertiesWhere([&](const TProp& property) { return tags.count(property.Tag) != 0; });
 }
 
+void TMyObject::RegisterColumnPropertyIfFree(TColumn* column) {
+  DropStaleColumnProperty(*this, *Table, column->Name);
+  // A name taken by another member leaves the column without a property of its own.
+  if (Properties()->Find(column->Name) >= 0) return;
+  RegisterColumnProperty(column);
+}
+
 void TMyObject::RegisterAllColumnProperties() {
-  for (int32_t i = 0; i < Table->ColumnCount(); ++i) {
-    TColumn& column = Table->ColumnAt(i);
-    DropStaleColumnProperty(*this, *Table, column.Name);
-    // A name taken by another member leaves the column without a property of its own.
-    if (Properties()->Find(column.Name) >= 0) continue;
-    RegisterColumnProperty(&column);
-  }
+  for (int32_t i = 0; i < Table->ColumnCount(); ++i)
+    RegisterColumnPropertyIfFree(&Table->ColumnAt(i));
 }
 
 }  // namespace morvanix

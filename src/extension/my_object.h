@@ -14,6 +14,8 @@
 //                            FilterColumnsFromValue
 //   cursor_members.*         the cursor and selection walk, LineNum
 //   column_properties.cpp    column properties: registration, removal, getter and setter
+//   column_followers.*       the other objects showing the same columns, whose properties
+//                            follow every column change
 //   row_column_members.*     rows, columns and values; ResetObject, AddColumnsFromList
 //   diagnostic_members.*     Version, Debug, test
 //   result_objects.*         MakeResultObject, ObjectFromHostObject, GetSelf, TableFromVariant
@@ -89,17 +91,23 @@ class TMyObject final : public TAddInObject, public TTableHost {
   void RemoveColumnProperty(TColumn* column);
   // RemoveColumnProperty of every column of the table, in one pass over the properties.
   void RemoveAllColumnProperties();
-  // Registers the property of every column of the table, in column order, skipping (not failing
-  // on) a column whose name is taken by another member.
+  // RegisterColumnProperty, unless the name is taken by another member (not a property whose
+  // column is gone): the column is then left without a property, and nothing raises but a failed
+  // allocation.
+  void RegisterColumnPropertyIfFree(TColumn* column);
+  // RegisterColumnPropertyIfFree of every column of the table, in column order.
   void RegisterAllColumnProperties();
 
   // ---- Operations other members use -------------------------------------------------------------
 
-  // Removes every column property, clears the table (lines and columns), CurrentLine 0,
-  // SelectionOpen false.
+  // Removes every column property, here and on every object sharing the columns (its subsets'
+  // objects), clears the table (lines and columns), CurrentLine 0, SelectionOpen false. A table
+  // that does not own its data (a subset, whose columns are its owner's) raises the table's
+  // owner message before anything changes.
   void ResetObject();
-  // Creates the columns of a list ("Число: Сумма, Количество") with their properties; answers the
-  // 1-based number of the first new column, or -1.
+  // Creates the columns of a list ("Число: Сумма, Количество") with their properties, here and
+  // on every object sharing the columns; answers the 1-based number of the first new column, or
+  // -1.
   int32_t AddColumnsFromList(std::string_view listText, std::string_view defaultType);
 
   // ---- Result tables as objects (TTableHost) --------------------------------------------------

@@ -1,5 +1,6 @@
 // Rows, columns and values of the table object: adding, deleting, reading and writing lines and
-// columns, and keeping the column properties in step with the table's columns.
+// columns, and keeping the column properties of every object that shows the columns in step with
+// them.
 
 #include "extension/row_column_members.h"
 
@@ -11,6 +12,7 @@
 #include "bridge/host_value_bridge.h"
 #include "columns/column_list.h"
 #include "columns/column_type.h"
+#include "extension/column_followers.h"
 #include "extension/member_params.h"
 #include "extension/my_object.h"
 #include "host/params_view.h"
@@ -48,6 +50,9 @@ int32_t CurrentLineOf(TMyObject& object) {
 // ---- Operations other members use ---------------------------------------------------------------
 
 void TMyObject::ResetObject() {
+  Table->RequireOwner();  // before the properties go: the table refuses to clear a subset
+  // Before the table is cleared: a cell given back may be the last reference on a follower.
+  TColumnFollowers(*this).Clearing();
   RemoveAllColumnProperties();
   Table->Clear();
   CurrentLine = 0;
@@ -55,10 +60,13 @@ void TMyObject::ResetObject() {
 }
 
 int32_t TMyObject::AddColumnsFromList(std::string_view listText, std::string_view defaultType) {
+  const TColumnFollowers followers(*this);
   int32_t result = -1;
   ParseNewColumnList(listText, defaultType, [&](const std::string& name, uint8_t columnType) {
     const int32_t position = Table->AddColumn(name, columnType);
-    RegisterColumnProperty(&Table->ColumnAt(position));
+    TColumn& column = Table->ColumnAt(position);
+    followers.Added(column);
+    RegisterColumnProperty(&column);
     if (result == -1) result = position + 1;
   });
   return result;
@@ -120,9 +128,11 @@ void DeleteColumn(TMyObject& object, SAFEARRAY* params, platform::TVariant& resu
     if (!listed) columns.push_back(column);
   }
 
+  const TColumnFollowers followers(object);
   int32_t first = 0;
   for (size_t i = 0; i < columns.size(); ++i) {
     object.RemoveColumnProperty(columns[i]);
+    followers.Deleting(*columns[i]);
     const int32_t position = table.DeleteColumn(*columns[i]);
     if (i == 0) first = position + 1;
   }
@@ -157,6 +167,7 @@ void RenameColumn(TMyObject& object, SAFEARRAY* params) {
   const std::string name = platform::BstrToText(newName.Get().bstrVal);
   TColumn* column = object.ColumnFromValue(Param(params, 0).Get());
 
+  const TColumnFollowers followers(object);
   object.RemoveColumnProperty(column);
   try {
     object.GetTable()->RenameColumn(*column, name);
@@ -169,6 +180,7 @@ void RenameColumn(TMyObject& object, SAFEARRAY* params) {
     }
     throw;
   }
+  followers.Renamed(*column);
   object.RegisterColumnProperty(column);
 }
 

@@ -521,6 +521,7 @@ void TValueTable::ClearLines() {
 }
 
 void TValueTable::Clear() {
+  RequireOwner();  // a subset's columns are its owner's
   ClearLines();
   if (ColumnCount() == 0) return;
   // Every column at once: the lists are emptied before the columns are destroyed, so the table

@@ -76,6 +76,11 @@ class TValueTable {
   // This table's identity in TableRegistry(); TableById gives the table back while it lives.
   uint32_t Id() const { return TableId; }
   bool IsOwner() const { return OwnerTable == this; }
+  // Raises the owner message as InsertLine unless this table owns its data: for a caller that
+  // must refuse to clear a subset before it changes anything of its own.
+  void RequireOwner() const {
+    if (!IsOwner()) RaiseNotOwner();
+  }
   int32_t ColumnCount() const { return static_cast<int32_t>(Columns->size()); }
   int32_t LineCount() const { return static_cast<int32_t>(LineRows.GetCount()); }
   // The storage row of a line (checked).
@@ -127,7 +132,8 @@ class TValueTable {
   // No lines. An owner also forgets its free rows and every cell (object cells give back their
   // references); indexes stay, emptied.
   void ClearLines();
-  // No lines and no columns.
+  // No lines and no columns. Raises the owner message as InsertLine for a subset, whose columns
+  // are its owner's, before anything changes.
   void Clear();
   // Records that line shows row (RowLines of an owner). Raises "Непредусмотренная ситуация №3,
   // сообщите в центр поддержки" unless Lines[line] == row, and "Непредусмотернная ситуация №4,
@@ -222,10 +228,7 @@ class TValueTable {
     return this != &table && (OwnerTable == &table || ParentTable == &table);
   }
   TBaseList& GroupOf(int32_t row) const;  // GroupRowsOf, writable
-  void RequireOwner() const {              // raises the "не является владельцем данных" message
-    if (!IsOwner()) RaiseNotOwner();
-  }
-  [[noreturn]] static void RaiseNotOwner();
+  [[noreturn]] static void RaiseNotOwner();  // the "не является владельцем данных" message
   [[noreturn]] void RaiseBadColumn(int32_t i) const;  // the "Неправильный номер колонки" message
   int32_t StorageRowCount() const;         // cells per column, or the owner's lines without any
   void RenumberLines();                    // Lines[i] := i, MapLine for each

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "component_object.h"
 #include "extension/my_object.h"
 #include "host_session.h"
@@ -53,6 +56,32 @@ TEST_F(LoadIdentity, ANumberNamingALiveTableLoadsThatTable) {
   ASSERT_TRUE(table.Run("Загрузить"_1251, {TVariant(TableIdentity(table))}).Ok());
   EXPECT_EQ(table.Call("КоличествоКолонок"_1251).Value.Get().lVal, 0);
   EXPECT_TRUE(host.Errors().empty());
+}
+
+TEST_F(LoadIdentity, ASubsetRefusesAnIdentityWithFlagZeroBeforeItsOwnerIsEmptied) {
+  THostObject owner = host.CreateObject("AddIn.Morvanix"_1251);
+  ASSERT_TRUE(owner.Call("НоваяКолонка"_1251, {"Строка: Имя"_1251}).Ok());
+  for (int32_t n = 0; n < 3; ++n) {
+    ASSERT_TRUE(owner.Call("НоваяСтрока"_1251).Ok());
+    ASSERT_TRUE(owner.Set("Имя"_1251, "строка"_1251).Ok());
+  }
+  THostObject subset = THostObject::Adopt(
+      owner.Call("Множество"_1251, {TVariant(2), TVariant(3)}).Value.Detach().pdispVal);
+  THostObject empty = host.CreateObject("AddIn.Morvanix"_1251);
+  // The owner's identity, the subset's own, and a table without lines.
+  for (const THostObject* source : {&owner, &subset, &empty}) {
+    EXPECT_FALSE(
+        subset.Run("Загрузить"_1251, {TVariant(TableIdentity(*source)), "", TVariant(0)}).Ok());
+    EXPECT_EQ(host.Errors(),
+              std::vector<std::string>{std::string(
+                  "Таблица не является владельцем данных, добавлять строки невозможно (в "
+                  "основном владельцем данных являются главная таблица или таблицы итогов)"_1251)});
+    host.ClearMessages();
+    EXPECT_EQ(owner.Call("КоличествоКолонок"_1251).Value.Get().lVal, 1);
+    EXPECT_EQ(owner.Call("КоличествоСтрок"_1251).Value.Get().lVal, 3);
+    EXPECT_EQ(owner.Call("ПолучитьЗначение"_1251, {TVariant(2), "Имя"_1251}).Text(), "строка"_1251);
+    EXPECT_EQ(subset.Get("Имя"_1251).Text(), "строка"_1251);
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,8 +71,25 @@ class SharedData : public testing::TTableSession {
             Object(notFirst, "ПолучитьМножествоПоФильтру"_1251, {"Н"_1251, 5, 1}),
             Object(totals, "ПолучитьПодмножество"_1251, {2})};
   }
+  // What a table that does not own its data answers when asked to clear its columns.
+  static constexpr std::string_view kNotOwner =
+      "Таблица не является владельцем данных, добавлять строки невозможно (в основном "
+      "владельцем данных являются главная таблица или таблицы итогов)"_1251;
   static constexpr const char* kKinds[] = {"SelectByValue", "GetSet", "GetSetByFilter",
                                            "GetSubset"};
+
+  // Every column of object (name and type) and every cell of every line, as text.
+  std::string Contents(const THostObject& object) {
+    std::string text;
+    const int32_t columns = Int(object, "КоличествоКолонок"_1251);
+    for (int32_t c = 1; c <= columns; ++c) {
+      text += object.Call("НазваниеКолонки"_1251, {c}).Text() + ":" +
+              object.Call("ТипКолонки"_1251, {c}).Text() + " ";
+    }
+    for (int32_t c = 1; c <= columns; ++c)
+      text += "\n" + Column(object, object.Call("НазваниеКолонки"_1251, {c}).Text());
+    return text;
+  }
 
   // The values of column in every line of object, joined by spaces; a read that fails shows "!"
   // and its message is left in the window.
@@ -100,34 +118,146 @@ TEST_F(SharedData, ColumnsChangedThroughASubsetAreTheOwnersForEveryObject) {
     THostObject totals = Object(table, "ПолучитьИтоги"_1251, {"Г"_1251, "Н"_1251});
     ASSERT_EQ(Int(table, "Первая"_1251), 1);
 
-    // A deleted column: every property of it refuses, the others and the totals' own stay.
+    // A deleted column loses its property on every object that shows the columns; the others
+    // and the totals' own stay.
     EXPECT_EQ(Int(subset, "УдалитьКолонку"_1251, {"Н"_1251}), 2);
-    EXPECT_FALSE(subset.Knows("Н"_1251));
-    for (const THostObject& object : {table, other})
-      ExpectFailure(object.Get("Н"_1251), "Неверное имя колонки: Н"_1251);
+    for (const THostObject& object : {subset, table, other}) EXPECT_FALSE(object.Knows("Н"_1251));
+    EXPECT_EQ(totals.Get("Н"_1251).Value.Get().dblVal, 1.0);
     EXPECT_EQ(Column(other, "Имя"_1251), "b c d");
     EXPECT_EQ(table.Get("Имя"_1251).Text(), "a");
     EXPECT_EQ(Column(totals, "Н"_1251), "1.0 9.0 5.0");
 
-    // A new column has a cell for every storage row of the owner.
+    // A new column has a cell for every storage row of the owner and a property on every object
+    // that shows the columns.
     EXPECT_EQ(Int(subset, "НоваяКолонка"_1251, {"Целое: К"_1251}), 4);
     EXPECT_EQ(Column(table, "К"_1251), "0 0 0 0 0");
+    EXPECT_TRUE(other.Set("К"_1251, 8).Ok()) << Errors();
+    EXPECT_TRUE(table.Set("К"_1251, 7).Ok()) << Errors();
+    EXPECT_EQ(Column(table, "К"_1251), "7 8 0 0 0");
+    EXPECT_EQ(subset.Get("К"_1251).Value.Get().lVal, 8);
+    EXPECT_FALSE(totals.Knows("К"_1251));
     ExpectFailure(table.Call("НоваяКолонка"_1251, {"К"_1251}),
                   "Колонка с указаным именем уже существует: К(существующие=Г,Имя,К,О)"_1251);
 
-    // Clear through the subset takes every column of the owner; the owner keeps its lines and
-    // its properties refuse until a column of the name is made again.
-    EXPECT_TRUE(subset.Run("Очистить"_1251).Ok()) << Errors();
-    EXPECT_EQ(Int(subset, "КоличествоСтрок"_1251), 0);
-    EXPECT_EQ(Int(table, "КоличествоКолонок"_1251), 0);
-    EXPECT_EQ(Int(table, "КоличествоСтрок"_1251), 5);
-    ExpectFailure(table.Get("Имя"_1251), "Неверное имя колонки: Имя"_1251);
-    ExpectFailure(other.Get("Г"_1251), "Неверное имя колонки: Г"_1251);
-    EXPECT_EQ(Int(table, "НоваяКолонка"_1251, {"Строка: Имя"_1251}), 1);
-    EXPECT_EQ(Column(table, "Имя"_1251), "    ");
+    // A renamed column answers under its new name on every object, and under the old one on none.
+    EXPECT_TRUE(subset.Run("ПереименоватьКолонку"_1251, {"Г"_1251, "Город"_1251}).Ok()) << Errors();
+    for (const THostObject& object : {subset, table, other}) EXPECT_FALSE(object.Knows("Г"_1251));
+    EXPECT_EQ(table.Get("Город"_1251).Value.Get().lVal, 1);
+    EXPECT_EQ(other.Get("Город"_1251).Value.Get().lVal, 2);
+    EXPECT_TRUE(table.Set("Город"_1251, 4).Ok()) << Errors();
+    EXPECT_EQ(Column(table, "Город"_1251), "4 2 2 2 3");
+    EXPECT_EQ(subset.Get("Город"_1251).Value.Get().lVal, 2);
+    EXPECT_EQ(totals.Get("Г"_1251).Value.Get().lVal, 1);  // the totals' own column keeps its name
+
+    // Clear through the subset is refused: the columns it would take are the owner's.
+    ExpectFailure(subset.Run("Очистить"_1251), kNotOwner);
+    EXPECT_EQ(Int(subset, "КоличествоСтрок"_1251), 3);
+    EXPECT_EQ(Int(table, "КоличествоКолонок"_1251), 4);
+    EXPECT_EQ(Column(table, "Имя"_1251), "a b c d e");
+    EXPECT_EQ(other.Get("Город"_1251).Value.Get().lVal, 2);
     EXPECT_EQ(Column(totals, "Н"_1251), "1.0 9.0 5.0");
     ExpectNoMessages();
   }
+}
+
+// The owner's column changes show on every subset's object, whatever member makes them: the
+// members on columns, Clear, loads from a file, a host value table and a table object, and an
+// unload into the owner. A totals table's subsets follow the totals, not the table they came from.
+TEST_F(SharedData, EverySubsetFollowsTheColumnChangesOfItsOwner) {
+  ASSERT_TRUE(table.Call("Выгрузить"_1251, {TVariant(std::string_view(File()))}).Ok()) << Errors();
+  std::vector<THostObject> subsets = Subsets();
+  // Every subset shows the lines b c d and stands on its first line.
+  auto expectEverywhere = [&](std::string_view name, bool known) {
+    SCOPED_TRACE(std::string(name));
+    for (const THostObject& subset : subsets) EXPECT_EQ(subset.Knows(name), known);
+    EXPECT_EQ(table.Knows(name), known);
+  };
+
+  Run("ПереименоватьКолонку"_1251, {"Имя"_1251, "Название"_1251});
+  expectEverywhere("Имя"_1251, false);
+  for (const THostObject& subset : subsets) EXPECT_EQ(subset.Get("Название"_1251).Text(), "b");
+  EXPECT_EQ(Int("НоваяКолонка"_1251, {"Строка: Улица"_1251}), 5);
+  for (const THostObject& subset : subsets) EXPECT_TRUE(subset.Set("Улица"_1251, "x"_1251).Ok());
+  EXPECT_EQ(Column(table, "Улица"_1251), " x   ");
+  EXPECT_EQ(Int("УдалитьКолонку"_1251, {"Улица, Н"_1251}), 5);
+  expectEverywhere("Улица"_1251, false);
+  expectEverywhere("Н"_1251, false);
+
+  // Cleared, the owner leaves no column property on any object; loaded, it gives them all.
+  Run("Очистить"_1251);
+  for (std::string_view name : {"Название"_1251, "О"_1251, "Г"_1251}) expectEverywhere(name, false);
+  Run("Загрузить"_1251, {TVariant(std::string_view(File()))});
+  for (std::string_view name : {"Имя"_1251, "Н"_1251, "О"_1251, "Г"_1251})
+    expectEverywhere(name, true);
+  THostObject hostTable = THostObject::Adopt(MakeValueTable());
+  ASSERT_TRUE(hostTable.Run("НоваяКолонка"_1251, {"Телефон"_1251}).Ok());
+  Run("Загрузить"_1251, {TVariant(hostTable.Dispatch())});
+  expectEverywhere("Имя"_1251, false);
+  expectEverywhere("Телефон"_1251, true);
+  THostObject other = host.CreateObject("AddIn.Morvanix"_1251);
+  ASSERT_TRUE(other.Call("НоваяКолонка"_1251, {"Дата: День"_1251}).Ok());
+  Run("Загрузить"_1251, {TVariant(other.Dispatch()), "", 1});
+  expectEverywhere("День"_1251, true);
+  ASSERT_TRUE(other.Call("Выгрузить"_1251, {TVariant(table.Dispatch())}).Ok()) << Errors();
+  expectEverywhere("Телефон"_1251, false);
+  expectEverywhere("День"_1251, true);
+
+  // A column added through a subset by a load or an unload with flag 1 (and no lines, which a
+  // subset cannot take) is a property of the owner and of the other subsets too.
+  THostObject more = THostObject::Adopt(MakeValueTable());
+  ASSERT_TRUE(more.Run("НоваяКолонка"_1251, {"Код"_1251}).Ok());
+  ASSERT_TRUE(subsets[0].Run("Загрузить"_1251, {TVariant(more.Dispatch()), "", 1}).Ok())
+      << Errors();
+  expectEverywhere("Код"_1251, true);
+  ASSERT_TRUE(other.Call("НоваяКолонка"_1251, {"Число: Вес"_1251}).Ok());
+  ASSERT_TRUE(other.Call("Выгрузить"_1251, {TVariant(subsets[1].Dispatch()), "Вес"_1251, 1}).Ok())
+      << Errors();
+  expectEverywhere("Вес"_1251, true);
+
+  // A subset of a totals table shows the totals' columns: it follows them, and the table the
+  // totals came from follows neither.
+  EXPECT_EQ(Int("НоваяСтрока"_1251), 1);
+  THostObject totals = Object(table, "ПолучитьИтоги"_1251, {"День"_1251, "Вес"_1251});
+  THostObject ofTotals = Object(totals, "Множество"_1251, {1, 1});
+  EXPECT_TRUE(ofTotals.Knows("Вес"_1251));
+  EXPECT_EQ(Int(totals, "НоваяКолонка"_1251, {"Целое: Итого"_1251}), 3);
+  EXPECT_TRUE(ofTotals.Knows("Итого"_1251));
+  EXPECT_TRUE(ofTotals.Run("ПереименоватьКолонку"_1251, {"Вес"_1251, "Масса"_1251}).Ok());
+  EXPECT_TRUE(totals.Knows("Масса"_1251));
+  EXPECT_FALSE(totals.Knows("Вес"_1251));
+  expectEverywhere("Вес"_1251, true);
+  expectEverywhere("Итого"_1251, false);
+  ExpectNoMessages();
+}
+
+// A subset's object held only by a cell of its owner goes while the owner changes its columns;
+// the subsets that stay follow, and nothing touches the one that went.
+TEST_F(SharedData, ASubsetLetGoByACellWhileTheColumnsChangeIsPassedOver) {
+  ASSERT_TRUE(table.Call("Выгрузить"_1251, {TVariant(std::string_view(File()))}).Ok()) << Errors();
+  struct Case {
+    const char* Name;
+    std::function<TCallResult()> Run;
+    std::string_view Gone;  // a column whose property the staying subset no longer has
+  };
+  const std::vector<Case> cases = {
+      {"DeleteColumn", [&] { return table.Call("УдалитьКолонку"_1251, {"О, Имя"_1251}); },
+       "Имя"_1251},
+      {"Clear", [&] { return table.Run("Очистить"_1251); }, "Имя"_1251},
+      {"Load of a file",
+       [&] { return table.Run("Загрузить"_1251, {TVariant(std::string_view(File()))}); }, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    SetUp();
+    THostObject staying = Object(table, "Множество"_1251, {2, 4});
+    Run("УстановитьЗначение"_1251, {1, "О"_1251, Object(table, "Множество"_1251, {1, 2}).Dispatch()});
+    EXPECT_TRUE(c.Run().Ok()) << Errors();
+    if (!c.Gone.empty()) {
+      EXPECT_FALSE(staying.Knows(c.Gone));
+    }
+    EXPECT_EQ(staying.Knows("Г"_1251), Int("КоличествоКолонок"_1251) > 0);
+  }
+  ExpectNoMessages();
 }
 
 TEST_F(SharedData, AfterTheOwnerClearsItsLinesEveryReadThroughASubsetIsChecked) {
@@ -252,6 +382,122 @@ TEST_F(SharedData, NestedTablesInCellsOfASubsetGoToAFileAndComeBack) {
                   "Таблица содержит саму себя, записать ее невозможно"_1251);
   }
   ExpectNoMessages();
+}
+
+// Every member that would clear the columns of a table that does not own its data, with every
+// kind of source, refuses before anything changes: a subset's columns are its owner's, and
+// clearing them took the owner's columns and cells (a source without lines too). A table
+// identity as the source is checked where the identity can be had (exchange/load_identity_test).
+TEST_F(SharedData, EveryMemberThatWouldClearASubsetsColumnsRefusesBeforeAnythingChanges) {
+  ASSERT_TRUE(table.Call("Выгрузить"_1251, {TVariant(std::string_view(File()))}).Ok()) << Errors();
+  THostObject other = host.CreateObject("AddIn.Morvanix"_1251);
+  ASSERT_TRUE(other.Call("НоваяКолонка"_1251, {"Строка: Имя, Целое: Х"_1251}).Ok());
+  ASSERT_TRUE(other.Call("НоваяСтрока"_1251).Ok());
+  THostObject empty = host.CreateObject("AddIn.Morvanix"_1251);
+  THostObject hostTable = THostObject::Adopt(table.Call("Выгрузить"_1251).Value.Detach().pdispVal);
+  THostObject emptyHostTable = THostObject::Adopt(MakeValueTable());
+  ASSERT_TRUE(emptyHostTable.Run("НоваяКолонка"_1251, {"Имя"_1251}).Ok());
+  THostObject list = THostObject::Adopt(MakeValueList());
+  ASSERT_TRUE(list.Run("ДобавитьЗначение"_1251, {7}).Ok());
+  THostObject emptyList = THostObject::Adopt(MakeValueList());
+  const std::vector<std::string> fields = {std::string("Имя"_1251)};
+  THostObject query = THostObject::Adopt(MakeQueryResultWith(fields, {{TVariant("q"_1251)}}));
+  THostObject emptyQuery = THostObject::Adopt(MakeQueryResultWith(fields, {}));
+
+  struct Case {
+    const char* Name;
+    std::function<TCallResult(const THostObject& subset)> Run;
+    std::string_view Message;
+  };
+  const TVariant zero(0);
+  const std::vector<Case> cases = {
+      {"Clear", [&](const THostObject& s) { return s.Run("Очистить"_1251); }, kNotOwner},
+      {"Unload into itself",
+       [&](const THostObject& s) { return s.Call("Выгрузить"_1251, {TVariant(s.Dispatch())}); },
+       kNotOwner},
+      {"Unload of the owner into it",
+       [&](const THostObject& s) {
+         return table.Call("Выгрузить"_1251, {TVariant(s.Dispatch()), "", zero});
+       },
+       kNotOwner},
+      {"Unload of another object into it",
+       [&](const THostObject& s) { return other.Call("Выгрузить"_1251, {TVariant(s.Dispatch())}); },
+       kNotOwner},
+      {"Unload of an empty object into it",
+       [&](const THostObject& s) { return empty.Call("Выгрузить"_1251, {TVariant(s.Dispatch())}); },
+       kNotOwner},
+      {"Load of itself",
+       [&](const THostObject& s) { return s.Run("Загрузить"_1251, {TVariant(s.Dispatch())}); },
+       kNotOwner},
+      {"Load of the owner",
+       [&](const THostObject& s) { return s.Run("Загрузить"_1251, {TVariant(table.Dispatch())}); },
+       kNotOwner},
+      {"Load of another object",
+       [&](const THostObject& s) {
+         return s.Run("Загрузить"_1251, {TVariant(other.Dispatch()), "", zero});
+       },
+       kNotOwner},
+      {"Load of an empty object",
+       [&](const THostObject& s) { return s.Run("Загрузить"_1251, {TVariant(empty.Dispatch())}); },
+       kNotOwner},
+      {"Load of a host value table",
+       [&](const THostObject& s) {
+         return s.Run("Загрузить"_1251, {TVariant(hostTable.Dispatch())});
+       },
+       kNotOwner},
+      {"Load of a host value table without rows",
+       [&](const THostObject& s) {
+         return s.Run("Загрузить"_1251, {TVariant(emptyHostTable.Dispatch()), "", zero});
+       },
+       kNotOwner},
+      {"Load of a value list",
+       [&](const THostObject& s) { return s.Run("Загрузить"_1251, {TVariant(list.Dispatch())}); },
+       kNotOwner},
+      {"Load of an empty value list",
+       [&](const THostObject& s) {
+         return s.Run("Загрузить"_1251, {TVariant(emptyList.Dispatch())});
+       },
+       kNotOwner},
+      {"Load of a query",
+       [&](const THostObject& s) { return s.Run("Загрузить"_1251, {TVariant(query.Dispatch())}); },
+       kNotOwner},
+      {"Load of a query without records",
+       [&](const THostObject& s) {
+         return s.Run("Загрузить"_1251, {TVariant(emptyQuery.Dispatch())});
+       },
+       kNotOwner},
+      {"Load of a file",
+       [&](const THostObject& s) {
+         return s.Run("Загрузить"_1251, {TVariant(std::string_view(File()))});
+       },
+       "Загрузка может осуществляться только в основную таблицу"_1251},
+  };
+
+  // Each case on a fresh owner and each kind of subset, the last a subset of a totals table.
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    for (size_t kind = 0; kind <= std::size(kKinds); ++kind) {
+      SCOPED_TRACE(kind < std::size(kKinds) ? kKinds[kind] : "GetSet of totals");
+      SetUp();
+      THostObject owner = table;
+      THostObject subset;
+      if (kind < std::size(kKinds)) {
+        subset = Subsets()[kind];
+      } else {
+        owner = Object(table, "ПолучитьИтоги"_1251, {"Г"_1251, "Н"_1251});
+        subset = Object(owner, "Множество"_1251, {1, 2});
+      }
+      const std::string ownerBefore = Contents(owner);
+      const std::string subsetBefore = Contents(subset);
+      ExpectFailure(c.Run(subset), c.Message);
+      EXPECT_EQ(Contents(owner), ownerBefore);
+      EXPECT_EQ(Contents(subset), subsetBefore);
+      EXPECT_TRUE(owner.Get("Г"_1251).Ok()) << Errors();
+      EXPECT_TRUE(subset.Get("Г"_1251).Ok()) << Errors();
+      ExpectNoMessages();
+      host.ClearMessages();
+    }
+  }
 }
 
 TEST_F(SharedData, TheFamilyLivesWhileAnyObjectShowsATableOfItInEveryOrderOfRelease) {

@@ -469,5 +469,17 @@ TEST_F(ValueTableTest, ClearDropsLinesAndColumns) {
   table->AddColumn("A", COLUMN_INT);  // the name is free again
 }
 
+TEST_F(ValueTableTest, ASubsetRefusesToClearItsOwnersColumns) {
+  TValueTable* table = MakeTable({{"A", COLUMN_INT}}, 3);
+  Put(*table, 1, 0, 7);
+  TValueTable* subset = TValueTable::CreateSubset(table, true, &table->Lines());
+  EXPECT_EQ(MessageOf([&] { subset->Clear(); }),
+            T("Таблица не является владельцем данных, добавлять строки невозможно (в основном "
+              "владельцем данных являются главная таблица или таблицы итогов)"_1251));
+  EXPECT_EQ(subset->LineCount(), 3);
+  EXPECT_EQ(table->ColumnCount(), 1);
+  EXPECT_EQ(Read(*table, 1, 0).Get().lVal, 7);
+}
+
 }  // namespace
 }  // namespace morvanix
