@@ -33,8 +33,10 @@ class TableFiles : public ExchangeSession {
     return empty;
   }
   void RemoveAll() {
-    platform::RemoveFile(file);
-    platform::RemoveFile(backup);
+    for (const std::string& name : {file, backup}) {
+      platform::RemoveFile(name);
+      platform::RemoveFolder(name);
+    }
     platform::RemoveFolder(folder);
   }
 
@@ -121,6 +123,19 @@ TEST_F(TableFiles, AFileThatIsNoTableFailsWithAMessage) {
   // The load had emptied the object before it read the file.
   EXPECT_EQ(TableText(table), "");
   EXPECT_TRUE(FolderHoldsOnly({dump}));
+}
+
+// The new content goes in under a name of its own beside the file, so a folder under the name that
+// earlier versions used for it (name + ".~0") is no obstacle.
+TEST_F(TableFiles, AFolderNamedLikeATemporaryFileDoesNotBlockTheUnload) {
+  const std::string oldTemporary = file + ".~0";
+  ASSERT_TRUE(platform::CreateFolder(oldTemporary));
+  Ok(UnloadTo(TableOf("первый"_1251), file));
+  Ok(UnloadTo(TableOf("второй"_1251), file));
+  EXPECT_EQ(Loaded(file), "Текст:Строка|\n'второй'|"_1251);
+  EXPECT_EQ(Loaded(backup), "Текст:Строка|\n'первый'|"_1251);
+  EXPECT_TRUE(platform::RemoveFolder(oldTemporary));
+  EXPECT_TRUE(FolderHoldsOnly({file, backup}));
 }
 
 }  // namespace
