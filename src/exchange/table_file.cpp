@@ -49,6 +49,8 @@ std::string WriteTemporary(const TValueTable& table, std::string_view name) {
 void SaveTableFile(const TValueTable& table, std::string_view name) {
   RequireFileOrNothing(name);
   const std::string backup = std::string(name) + ".bak";  // made before any file is
+  // A backup name that the system would refuse for its length leaves no backup to keep.
+  const bool keepsBackup = !platform::NameTooLong(backup);
   const std::string temporary = WriteTemporary(table, name);
 
   // Whatever fails from here (a move, or memory for a name) takes the new file away and puts
@@ -57,8 +59,8 @@ void SaveTableFile(const TValueTable& table, std::string_view name) {
   try {
     RequireFileOrNothing(name);  // again: the write took time
     // Moving replaces an older ".bak" in one step, so it is never lost before the move succeeds.
-    if (platform::FileExists(name)) {
-      if (!platform::RenameFile(name, backup)) RaiseCannotCreate(name);
+    if (keepsBackup && platform::FileExists(name)) {
+      if (!platform::RenameFile(name, backup)) RaiseCannotCreate(backup);
       movedAside = true;
     }
     if (!platform::RenameFile(temporary, name)) RaiseCannotCreate(name);

@@ -27,6 +27,11 @@ inline bool FileExists(std::string_view name) { return KindOfName(name) == TName
 // lies in the folder of name.
 std::string_view FolderOf(std::string_view name);
 
+// Whether the last part of name is longer than a file name may be in its folder (255 bytes of
+// UTF-8 natively and 255 characters on Windows, unless the folder's file system says otherwise):
+// the system would refuse the name for its length alone.
+bool NameTooLong(std::string_view name);
+
 // Deletes the file name; false when there was none or it could not be deleted.
 bool RemoveFile(std::string_view name);
 

@@ -183,6 +183,18 @@ TEST_F(FileTest, TheFolderOfANameEndsAtItsLastSeparator) {
   EXPECT_EQ(FolderOf(Path("Таблица.mvx"_1251)), Folder + "/");
 }
 
+// The file systems of the test machines take at most 255 bytes (native) or characters (Windows)
+// in one part of a name.
+TEST_F(FileTest, ANameIsTooLongWhenItsLastPartPassesTheFolderLimit) {
+  EXPECT_FALSE(NameTooLong(Path(std::string(255, 'x'))));
+  EXPECT_TRUE(NameTooLong(Path(std::string(256, 'x'))));
+  EXPECT_FALSE(NameTooLong(std::string(255, 'x')));
+  EXPECT_TRUE(NameTooLong(std::string(256, 'x')));
+  // Only the last part counts, and a folder that is not there has the same limit.
+  EXPECT_FALSE(NameTooLong(std::string(300, 'x') + "/" + std::string(255, 'x')));
+  EXPECT_FALSE(NameTooLong(Path("Таблица.mvx.bak"_1251)));
+}
+
 TEST_F(FileTest, RemovingAFileLeavesFoldersAlone) {
   const std::string file = Path("Файл.txt"_1251);
   const std::string folder = Path("Папка"_1251);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -65,6 +66,15 @@ TNameKind KindOfName(std::string_view name) {
 std::string_view FolderOf(std::string_view name) {
   const size_t separator = name.rfind('/');
   return separator == std::string_view::npos ? std::string_view() : name.substr(0, separator + 1);
+}
+
+bool NameTooLong(std::string_view name) {
+  const auto path = SystemName(name);
+  if (!path) return false;
+  const std::string folder(FolderOf(*path));
+  long limit = pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+  if (limit <= 0) limit = NAME_MAX;
+  return path->size() - folder.size() > static_cast<size_t>(limit);
 }
 
 bool RemoveFile(std::string_view name) {

@@ -19,6 +19,9 @@
 namespace morvanix::platform {
 namespace {
 
+// The longest last part of a name when the volume does not tell.
+constexpr DWORD kDefaultNameLimit = 255;
+
 // The UTF-16 form of a 1251 name, or nothing when the name holds a NUL byte (the system would read
 // a shorter name, another file).
 std::optional<std::wstring> SystemName(std::string_view name) {
@@ -76,6 +79,20 @@ TNameKind KindOfName(std::string_view name) {
 
 std::string_view FolderOf(std::string_view name) {
   return name.substr(0, WindowsFolderLength(name));
+}
+
+bool NameTooLong(std::string_view name) {
+  const auto path = SystemName(name);
+  if (!path) return false;
+  DWORD limit = 0;
+  wchar_t volume[MAX_PATH + 1];
+  if (GetVolumePathNameW(path->c_str(), volume, MAX_PATH + 1) == 0 ||
+      GetVolumeInformationW(volume, nullptr, 0, nullptr, &limit, nullptr, nullptr, 0) == 0 ||
+      limit == 0) {
+    limit = kDefaultNameLimit;
+  }
+  // One UTF-16 unit for each 1251 character.
+  return name.size() - FolderOf(name).size() > limit;
 }
 
 bool RemoveFile(std::string_view name) {
