@@ -6,6 +6,7 @@
 #include "platform/error.h"
 #include "platform/file_stream.h"
 #include "platform/file_system.h"
+#include "platform/temporary_file.h"
 #include "platform/text_1251.h"
 #include "platform/text_format.h"
 #include "table/table_stream.h"
@@ -20,26 +21,18 @@ namespace {
   throw EError(platform::FormatText("Невозможно создать файл %s"_1251, name));
 }
 
-// A name beside name that no file has yet, for the new content while it is written.
-std::string TemporaryNameFor(std::string_view name) {
-  for (int32_t attempt = 0;; ++attempt) {
-    std::string candidate = std::string(name) + platform::FormatText(".~%d", attempt);
-    if (!platform::FileExists(candidate)) return candidate;
-  }
+// Only a file is replaced: a folder, a pipe or a device (in the Windows build also NUL, COM1.txt
+// and the like) keeps its name, and nothing is opened or moved.
+void RequireFileOrNothing(std::string_view name) {
+  if (platform::KindOfName(name) == platform::TNameKind::Other) RaiseCannotCreate(name);
 }
 
-// Writes table into the new file temporary; a file that cannot be made is reported under the
-// script's own name, and a write that fails takes the temporary file away again.
-void WriteTemporary(const TValueTable& table, const std::string& temporary, std::string_view name) {
-  std::unique_ptr<platform::TFileStream> stream;
-  try {
-    stream = std::make_unique<platform::TFileStream>(temporary, platform::TFileMode::Create);
-  } catch (const EError&) {
-    RaiseCannotCreate(name);
-  } catch (...) {
-    platform::RemoveFile(temporary);  // out of memory once the file was made
-    throw;
-  }
+// Writes table into a new file beside name and answers its name; a write that fails takes that
+// file away again. A folder that takes no new file is reported under the script's own name.
+std::string WriteTemporary(const TValueTable& table, std::string_view name) {
+  std::string temporary;
+  std::unique_ptr<platform::TFileStream> stream =
+      platform::CreateFileBeside(name, platform::FreshTemporaryStamp(), &temporary);
   try {
     SaveToStream(table, *stream);
     stream->Close();
@@ -48,22 +41,26 @@ void WriteTemporary(const TValueTable& table, const std::string& temporary, std:
     platform::RemoveFile(temporary);
     throw;
   }
+  return temporary;
 }
 
 }  // namespace
 
 void SaveTableFile(const TValueTable& table, std::string_view name) {
-  const std::string temporary = TemporaryNameFor(name);
+  RequireFileOrNothing(name);
   const std::string backup = std::string(name) + ".bak";  // made before any file is
-  WriteTemporary(table, temporary, name);
+  // A backup name that the system would refuse for its length leaves no backup to keep.
+  const bool keepsBackup = !platform::NameTooLong(backup);
+  const std::string temporary = WriteTemporary(table, name);
 
-  // Whatever fails from here (a rename, or memory for a name) takes the new file away and puts
+  // Whatever fails from here (a move, or memory for a name) takes the new file away and puts
   // the previous one back.
   bool movedAside = false;
   try {
+    RequireFileOrNothing(name);  // again: the write took time
     // Moving replaces an older ".bak" in one step, so it is never lost before the move succeeds.
-    if (platform::FileExists(name)) {
-      if (!platform::RenameFile(name, backup)) RaiseCannotCreate(name);
+    if (keepsBackup && platform::FileExists(name)) {
+      if (!platform::RenameFile(name, backup)) RaiseCannotCreate(backup);
       movedAside = true;
     }
     if (!platform::RenameFile(temporary, name)) RaiseCannotCreate(name);

@@ -10,7 +10,7 @@ namespace morvanix::platform {
 using namespace morvanix::literals;
 
 TFileStream::TFileStream(std::string_view name, TFileMode mode)
-    : Writing(mode == TFileMode::Create) {
+    : Writing(mode != TFileMode::OpenRead) {
   File = OpenFileByName(name, mode, &Size);
   if (File == nullptr) {
     throw EError(FormatText(

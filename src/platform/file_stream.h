@@ -11,8 +11,9 @@
 namespace morvanix::platform {
 
 enum class TFileMode {
-  OpenRead,  // an existing file, read from its start
-  Create,    // a new empty file for writing; an existing file of that name is emptied
+  OpenRead,   // an existing file, read from its start; anything but a regular file is refused
+  Create,     // a new empty file for writing; an existing file of that name is emptied
+  CreateNew,  // a new empty file for writing, made only when nothing has the name yet
 };
 
 // A file opened by its 1251 name (see file_system.h) and read or written in order, buffered.
@@ -20,7 +21,7 @@ enum class TFileMode {
 class TFileStream : public TByteStream {
  public:
   // Raises "Невозможно открыть файл <name>" (OpenRead) or "Невозможно создать файл <name>"
-  // (Create) when the file cannot be had.
+  // (Create, CreateNew) when the file cannot be had.
   TFileStream(std::string_view name, TFileMode mode);
   // Closes the file if Close has not, ignoring any failure (a path that is already raising).
   ~TFileStream() override;
@@ -36,7 +37,7 @@ class TFileStream : public TByteStream {
 
  private:
   std::FILE* File = nullptr;  // owned; null once closed
-  bool Writing = false;       // opened with TFileMode::Create
+  bool Writing = false;       // opened with TFileMode::Create or CreateNew
   uint64_t Size = 0;          // of a file opened to be read; 0 when written
   uint64_t Position = 0;      // bytes read so far, never above Size
 };

@@ -140,6 +140,59 @@ TEST_F(FileTest, ExistsIsTrueForFilesOnly) {
   EXPECT_FALSE(FileExists(folder));
   EXPECT_FALSE(FileExists(Path("нет.txt"_1251)));
   EXPECT_FALSE(FileExists(""));
+
+  EXPECT_EQ(KindOfName(file), TNameKind::File);
+  EXPECT_EQ(KindOfName(folder), TNameKind::Other);
+  EXPECT_EQ(KindOfName(Path("нет.txt"_1251)), TNameKind::None);
+  EXPECT_EQ(KindOfName(""), TNameKind::None);
+}
+
+#if defined(_WIN32)
+// The system answers for a device name in every folder; it is never taken for a file.
+TEST_F(FileTest, WindowsDeviceNamesAreNoFiles) {
+  for (const std::string& name : {std::string("NUL"), std::string("com1"), std::string("Con.mvx"),
+                                  Path("nul.mvx"), Path("LPT1.txt")}) {
+    EXPECT_EQ(KindOfName(name), TNameKind::Other) << name;
+    EXPECT_FALSE(FileExists(name)) << name;
+  }
+}
+#endif
+
+// A new file is made only where nothing has the name; what is there stays as it was.
+TEST_F(FileTest, CreatingNewRefusesANameThatIsTaken) {
+  const std::string name = Path("Новый.bin"_1251);
+  {
+    TFileStream file(name, TFileMode::CreateNew);
+    file.WriteText("first");
+    file.Close();
+  }
+  EXPECT_EQ(MessageOf([&] { TFileStream file(name, TFileMode::CreateNew); }),
+            std::string("Невозможно создать файл "_1251) + name);
+  EXPECT_EQ(ReadAll(name), "first");
+  const std::string folder = Path("Папка"_1251);
+  CreateFolder(folder);
+  EXPECT_EQ(MessageOf([&] { TFileStream file(folder, TFileMode::CreateNew); }),
+            std::string("Невозможно создать файл "_1251) + folder);
+  EXPECT_TRUE(RemoveFolder(folder));  // still empty
+}
+
+TEST_F(FileTest, TheFolderOfANameEndsAtItsLastSeparator) {
+  EXPECT_EQ(FolderOf("a/b/t.mvx"), "a/b/");
+  EXPECT_EQ(FolderOf("t.mvx"), "");
+  EXPECT_EQ(FolderOf("/t"), "/");
+  EXPECT_EQ(FolderOf(Path("Таблица.mvx"_1251)), Folder + "/");
+}
+
+// The file systems of the test machines take at most 255 bytes (native) or characters (Windows)
+// in one part of a name.
+TEST_F(FileTest, ANameIsTooLongWhenItsLastPartPassesTheFolderLimit) {
+  EXPECT_FALSE(NameTooLong(Path(std::string(255, 'x'))));
+  EXPECT_TRUE(NameTooLong(Path(std::string(256, 'x'))));
+  EXPECT_FALSE(NameTooLong(std::string(255, 'x')));
+  EXPECT_TRUE(NameTooLong(std::string(256, 'x')));
+  // Only the last part counts, and a folder that is not there has the same limit.
+  EXPECT_FALSE(NameTooLong(std::string(300, 'x') + "/" + std::string(255, 'x')));
+  EXPECT_FALSE(NameTooLong(Path("Таблица.mvx.bak"_1251)));
 }
 
 TEST_F(FileTest, RemovingAFileLeavesFoldersAlone) {

@@ -33,8 +33,10 @@ class TableFiles : public ExchangeSession {
     return empty;
   }
   void RemoveAll() {
-    platform::RemoveFile(file);
-    platform::RemoveFile(backup);
+    for (const std::string& name : {file, backup}) {
+      platform::RemoveFile(name);
+      platform::RemoveFolder(name);
+    }
     platform::RemoveFolder(folder);
   }
 
@@ -121,6 +123,56 @@ TEST_F(TableFiles, AFileThatIsNoTableFailsWithAMessage) {
   // The load had emptied the object before it read the file.
   EXPECT_EQ(TableText(table), "");
   EXPECT_TRUE(FolderHoldsOnly({dump}));
+}
+
+// The new content goes in under a name of its own beside the file, so a folder under the name that
+// earlier versions used for it (name + ".~0") is no obstacle.
+TEST_F(TableFiles, AFolderNamedLikeATemporaryFileDoesNotBlockTheUnload) {
+  const std::string oldTemporary = file + ".~0";
+  ASSERT_TRUE(platform::CreateFolder(oldTemporary));
+  Ok(UnloadTo(TableOf("первый"_1251), file));
+  Ok(UnloadTo(TableOf("второй"_1251), file));
+  EXPECT_EQ(Loaded(file), "Текст:Строка|\n'второй'|"_1251);
+  EXPECT_EQ(Loaded(backup), "Текст:Строка|\n'первый'|"_1251);
+  EXPECT_TRUE(platform::RemoveFolder(oldTemporary));
+  EXPECT_TRUE(FolderHoldsOnly({file, backup}));
+}
+
+// A name whose last part is as long as the system takes (255 here) is written and replaced; the
+// previous file becomes name + ".bak" only when that name is not too long as well.
+TEST_F(TableFiles, ANameUpToTheLengthLimitIsWrittenAndReplaced) {
+  struct Case {
+    size_t Length;  // of the last part of the name
+    bool KeepsBackup;
+  } cases[] = {{251, true}, {252, false}, {255, false}};
+  for (const Case& c : cases) {
+    const std::string name = folder + "/" + std::string(c.Length - 4, 'x') + ".mvx";
+    Ok(UnloadTo(TableOf("первый"_1251), name));
+    Ok(UnloadTo(TableOf("второй"_1251), name));
+    EXPECT_EQ(Loaded(name), "Текст:Строка|\n'второй'|"_1251) << c.Length;
+    ASSERT_EQ(platform::FileExists(name + ".bak"), c.KeepsBackup) << c.Length;
+    if (c.KeepsBackup) {
+      EXPECT_EQ(Loaded(name + ".bak"), "Текст:Строка|\n'первый'|"_1251);
+    }
+    EXPECT_TRUE(FolderHoldsOnly({name, name + ".bak"})) << c.Length;
+  }
+  // One byte more is a name the system refuses: nothing is left behind.
+  const std::string tooLong = folder + "/" + std::string(256, 'x');
+  ExpectFailure(UnloadTo(TableOf("первый"_1251), tooLong),
+                std::string("Невозможно создать файл "_1251) + tooLong);
+  EXPECT_TRUE(FolderHoldsOnly({}));
+}
+
+// When the previous file cannot become name + ".bak" (a folder has that name), the message names
+// the backup that could not be made, and the file stays as it was.
+TEST_F(TableFiles, ABackupThatCannotBeMadeIsNamedInTheMessage) {
+  Ok(UnloadTo(TableOf("старый"_1251), file));
+  ASSERT_TRUE(platform::CreateFolder(backup));
+  ExpectFailure(UnloadTo(TableOf("новый"_1251), file),
+                std::string("Невозможно создать файл "_1251) + backup);
+  EXPECT_EQ(Loaded(file), "Текст:Строка|\n'старый'|"_1251);
+  EXPECT_TRUE(platform::RemoveFolder(backup));  // still empty
+  EXPECT_TRUE(FolderHoldsOnly({file}));
 }
 
 }  // namespace

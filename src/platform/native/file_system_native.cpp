@@ -1,8 +1,10 @@
 // Files of the native build: 1251 names become UTF-8 for the system's calls.
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -21,12 +23,58 @@ std::optional<std::string> SystemName(std::string_view name) {
   return TextToUtf8(name);
 }
 
+// A new file where nothing has the name (a link that points nowhere counts as something).
+std::FILE* CreateNewFile(const std::string& path) {
+  const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (descriptor < 0) return nullptr;
+  std::FILE* file = fdopen(descriptor, "wb");
+  if (file == nullptr) {
+    close(descriptor);
+    unlink(path.c_str());
+  }
+  return file;
+}
+
+// An existing regular file for reading. Opened without waiting, so that a pipe or a device put
+// under the name answers at once and is refused; a folder opens natively but reads nothing.
+std::FILE* OpenRegularFile(const std::string& path, uint64_t* size) {
+  const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) return nullptr;
+  struct stat status;
+  std::FILE* file = nullptr;
+  if (fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
+      fcntl(descriptor, F_SETFL, 0) == 0) {
+    file = fdopen(descriptor, "rb");
+  }
+  if (file == nullptr) {
+    close(descriptor);
+    return nullptr;
+  }
+  *size = static_cast<uint64_t>(status.st_size);
+  return file;
+}
+
 }  // namespace
 
-bool FileExists(std::string_view name) {
+TNameKind KindOfName(std::string_view name) {
   const auto path = SystemName(name);
   struct stat status;
-  return path && stat(path->c_str(), &status) == 0 && S_ISREG(status.st_mode);
+  if (!path || stat(path->c_str(), &status) != 0) return TNameKind::None;
+  return S_ISREG(status.st_mode) ? TNameKind::File : TNameKind::Other;
+}
+
+std::string_view FolderOf(std::string_view name) {
+  const size_t separator = name.rfind('/');
+  return separator == std::string_view::npos ? std::string_view() : name.substr(0, separator + 1);
+}
+
+bool NameTooLong(std::string_view name) {
+  const auto path = SystemName(name);
+  if (!path) return false;
+  const std::string folder(FolderOf(*path));
+  long limit = pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+  if (limit <= 0) limit = NAME_MAX;
+  return path->size() - folder.size() > static_cast<size_t>(limit);
 }
 
 bool RemoveFile(std::string_view name) {
@@ -54,15 +102,15 @@ std::FILE* OpenFileByName(std::string_view name, TFileMode mode, uint64_t* size)
   *size = 0;
   const auto path = SystemName(name);
   if (!path) return nullptr;
-  if (mode == TFileMode::Create) return std::fopen(path->c_str(), "wb");
-  std::FILE* file = std::fopen(path->c_str(), "rb");
-  struct stat status;
-  if (file != nullptr && (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode))) {
-    std::fclose(file);  // a folder opens natively but reads nothing
-    return nullptr;
+  switch (mode) {
+    case TFileMode::OpenRead:
+      return OpenRegularFile(*path, size);
+    case TFileMode::Create:
+      return std::fopen(path->c_str(), "wb");
+    case TFileMode::CreateNew:
+      return CreateNewFile(*path);
   }
-  if (file != nullptr) *size = static_cast<uint64_t>(status.st_size);
-  return file;
+  return nullptr;
 }
 
 }  // namespace morvanix::platform
