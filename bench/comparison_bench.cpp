@@ -24,6 +24,7 @@
 
 #include "application_context.h"
 #include "component_object.h"
+#include "exchange/table_object_class.h"
 #include "host/com_server.h"
 #include "host/extension_protocol.h"
 #include "host_session.h"

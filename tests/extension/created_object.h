@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../host/fake_host.h"
+#include "exchange/table_object_class.h"
 #include "extension/my_object.h"
 #include "host/com_server.h"
 #include "platform/com.h"
