@@ -14,7 +14,7 @@
 //                            itself is made at the level that sees every subject
 //                            (exchange/member_table.*), which also makes the objects
 //                            (exchange/table_object_class.*)
-//   live_objects.h           the registry of live table objects, by identity
+//   live_objects.*           the registry of live table objects, by identity
 //   argument_conversion.cpp  LineNumberFromValue, ColumnFromValue, ColumnListFromValue,
 //                            FilterColumnsFromValue
 //   cursor_members.*         the cursor and selection walk, LineNum
