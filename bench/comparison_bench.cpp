@@ -24,11 +24,13 @@
 
 #include "application_context.h"
 #include "component_object.h"
+#include "exchange/table_object_class.h"
 #include "host/com_server.h"
 #include "host/extension_protocol.h"
 #include "host_session.h"
 #include "value_library_binding.h"
 #include "platform/com.h"
+#include "platform/safe_array.h"
 #include "platform/text_1251.h"
 #include "platform/variant_value.h"
 #include "platform/wide_text.h"
@@ -377,28 +379,12 @@ class TMemberTable {
   }
   // A function call with the given arguments; false when it failed.
   bool Call(long method, std::initializer_list<TVariant> args, TVariant& result) const {
-    SAFEARRAY* params = SafeArrayCreateVector(VT_VARIANT, 0, static_cast<ULONG>(args.size()));
-    LONG i = 0;
-    for (const TVariant& arg : args) {
-      TVariant copy(arg);
-      SafeArrayPutElement(params, &i, copy.Ptr());
-      ++i;
-    }
-    const HRESULT hr = Extension->CallFunction(method, result.Out(), &params);
-    SafeArrayDestroy(params);
-    return hr == S_OK;
+    platform::TSafeArray params = platform::TSafeArray::Of(args);
+    return Extension->CallFunction(method, result.Out(), params.Ptr()) == S_OK;
   }
   bool Run(long method, std::initializer_list<TVariant> args) const {
-    SAFEARRAY* params = SafeArrayCreateVector(VT_VARIANT, 0, static_cast<ULONG>(args.size()));
-    LONG i = 0;
-    for (const TVariant& arg : args) {
-      TVariant copy(arg);
-      SafeArrayPutElement(params, &i, copy.Ptr());
-      ++i;
-    }
-    const HRESULT hr = Extension->CallProcedure(method, &params);
-    SafeArrayDestroy(params);
-    return hr == S_OK;
+    platform::TSafeArray params = platform::TSafeArray::Of(args);
+    return Extension->CallProcedure(method, params.Ptr()) == S_OK;
   }
 
  private:
@@ -407,18 +393,7 @@ class TMemberTable {
 };
 
 // Parameters made once and refilled in place, as the host's engine fills its own array.
-class TParams {
- public:
-  explicit TParams(ULONG count) : Array(SafeArrayCreateVector(VT_VARIANT, 0, count)) {}
-  TParams(const TParams&) = delete;
-  TParams& operator=(const TParams&) = delete;
-  ~TParams() { SafeArrayDestroy(Array); }
-  void Put(LONG i, const VARIANT& value) { SafeArrayPutElement(Array, &i, const_cast<VARIANT*>(&value)); }
-  SAFEARRAY** operator&() { return &Array; }
-
- private:
-  SAFEARRAY* Array;
-};
+using TParams = platform::TSafeArray;
 
 void BenchMembers(const TData& data) {
   testhost::THostSession host;
@@ -452,7 +427,7 @@ void BenchMembers(const TData& data) {
     bool ok = true;
     VARIANT value;
     for (int32_t i = first; i < end; ++i) {
-      ok &= table->CallFunction(newLine, result.Out(), &newLineParams) == S_OK;
+      ok &= table->CallFunction(newLine, result.Out(), newLineParams.Ptr()) == S_OK;
       value = IntegerVariant(TData::Integer(i));
       ok &= table->WriteProperty(integer, &value) == S_OK;
       value = NumberVariant(TData::Number(i));
@@ -489,7 +464,7 @@ void BenchMembers(const TData& data) {
         },
         [&](int32_t first, int32_t end) {
           for (int32_t k = first; k < end; ++k) {
-            if (table->CallFunction(findValue, result.Out(), &*findParams[static_cast<size_t>(k - first)]) != S_OK)
+            if (table->CallFunction(findValue, result.Out(), findParams[static_cast<size_t>(k - first)]->Ptr()) != S_OK)
               return false;
           }
           return true;
@@ -511,7 +486,7 @@ void BenchMembers(const TData& data) {
   RowFor(kGetValue).Members = Time([&] {
     for (int32_t k = 0; k < kLookups; ++k) {
       getParams.Put(0, IntegerVariant(TData::ProbeLine(k) + 1));
-      if (table->CallFunction(getValue, result.Out(), &getParams) != S_OK) return false;
+      if (table->CallFunction(getValue, result.Out(), getParams.Ptr()) != S_OK) return false;
     }
     return true;
   });

@@ -1,8 +1,8 @@
 // The scale run: a script's table of LINES lines (10 000 000 unless given) by five columns, made
 // through the substitute host exactly as a script makes it, then indexed, sorted, totalled, saved
 // to a file and loaded back. Prints, for each operation, its time and the bytes per line the
-// component then holds (cells and line maps, the string pool, the indexes). A member not available
-// yet is shown as such. Asserts nothing; scripts/scale-run runs it in the 32-bit build under Wine.
+// component then holds (cells and line maps, the string pool, the indexes). Asserts nothing;
+// scripts/scale-run runs it in the 32-bit build under Wine.
 //
 //   scale_run [LINES] [FILE]
 
@@ -15,10 +15,9 @@
 #include <vector>
 
 #include "component_object.h"
-#include "extension/member_table.h"
+#include "exchange/table_object_class.h"
 #include "host/com_server.h"
 #include "host_session.h"
-#include "platform/case_1251.h"
 #include "platform/text_1251.h"
 #include "platform/utf8_text.h"
 #include "platform/variant_value.h"
@@ -38,14 +37,6 @@ namespace {
 constexpr int32_t kDefaultLines = 10000000;
 constexpr int32_t kGroups = 1000;           // values of the integer column
 constexpr int32_t kDistinctStrings = 100000;
-
-bool MemberAvailable(std::string_view name) {
-  for (const TMethodEntry& method : MethodTable()) {
-    if (platform::SameText(method.RussianName, name))
-      return method.Handler.Function != nullptr || method.Handler.Procedure != nullptr;
-  }
-  return false;
-}
 
 uint64_t ListBytes(const TBaseList& list) {
   return static_cast<uint64_t>(list.GetCapacity()) * static_cast<uint64_t>(list.GetElementSize());
@@ -80,11 +71,7 @@ class TScaleRun {
 
   // Runs step (answering false when it failed) and prints its line.
   template <typename Step>
-  void Measure(const char* name, std::string_view member, Step&& step) {
-    if (!member.empty() && !MemberAvailable(member)) {
-      std::printf("%-8s %12s %16s  not available yet\n", name, "-", "-");
-      return;
-    }
+  void Measure(const char* name, Step&& step) {
     const auto start = std::chrono::steady_clock::now();
     const bool ok = step();
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
@@ -126,7 +113,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> keys;
   keys.reserve(kDistinctStrings);
   for (int32_t i = 0; i < kDistinctStrings; ++i) keys.push_back("ключ " + std::to_string(i));
-  run.Measure("fill", {}, [&] {
+  run.Measure("fill", [&] {
     for (int32_t i = 0; i < lines; ++i) {
       if (!table.Call("НоваяСтрока"_1251).Ok() ||
           !table.Set("Группа"_1251, TVariant(i % kGroups)).Ok() ||
@@ -142,22 +129,20 @@ int main(int argc, char** argv) {
     }
     return true;
   });
-  run.Measure("index", "Индекс"_1251,
-              [&] { return table.Call("Индекс"_1251, {"Ключ"_1251, TVariant(1)}).Ok(); });
-  run.Measure("sort", "Сортировать"_1251,
-              [&] { return table.Run("Сортировать"_1251, {"Сумма-"_1251}).Ok(); });
+  run.Measure("index", [&] { return table.Call("Индекс"_1251, {"Ключ"_1251, TVariant(1)}).Ok(); });
+  run.Measure("sort", [&] { return table.Run("Сортировать"_1251, {"Сумма-"_1251}).Ok(); });
   testhost::TCallResult totals;
-  run.Measure("totals", "ПолучитьИтоги"_1251, [&] {
+  run.Measure("totals", [&] {
     totals = table.Call("ПолучитьИтоги"_1251, {"Группа"_1251, "Сумма"_1251});
     return totals.Ok();
   });
   totals = {};
-  run.Measure("save", "Выгрузить"_1251, [&] {
+  run.Measure("save", [&] {
     return table.Call("Выгрузить"_1251, {TVariant(std::string_view(file))}).Ok();
   });
   table = {};
   testhost::THostObject loaded = run.Host.CreateObject("AddIn.Morvanix"_1251);
-  run.Measure("load", "Загрузить"_1251, [&] {
+  run.Measure("load", [&] {
     return loaded.Run("Загрузить"_1251, {TVariant(std::string_view(file))}).Ok();
   });
   std::remove(file.c_str());

@@ -1,19 +1,14 @@
-// Timings of the storage primitives: sorting a typed array and looking up digest-keyed trees.
-// Prints figures only; nothing here is a test.
+// Timings of the storage primitives: sorting a typed array. Prints figures only; nothing here is a
+// test.
 
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <random>
-#include <string>
 
 #include "storage/base_list.h"
-#include "storage/fast_search.h"
-#include "platform/text_1251.h"
-#include "storage/md5.h"
 
 using namespace morvanix;
-using namespace morvanix::literals;
 
 namespace {
 
@@ -58,36 +53,9 @@ void BenchSort(int32_t n) {
   std::printf("sort %d sorted ints: %.1f ms\n", n, Milliseconds(start));
 }
 
-void BenchTree(int32_t n) {
-  TFastSearch tree(NodeFactory<TSearchItem>(), 16);
-  auto start = Clock::now();
-  for (int32_t i = 0; i < n; ++i) tree.GetItemMD5(&i, 4, true);
-  std::printf("insert %d digests: %.1f ms\n", n, Milliseconds(start));
-  start = Clock::now();
-  int32_t found = 0;
-  for (int32_t i = 0; i < n; ++i) found += tree.GetItemMD5(&i, 4, false) != nullptr;
-  std::printf("look up %d digests (%d found): %.1f ms\n", n, found, Milliseconds(start));
-
-  TFastSearchString pool(false);
-  std::string text("Строка номер "_1251);
-  start = Clock::now();
-  for (int32_t i = 0; i < n; ++i) pool.FindString(text + std::to_string(i), true);
-  std::printf("pool %d strings: %.1f ms\n", n, Milliseconds(start));
-  start = Clock::now();
-  found = 0;
-  for (int32_t i = 0; i < n; ++i)
-    found += pool.FindString(text + std::to_string(i), false) != nullptr;
-  std::printf("find %d pooled strings (%d found): %.1f ms\n", n, found, Milliseconds(start));
-  start = Clock::now();
-  pool.Clear();
-  tree.Clear();
-  std::printf("clear both trees: %.1f ms\n", Milliseconds(start));
-}
-
 }  // namespace
 
 int main() {
   BenchSort(1000000);
-  BenchTree(1000000);
   return 0;
 }

@@ -17,6 +17,7 @@
 #include "host/extension_protocol.h"
 #include "host_session.h"
 #include "platform/com.h"
+#include "platform/safe_array.h"
 #include "platform/text_1251.h"
 #include "platform/variant_value.h"
 #include "storage/base_list.h"
@@ -261,34 +262,22 @@ void BenchExtension() {
     extension->LookupProperty(text.Get(), &index);
     return index;
   };
-  auto parameters = [](std::initializer_list<TVariant> args) {
-    SAFEARRAY* array = SafeArrayCreateVector(VT_VARIANT, 0, static_cast<ULONG>(args.size()));
-    LONG i = 0;
-    for (const TVariant& arg : args) {
-      TVariant copy(arg);
-      SafeArrayPutElement(array, &i, copy.Ptr());
-      ++i;
-    }
-    return array;
-  };
-
-  SAFEARRAY* columnParams = parameters({"Сумма"_1251, "Число"_1251});
+  platform::TSafeArray columnParams = platform::TSafeArray::Of({"Сумма"_1251, "Число"_1251});
   TVariant result;
-  extension->CallFunction(method("НоваяКолонка"_1251), result.Out(), &columnParams);
-  SafeArrayDestroy(columnParams);
+  extension->CallFunction(method("НоваяКолонка"_1251), result.Out(), columnParams.Ptr());
 
   const long newLine = method("НоваяСтрока"_1251);
   const long next = method("Следующая"_1251);
   const long sumProperty = property("Сумма"_1251);
   const long lineNumber = property("НомерСтроки"_1251);
-  SAFEARRAY* newLineParams = parameters({TVariant()});
-  SAFEARRAY* noParams = parameters({});
+  platform::TSafeArray newLineParams = platform::TSafeArray::Of({TVariant()});
+  platform::TSafeArray noParams = platform::TSafeArray::Of({});
 
   int32_t failed = 0;
   TVariant value;
   TMeasure adding;
   for (int32_t i = 1; i <= kLines; ++i) {
-    failed += extension->CallFunction(newLine, result.Out(), &newLineParams) != S_OK;
+    failed += extension->CallFunction(newLine, result.Out(), newLineParams.Ptr()) != S_OK;
     value = TVariant(static_cast<double>(i));
     failed += extension->WriteProperty(sumProperty, value.Ptr()) != S_OK;
   }
@@ -300,7 +289,7 @@ void BenchExtension() {
   int32_t walked = 0;
   TMeasure walking;
   for (;;) {
-    if (extension->CallFunction(next, result.Out(), &noParams) != S_OK) break;
+    if (extension->CallFunction(next, result.Out(), noParams.Ptr()) != S_OK) break;
     if (result.Type() != VT_I4 || result.Get().lVal != 1) break;
     if (extension->ReadProperty(sumProperty, value.Out()) != S_OK) ++failed;
     sum += NumberOf(value);
@@ -312,14 +301,14 @@ void BenchExtension() {
   extension->WriteProperty(lineNumber, value.Ptr());
   TMeasure stepping;
   int32_t steps = 0;
-  while (extension->CallFunction(next, result.Out(), &noParams) == S_OK && result.Type() == VT_I4 &&
+  while (extension->CallFunction(next, result.Out(), noParams.Ptr()) == S_OK && result.Type() == VT_I4 &&
          result.Get().lVal == 1)
     ++steps;
   stepping.Print("CallFunction Next alone (per line)", steps);
 
   value = TVariant(-2);
   extension->WriteProperty(lineNumber, value.Ptr());
-  extension->CallFunction(next, result.Out(), &noParams);
+  extension->CallFunction(next, result.Out(), noParams.Ptr());
   TMeasure reading;
   for (int32_t i = 0; i < kLines; ++i) extension->ReadProperty(sumProperty, value.Out());
   reading.Print("ReadProperty Sum alone, one line (per read)", kLines);
@@ -327,8 +316,6 @@ void BenchExtension() {
   std::printf("  walked %d lines, sum %.0f, failed calls %d, messages %zu\n", walked, sum, failed,
               host.Messages().size());
 
-  SafeArrayDestroy(newLineParams);
-  SafeArrayDestroy(noParams);
   init->Detach();
   extension->Release();
   init->Release();

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "extension/live_objects.h"
-#include "extension/member_table.h"
+#include "exchange/member_table.h"
 #include "host_session.h"
 #include "platform/date_text.h"
 #include "platform/text_1251.h"
@@ -176,7 +176,7 @@ class TSession {
   }
 
   void PlayMethod(const THostObject& target, TInput& input, uint8_t form) {
-    const std::vector<TMethodEntry>& methods = MethodTable();
+    const std::vector<TMethodEntry>& methods = MemberTable().Methods;
     const TMethodEntry& method = methods[input.Pick(methods.size())];
     const std::string_view name =
         (form & 16) != 0 && !method.RussianName.empty() ? method.RussianName : method.EnglishName;
@@ -189,7 +189,7 @@ class TSession {
   }
 
   void PlayProperty(const THostObject& target, TInput& input, uint8_t form) {
-    const std::vector<TPropertyEntry>& properties = PropertyTable();
+    const std::vector<TPropertyEntry>& properties = MemberTable().Properties;
     std::string name;
     if ((form & 16) != 0) {
       const TPropertyEntry& property = properties[input.Pick(properties.size())];

@@ -1,6 +1,7 @@
-# Morvanix.dll, the in-process COM server that the host loads: the entry points of host/dll_entry.cpp
-# over morvanix_core, the export table of host/morvanix.def and the resources of host/morvanix.rc
-# (the type library compiled from host/morvanix.idl and the version block). Windows build only.
+# Morvanix.dll, the in-process COM server that the host loads: the entry points of
+# exchange/dll_entry.cpp over morvanix_core, the export table of host/morvanix.def and the
+# resources of host/morvanix.rc (the type library compiled from host/morvanix.idl and the version
+# block). Windows build only.
 if(WIN32)
   enable_language(RC)
   find_program(MORVANIX_WIDL NAMES i686-w64-mingw32-widl widl REQUIRED)
@@ -17,7 +18,7 @@ if(WIN32)
                               PROPERTIES OBJECT_DEPENDS ${morvanix_tlb})
 
   add_library(Morvanix SHARED
-              ${CMAKE_CURRENT_SOURCE_DIR}/host/dll_entry.cpp
+              ${CMAKE_CURRENT_SOURCE_DIR}/exchange/dll_entry.cpp
               ${CMAKE_CURRENT_SOURCE_DIR}/host/morvanix.def
               ${CMAKE_CURRENT_SOURCE_DIR}/host/morvanix.rc)
   # windres finds morvanix.tlb through the include path.

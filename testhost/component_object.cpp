@@ -12,6 +12,8 @@
 #include "host_members.h"
 #include "message_window.h"
 #include "platform/case_1251.h"
+#include "platform/com_ptr.h"
+#include "platform/safe_array.h"
 #include "platform/text_1251.h"
 #include "platform/variant_value.h"
 #include "platform/wide_text.h"
@@ -30,36 +32,16 @@ constexpr DISPID kPropertyBase = 0x40000000;
 
 void HostError(std::string text) { MessageWindow().AddLine(std::move(text), std::string("!!!"_1251)); }
 
-// Owns the parameter array of one call.
-class TParameterArray {
- public:
-  explicit TParameterArray(long count)
-      : Array(SafeArrayCreateVector(VT_VARIANT, 0, static_cast<ULONG>(count))) {}
-  TParameterArray(const TParameterArray&) = delete;
-  TParameterArray& operator=(const TParameterArray&) = delete;
-  ~TParameterArray() {
-    if (Array != nullptr) SafeArrayDestroy(Array);
-  }
-  SAFEARRAY** Ptr() { return &Array; }
-  void Swap(TParameterArray& other) { std::swap(Array, other.Array); }
-  SAFEARRAY* Get() const { return Array; }
-
- private:
-  SAFEARRAY* Array;
-};
-
 // The host's side of one component object: member look-ups and calls by the host's rules.
 class TComponentContext final : public THostContext {
  public:
-  // Takes over one reference on each interface of the attached object.
-  TComponentContext(IComponentInit* init, IScriptExtension* extension)
-      : Init(init), Extension(extension) {}
+  // Takes over the references on both interfaces of the attached object; detaches it when it goes
+  // (the references then go, the extension's first).
+  TComponentContext(platform::TComPtr<IComponentInit>&& init,
+                    platform::TComPtr<IScriptExtension>&& extension)
+      : Init(std::move(init)), Extension(std::move(extension)) {}
 
-  ~TComponentContext() override {
-    Init->Detach();
-    Extension->Release();
-    Init->Release();
-  }
+  ~TComponentContext() override { Init->Detach(); }
 
   HRESULT FindMember(std::string_view name, DISPID& id) override {
     platform::TBstr wide(name);
@@ -94,14 +76,14 @@ class TComponentContext final : public THostContext {
   }
 
   bool CallAsProc(int index, CValue** arguments) override {
-    TParameterArray array(0);
+    platform::TSafeArray array;
     if (!ArgumentsToArray(index, arguments, array)) return false;
     return Extension->CallProcedure(index, array.Ptr()) == S_OK;
   }
 
   bool CallAsFunc(int index, CValue* result, CValue** arguments) override {
     if (result == nullptr) return false;
-    TParameterArray array(0);
+    platform::TSafeArray array;
     if (!ArgumentsToArray(index, arguments, array)) return false;
     platform::TVariant answer;
     if (Extension->CallFunction(index, answer.Out(), array.Ptr()) != S_OK) return false;
@@ -156,7 +138,7 @@ class TComponentContext final : public THostContext {
       HostError(std::string("Слишком много параметров при вызове метода "_1251) + MethodName(index));
       return DISP_E_BADPARAMCOUNT;
     }
-    TParameterArray array(count);
+    platform::TSafeArray array(static_cast<ULONG>(count));
     if (array.Get() == nullptr) return E_OUTOFMEMORY;
     for (long p = 0; p < count; ++p) {
       platform::TVariant value;
@@ -173,8 +155,7 @@ class TComponentContext final : public THostContext {
         }
         if (value.Type() == VT_NULL) value.Clear();
       }
-      LONG position = static_cast<LONG>(p);
-      HRESULT put = SafeArrayPutElement(array.Get(), &position, value.Ptr());
+      HRESULT put = array.Put(static_cast<LONG>(p), value.Get());
       if (put != S_OK) return put;
     }
     BOOL returnsValue = FALSE;
@@ -221,26 +202,25 @@ class TComponentContext final : public THostContext {
   // One element per parameter of method index, each argument's value as the host passes it to a
   // component (the library's ValueToVariant). The library's callers pass exactly the method's
   // parameters; a method with parameters called without arguments fails.
-  bool ArgumentsToArray(int index, CValue** arguments, TParameterArray& array) {
+  bool ArgumentsToArray(int index, CValue** arguments, platform::TSafeArray& array) {
     long count = 0;
     if (Extension->ParamCount(index, &count) != S_OK || count < 0) return false;
     if (count > 0 && arguments == nullptr) return false;
-    TParameterArray made(count);
+    platform::TSafeArray made(static_cast<ULONG>(count));
     if (made.Get() == nullptr) return false;
     for (long p = 0; p < count; ++p) {
       platform::TVariant value;
       if (arguments[p] == nullptr ||
           ValueLibrary().CBLExportContext_ValueToVariant(nullptr, arguments[p], value.Out()) == 0)
         return false;
-      LONG position = static_cast<LONG>(p);
-      if (SafeArrayPutElement(made.Get(), &position, value.Ptr()) != S_OK) return false;
+      if (made.Put(static_cast<LONG>(p), value.Get()) != S_OK) return false;
     }
-    array.Swap(made);
+    array = std::move(made);
     return true;
   }
 
-  IComponentInit* Init;
-  IScriptExtension* Extension;
+  platform::TComPtr<IComponentInit> Init;
+  platform::TComPtr<IScriptExtension> Extension;
   std::string LastPropertyName;  // what GetPropName answered last; valid until its next call
 };
 
@@ -254,42 +234,43 @@ HRESULT NewComponentInstance(IComponentInit*& component) {
   return ComponentSource != nullptr ? ComponentSource(component) : CreateComponentInstance(component);
 }
 
+// The extension name and the member counts of an attached object.
+void ReadExtension(IComponentInit& init, TComponentInfo& info) {
+  platform::TComPtr<IScriptExtension> extension;
+  HRESULT queried =
+      init.QueryInterface(IID_IScriptExtension, reinterpret_cast<void**>(extension.Out()));
+  if (queried != S_OK) {
+    info.Code = queried;
+    return;
+  }
+  platform::TBstr name;
+  if (extension->ExtensionName(name.Out()) != S_OK) info.Code = E_FAIL;
+  info.ExtensionName = name.Text();
+  extension->MethodCount(&info.MethodCount);
+  extension->PropertyCount(&info.PropertyCount);
+}
+
 TComponentInfo Load() {
   TComponentInfo info;
-  IComponentInit* init = nullptr;
-  info.Code = NewComponentInstance(init);
+  IComponentInit* created = nullptr;
+  info.Code = NewComponentInstance(created);
   if (info.Code != S_OK) return info;
-  IDispatch* connection = MakeConnection();
-  info.Code = init->Attach(connection);
-  connection->Release();
+  auto init = platform::TComPtr<IComponentInit>::Adopt(created);
+  info.Code = init->Attach(platform::TComPtr<IDispatch>::Adopt(MakeConnection()).Get());
   if (info.Code == S_OK) {
-    SAFEARRAY* answers = SafeArrayCreateVector(VT_VARIANT, 0, 1);
-    HRESULT asked = init->QueryInfo(&answers);
-    if (asked == S_OK && answers != nullptr) {
-      LONG first = 0;
+    platform::TSafeArray answers(1);
+    HRESULT asked = init->QueryInfo(answers.Ptr());
+    if (asked == S_OK && answers.Get() != nullptr) {
       platform::TVariant element;
-      if (SafeArrayGetElement(answers, &first, element.Out()) == S_OK) {
+      if (answers.Element(0, element) == S_OK) {
         info.InfoType = element.Type();
         if (element.Type() == VT_BSTR) info.Info = platform::BstrToText(element.Get().bstrVal);
       }
     }
-    if (answers != nullptr) SafeArrayDestroy(answers);
     if (asked != S_OK) info.Code = asked;
-    IScriptExtension* extension = nullptr;
-    HRESULT queried = init->QueryInterface(IID_IScriptExtension, reinterpret_cast<void**>(&extension));
-    if (queried == S_OK) {
-      platform::TBstr name;
-      if (extension->ExtensionName(name.Out()) != S_OK) info.Code = E_FAIL;
-      info.ExtensionName = name.Text();
-      extension->MethodCount(&info.MethodCount);
-      extension->PropertyCount(&info.PropertyCount);
-      extension->Release();
-    } else {
-      info.Code = queried;
-    }
+    ReadExtension(*init.Get(), info);
     init->Detach();
   }
-  init->Release();
   return info;
 }
 
@@ -332,26 +313,22 @@ bool IsComponentObject(IDispatch* object) {
 
 HRESULT WrapComponentObject(IComponentInit* component, IDispatch*& object) {
   object = nullptr;
-  IDispatch* connection = MakeConnection();
-  if (connection == nullptr) {
-    component->Release();
-    return E_OUTOFMEMORY;
-  }
-  HRESULT attached = component->Attach(connection);
-  connection->Release();
-  IScriptExtension* extension = nullptr;
+  auto init = platform::TComPtr<IComponentInit>::Adopt(component);
+  auto connection = platform::TComPtr<IDispatch>::Adopt(MakeConnection());
+  if (!connection) return E_OUTOFMEMORY;
+  HRESULT attached = init->Attach(connection.Get());
+  connection.Reset();
+  platform::TComPtr<IScriptExtension> extension;
   if (attached == S_OK)
-    attached = component->QueryInterface(IID_IScriptExtension, reinterpret_cast<void**>(&extension));
+    attached = init->QueryInterface(IID_IScriptExtension, reinterpret_cast<void**>(extension.Out()));
   if (attached != S_OK) {
-    component->Detach();
-    component->Release();
+    init->Detach();
     return attached;
   }
-  auto* context = new (std::nothrow) TComponentContext(component, extension);
-  if (context == nullptr) {
-    extension->Release();
-    component->Detach();
-    component->Release();
+  auto* context = new (std::nothrow) TComponentContext(std::move(init), std::move(extension));
+  if (context == nullptr) {  // not made, so both references are still here
+    extension.Reset();
+    init->Detach();
     return E_OUTOFMEMORY;
   }
   object = THostExportObject::Make(context);  // frees the context when it cannot be wrapped

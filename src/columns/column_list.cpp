@@ -81,15 +81,20 @@ int64_t ColumnNumber(std::string_view name) {
 
 // --- TColumnList ---
 
-TColumnList::~TColumnList() { Clear(); }
-
 TStrCol& TColumnList::AddEntry(std::string_view name, uint8_t columnType, std::string_view alias) {
   auto entry = std::make_unique<TStrCol>();
   entry->Name = name;
   entry->ColumnType = columnType;
   entry->Alias = alias;
-  NameList.Add(name, entry.get());
-  return *entry.release();  // owned through NameList from here on
+  Records.push_back(std::move(entry));
+  TStrCol& added = *Records.back();
+  try {
+    NameList.Add(name, &added);
+  } catch (...) {
+    Records.pop_back();  // not listed, so the records stay in the order of the names
+    throw;
+  }
+  return added;
 }
 
 void TColumnList::AddAlias(TStrCol& entry) { AliasList.Add(entry.Alias, &entry); }
@@ -104,13 +109,13 @@ void TColumnList::DeleteEntry(int32_t index) {
   for (int32_t i = AliasList.Count() - 1; i >= 0; --i)
     if (AliasList.Object(i) == entry) AliasList.Delete(i);
   NameList.Delete(index);
-  delete entry;
+  Records.erase(Records.begin() + index);
 }
 
 void TColumnList::Clear() {
   AliasList.Clear();
-  for (int32_t i = 0; i < NameList.Count(); ++i) delete NameList.Object(i);
   NameList.Clear();
+  Records.clear();
 }
 
 // --- parsing and resolution ---

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,14 +24,13 @@ struct TStrCol {
 
 // The entries of a parsed column list in two case-insensitive lists in the order of the text:
 // Names (each entry under its Name) and Aliases (each entry under its Alias, all but "*"). The
-// column list owns the entries, which Names lists exactly once; Aliases only refers to them. What a
-// failed parse made stays here until the list is destroyed or cleared.
+// column list owns the entries, which Names lists exactly once; both lists only refer to them.
+// What a failed parse made stays here until the list is destroyed or cleared.
 class TColumnList {
  public:
   TColumnList() = default;
   TColumnList(const TColumnList&) = delete;
   TColumnList& operator=(const TColumnList&) = delete;
-  ~TColumnList();
 
   const platform::TStringList<TStrCol>& Names() const { return NameList; }
   const platform::TStringList<TStrCol>& Aliases() const { return AliasList; }
@@ -51,6 +51,7 @@ class TColumnList {
   void Clear();
 
  private:
+  std::vector<std::unique_ptr<TStrCol>> Records;  // the entries, in the order of NameList
   platform::TStringList<TStrCol> NameList{false};
   platform::TStringList<TStrCol> AliasList{false};
 };

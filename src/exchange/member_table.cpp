@@ -1,16 +1,15 @@
 // The member table of the table object: every method in registration order, with its names, its
-// parameter count, its stored defaults and its handler, and the fixed property. A member without a
-// handler is not available yet; its kind still says whether it is a function.
+// parameter count, its stored defaults and its handler, and the fixed property.
 //
 // The table names the handlers of every subject, so it lives at the top level, where all of them
-// are visible (exchange/); its shape and MethodTable() are declared in extension/member_table.h,
-// which the object registers its members from.
+// are visible; its shape is declared in extension/member_table.h, beside the object that
+// registers its members from it.
 //
 // Stored defaults: none for a member without an optional or valued parameter; otherwise one per
 // parameter up to the last that has one, Empty standing for a parameter that must be given and
 // Null for one that may be left out.
 
-#include "extension/member_table.h"
+#include "exchange/member_table.h"
 
 #include "exchange/exchange_members.h"
 #include "extension/copy_member.h"
@@ -26,24 +25,6 @@
 namespace morvanix {
 
 using namespace morvanix::literals;
-
-platform::TVariant TDefault::Make() const {
-  platform::TVariant value;
-  switch (Kind) {
-    case TKind::Empty:
-      break;
-    case TKind::Null:
-      value.Out()->vt = VT_NULL;
-      break;
-    case TKind::Integer:
-      value = platform::TVariant(Number);
-      break;
-    case TKind::Text:
-      value = platform::TVariant(Text);
-      break;
-  }
-  return value;
-}
 
 namespace {
 
@@ -69,8 +50,8 @@ namespace totals = totals_members;
 
 }  // namespace
 
-const std::vector<TMethodEntry>& MethodTable() {
-  static const std::vector<TMethodEntry> table = {
+const TMemberTable& MemberTable() {
+  static const TMemberTable table = {.Methods = {
       // Cursor and selection walk.
       {"First"_1251, "Первая"_1251, 0, {}, Function(cursor::First)},
       {"Next"_1251, "Следующая"_1251, 0, {}, Function(cursor::Next)},
@@ -134,14 +115,9 @@ const std::vector<TMethodEntry>& MethodTable() {
       {"Version"_1251, "Версия"_1251, 0, {}, Function(diagnostic::Version)},
       {"OutDebug"_1251, {}, 1, {Integer(-1)}, Function(exchange::OutDebug)},
       {"test"_1251, {}, 1, {}, Function(diagnostic::Test)},
-  };
-  return table;
-}
-
-const std::vector<TPropertyEntry>& PropertyTable() {
-  static const std::vector<TPropertyEntry> table = {
+  }, .Properties = {
       {"LineNum"_1251, "НомерСтроки"_1251, true, cursor::ReadLineNum, cursor::WriteLineNum},
-  };
+  }};
   return table;
 }
 

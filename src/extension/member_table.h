@@ -4,9 +4,9 @@
 // stored defaults, handler) and per fixed property. Handlers are free functions that take the
 // object they run on, so that the members of a subject live in a file of their own with a small
 // header of their own (cursor_members.h, row_column_members.h, ...), and a new subject adds its
-// entries to the table without touching the object's class. The table itself, which names the
-// handlers of every subject, the exchange members' included, is defined at the top level, in
-// exchange/member_table.cpp.
+// entries to the table without touching the object's class. The table itself names the handlers
+// of every subject, the exchange members' included, so it is made at the top level
+// (exchange/member_table.h) and handed to each object when the object is made.
 
 #include <cstdint>
 #include <string_view>
@@ -31,12 +31,11 @@ struct TDefault {
   TKind Kind = TKind::Empty;
   int32_t Number = 0;
   std::string_view Text;
+  // The default as the variant the registry stores: empty, null, VT_I4 or a string.
   platform::TVariant Make() const;
 };
 
-// What runs a method: a function (has a result) or a procedure. A member whose work is not
-// available yet has neither and raises a clear message when called; HasResult still says which
-// kind it is.
+// What runs a method: a function (has a result) or a procedure, exactly one of them.
 struct TMethodHandler {
   TMemberFunction Function = nullptr;
   TMemberProcedure Procedure = nullptr;
@@ -61,8 +60,10 @@ struct TPropertyEntry {
   TMemberWrite Write;
 };
 
-// Every method in registration order, and the fixed properties.
-const std::vector<TMethodEntry>& MethodTable();
-const std::vector<TPropertyEntry>& PropertyTable();
+// The members of the table object: every method in registration order, and the fixed properties.
+struct TMemberTable {
+  std::vector<TMethodEntry> Methods;
+  std::vector<TPropertyEntry> Properties;
+};
 
 }  // namespace morvanix

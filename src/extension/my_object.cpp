@@ -5,7 +5,6 @@
 
 #include "extension/live_objects.h"
 #include "extension/member_table.h"
-#include "extension/pending_members.h"
 #include "platform/text_1251.h"
 #include "platform/variant_value.h"
 #include "storage/base_list.h"
@@ -28,7 +27,7 @@ void TMyObject::RegisterMembers() {
   SelectionOpen = false;
   ObjectId = LiveTableObjects().Add(this);
 
-  for (const TMethodEntry& entry : MethodTable()) {
+  for (const TMethodEntry& entry : Members.Methods) {
     std::vector<platform::TVariant> defaults;
     defaults.reserve(entry.Defaults.size());
     for (const TDefault& stored : entry.Defaults) defaults.push_back(stored.Make());
@@ -39,17 +38,13 @@ void TMyObject::RegisterMembers() {
       function = [this, run = handler.Function](SAFEARRAY* params, platform::TVariant& result) {
         run(*this, params, result);
       };
-    } else if (handler.Procedure != nullptr) {
-      procedure = [this, run = handler.Procedure](SAFEARRAY* params) { run(*this, params); };
-    } else if (handler.HasResult) {
-      function = PendingFunction(entry.EnglishName);
     } else {
-      procedure = PendingProcedure(entry.EnglishName);
+      procedure = [this, run = handler.Procedure](SAFEARRAY* params) { run(*this, params); };
     }
     AddMethod(entry.EnglishName, entry.RussianName, handler.HasResult, entry.ParamCount,
               std::move(defaults), std::move(function), std::move(procedure));
   }
-  for (const TPropertyEntry& entry : PropertyTable()) {
+  for (const TPropertyEntry& entry : Members.Properties) {
     TPropertySetter setter;
     if (entry.Write != nullptr) {
       setter = [this, write = entry.Write](TProp& property, const VARIANT& value) {
@@ -96,7 +91,5 @@ bool TMyObject::ReleaseTableTree(TValueTable* table) {
 }
 
 std::string TMyObject::GetExtensionName() { return std::string("Morvanix"_1251); }
-
-TAddInObject* CreateExtensionObject() { return new TMyObject; }
 
 }  // namespace morvanix

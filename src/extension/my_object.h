@@ -2,14 +2,19 @@
 
 // TMyObject: the one creatable class, the object a script gets for "AddIn.Morvanix": one table, a
 // line cursor and the script-visible members that work on them. Its members are registered from
-// the member table (member_table.h), in the table's order; every column of the table is also a
-// property of the object under the column's name. It is its table's HostObject: the table engine
-// reaches result objects and nested tables through the TTableHost interface it implements.
+// the member table it is handed when it is made (member_table.h), in the table's order; every
+// column of the table is also a property of the object under the column's name. It is its table's
+// HostObject: the table engine reaches result objects and nested tables through the TTableHost
+// interface it implements.
 //
 // The member handlers are free functions in files by subject, each with its own header; the
 // object's class knows none of them:
 //   my_object.cpp            class basics, RegisterMembers / ReleaseMembers, ReleaseTableTree
-//   exchange/member_table.cpp  the member table, at the level that sees every subject
+//   member_table.*           the shape of the member table, and its stored defaults; the table
+//                            itself is made at the level that sees every subject
+//                            (exchange/member_table.*), which also makes the objects
+//                            (exchange/table_object_class.*)
+//   live_objects.*           the registry of live table objects, by identity
 //   argument_conversion.cpp  LineNumberFromValue, ColumnFromValue, ColumnListFromValue,
 //                            FilterColumnsFromValue
 //   cursor_members.*         the cursor and selection walk, LineNum
@@ -23,7 +28,6 @@
 //   value_filters.*          FindByFilters and MatchFilter, the filter chain of the search members
 //   search_members.*         finding, setting, selecting and deleting by value; Index
 //   totals_members.*         totals, maxima and minima, sorting, subsets and line ranges
-//   pending_members.*        members whose work is not available yet
 
 #include <cstdint>
 #include <string>
@@ -40,10 +44,12 @@ namespace morvanix {
 class TBaseList;
 class TColumn;
 class TValueTable;
+struct TMemberTable;
 
 class TMyObject final : public TAddInObject, public TTableHost {
  public:
-  TMyObject() = default;
+  // An object whose members will be those of members, which must outlive it.
+  explicit TMyObject(const TMemberTable& members) : Members(members) {}
 
   // ---- State the member handlers work on ------------------------------------------------------
 
@@ -141,6 +147,7 @@ class TMyObject final : public TAddInObject, public TTableHost {
   // the new object: HostObject, cursor, selection flag and column properties.
   void AdoptTable(TValueTable* table);
 
+  const TMemberTable& Members;   // what RegisterMembers registers; not owned
   TValueTable* Table = nullptr;  // shown by this object; freed through ReleaseTableTree
   int32_t CurrentLine = 0;       // 1-based; 0 = no current line
   bool SelectionOpen = false;    // a SelectLines walk is in progress

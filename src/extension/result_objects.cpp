@@ -1,5 +1,5 @@
-// Result tables as table objects: the live-object registry behind GetSelf, and the road from a
-// table to a new host object and back.
+// Result tables as table objects: the live objects by the identity GetSelf answers, and the road
+// from a table to a new host object and back.
 
 #include "extension/result_objects.h"
 
@@ -33,11 +33,6 @@ uint32_t IdentityFromAnswer(const CValue* answer) {
 }
 
 }  // namespace
-
-TIdentityRegistry<TMyObject>& LiveTableObjects() {
-  static auto* registry = new TIdentityRegistry<TMyObject>;
-  return *registry;
-}
 
 TMyObject* TMyObject::ObjectById(uint32_t id) { return LiveTableObjects().Find(id); }
 

@@ -161,8 +161,4 @@ class TAddInObject : public IComponentInit, public IScriptExtension {
 
 MORVANIX_COM_CLASSES_END
 
-// Makes a new object of the one creatable class, holding one reference. Defined by the extension
-// layer (TMyObject); the class factory calls it.
-TAddInObject* CreateExtensionObject();
-
 }  // namespace morvanix

@@ -2,7 +2,7 @@
 
 #include "bridge/host_value_bridge.h"
 #include "host/add_in_object.h"
-#include "host/com_guard.h"
+#include "host/class_factory.h"
 #include "platform/module_path.h"
 #include "platform/registry.h"
 #include "platform/text_1251.h"
@@ -15,59 +15,11 @@ using namespace morvanix::literals;
 namespace {
 
 // Library-wide state, on the host's one thread. LibraryStart computes the directory; LibraryStop
-// forgets it. Locks counts LockServer(TRUE) calls not yet undone.
+// forgets it.
 std::string LibraryDirectory;
-int32_t Locks = 0;
 
 // SELFREG_E_CLASS: the class could not be registered.
 constexpr HRESULT kRegistrationFailed = static_cast<HRESULT>(0x80040201u);
-
-MORVANIX_COM_CLASSES_BEGIN
-
-// The one class factory, a process-wide object that is never freed: references do not matter.
-class TClassFactory final : public IClassFactory {
- public:
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID interfaceId, void** object) override {
-    return GuardedCall(E_FAIL, [&]() -> HRESULT {
-      if (object == nullptr) return E_POINTER;
-      *object = nullptr;
-      if (!IsEqualIID(interfaceId, IID_IUnknown) && !IsEqualIID(interfaceId, IID_IClassFactory))
-        return E_NOINTERFACE;
-      *object = static_cast<IClassFactory*>(this);
-      return S_OK;
-    });
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
-  ULONG STDMETHODCALLTYPE Release() override { return 1; }
-
-  // A new object for every request; aggregation is refused.
-  HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID interfaceId,
-                                           void** object) override {
-    return GuardedCall(E_OUTOFMEMORY, [&]() -> HRESULT {
-      if (object == nullptr) return E_POINTER;
-      *object = nullptr;
-      if (outer != nullptr) return CLASS_E_NOAGGREGATION;
-      TAddInObject* created = CreateExtensionObject();
-      HRESULT hr = created->QueryInterface(interfaceId, object);
-      created->Release();
-      return hr;
-    });
-  }
-
-  HRESULT STDMETHODCALLTYPE LockServer(BOOL lock) override {
-    return GuardedCall(E_FAIL, [&]() -> HRESULT {
-      if (lock)
-        ++Locks;
-      else if (Locks > 0)
-        --Locks;
-      return S_OK;
-    });
-  }
-};
-
-MORVANIX_COM_CLASSES_END
-
-TClassFactory Factory;
 
 std::string ClassKey() { return "CLSID\\"_1251.data() + std::string(kClassIdText); }
 
@@ -98,20 +50,8 @@ void LibraryStop() {
 
 const std::string& ModuleDirectory() { return LibraryDirectory; }
 
-HRESULT ServerGetClassObject(REFCLSID classId, REFIID interfaceId, void** object) {
-  if (object == nullptr) return E_POINTER;
-  *object = nullptr;
-  if (!IsEqualCLSID(classId, CLSID_Morvanix)) return CLASS_E_CLASSNOTAVAILABLE;
-  return Factory.QueryInterface(interfaceId, object);
-}
-
-HRESULT ServerCreateInstance(IComponentInit*& component) {
-  component = nullptr;
-  return Factory.CreateInstance(nullptr, IID_IComponentInit, reinterpret_cast<void**>(&component));
-}
-
 HRESULT ServerCanUnloadNow() {
-  return TAddInObject::LiveObjects() == 0 && Locks == 0 ? S_OK : S_FALSE;
+  return TAddInObject::LiveObjects() == 0 && TClassFactory::Locks() == 0 ? S_OK : S_FALSE;
 }
 
 HRESULT ServerRegister() {

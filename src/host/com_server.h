@@ -1,14 +1,14 @@
 #pragma once
 
 // The in-process COM server of Morvanix.dll: one creatable class under the ProgID
-// "AddIn.Morvanix", its class factory, its registry entries and the library-wide state that goes
-// with them. The DLL's entry points forward here; natively the substitute host calls these itself.
-// All of it runs on the host's one thread, without locks.
+// "AddIn.Morvanix", its registry entries and the library-wide state that goes with them. The class
+// object itself is served from the level that knows the class's members
+// (exchange/table_object_class.h). The DLL's entry points forward here; natively the substitute
+// host calls these itself. All of it runs on the host's one thread, without locks.
 
 #include <string>
 #include <string_view>
 
-#include "host/extension_protocol.h"
 #include "platform/com.h"
 
 namespace morvanix {
@@ -45,15 +45,6 @@ const std::string& ModuleDirectory();
 
 // The directory part of path (everything before its last "\" or "/") with one trailing "\".
 std::string DirectoryOfPath(std::string_view path);
-
-// DllGetClassObject: the class factory of CLSID_Morvanix for IUnknown or IClassFactory.
-// CLASS_E_CLASSNOTAVAILABLE for another class, E_NOINTERFACE for another interface, E_POINTER for
-// a null out-pointer (*object is null on every failure).
-HRESULT ServerGetClassObject(REFCLSID classId, REFIID interfaceId, void** object);
-
-// A new component object from the class factory above, as COM would make it for the host (for
-// programs that link the component in); component is null on failure.
-HRESULT ServerCreateInstance(IComponentInit*& component);
 
 // DllCanUnloadNow: S_OK when no object of the library lives and no LockServer lock is held,
 // S_FALSE otherwise.

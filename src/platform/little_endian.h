@@ -1,7 +1,7 @@
 #pragma once
 
 // Little-endian coding of integers and doubles in byte buffers: the one place where the component
-// lays numbers out as bytes (compiled patterns, digests, value keys, table streams), so that the
+// lays numbers out as bytes (compiled patterns, hashed words, value keys, table streams), so that the
 // bytes are the same on every host whatever its own byte order.
 
 #include <bit>

@@ -57,23 +57,20 @@ int32_t DestructionsUnderway = 0;
 TValueTable::TValueTable() = default;
 TValueTable::~TValueTable() = default;
 
+void TValueTable::TUnregisteredDeleter::operator()(TValueTable* table) const { delete table; }
+
 TValueTable* TValueTable::Create() {
-  auto* table = new TValueTable();
-  try {
-    table->OwnColumnNames = std::make_unique<TColumnNames>(true, false);
-    table->OwnColumns = std::make_unique<TColumnArray>();
-    table->TableId = TableRegistry().Add(table);
-  } catch (...) {
-    delete table;  // nothing else knows it yet
-    throw;
-  }
+  TUnregistered table(new TValueTable());
+  table->OwnColumnNames = std::make_unique<TColumnNames>(true, false);
+  table->OwnColumns = std::make_unique<TColumnArray>();
   table->Names = table->OwnColumnNames.get();
   table->Columns = table->OwnColumns.get();
   table->GroupRowLists = nullptr;
-  table->RootTable = table;
-  table->OwnerTable = table;
+  table->RootTable = table.get();
+  table->OwnerTable = table.get();
   table->ParentTable = nullptr;
-  return table;
+  table->TableId = TableRegistry().Add(table.get());
+  return table.release();  // Destroy frees it from here on
 }
 
 TValueTable* TValueTable::CreateTotalsTable(TValueTable* parent) {
@@ -87,7 +84,7 @@ TValueTable* TValueTable::CreateTotalsTable(TValueTable* parent) {
 }
 
 TValueTable* TValueTable::CreateSubset(TValueTable* source, bool rowsGiven, const TBaseList* list) {
-  auto* table = new TValueTable();
+  TUnregistered table(new TValueTable());
   TValueTable* owner = source->OwnerTable;
   table->Names = owner->Names;
   table->Columns = owner->Columns;
@@ -95,21 +92,9 @@ TValueTable* TValueTable::CreateSubset(TValueTable* source, bool rowsGiven, cons
   table->RootTable = source->RootTable;
   table->OwnerTable = owner;
   table->ParentTable = owner->ParentTable;
-  if (list != nullptr) {
-    try {
-      table->SetSubsetLines(*list, rowsGiven, *source);
-    } catch (...) {
-      delete table;
-      throw;
-    }
-  }
-  try {
-    table->TableId = TableRegistry().Add(table);
-  } catch (...) {
-    delete table;
-    throw;
-  }
-  return table;
+  if (list != nullptr) table->SetSubsetLines(*list, rowsGiven, *source);
+  table->TableId = TableRegistry().Add(table.get());
+  return table.release();  // Destroy frees it from here on
 }
 
 void TValueTable::SetSubsetLines(const TBaseList& list, bool rowsGiven, const TValueTable& source) {

@@ -223,6 +223,13 @@ class TValueTable {
   TValueTable();
   ~TValueTable();
 
+  // A table made but not yet in the registry, which nothing else knows: freed when making it
+  // fails. Once registered it is released, and only Destroy frees it.
+  struct TUnregisteredDeleter {
+    void operator()(TValueTable* table) const;
+  };
+  using TUnregistered = std::unique_ptr<TValueTable, TUnregisteredDeleter>;
+
   // True when this is another table whose DataOwner or Parent is table.
   bool IsChildOf(const TValueTable& table) const {
     return this != &table && (OwnerTable == &table || ParentTable == &table);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "component_object.h"
+#include "exchange/table_object_class.h"
 #include "host/com_server.h"
 #include "host_platform.h"
 #include "message_window.h"

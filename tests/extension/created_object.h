@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "../host/fake_host.h"
+#include "exchange/table_object_class.h"
 #include "extension/my_object.h"
 #include "host/com_server.h"
 #include "platform/com.h"
+#include "platform/safe_array.h"
 #include "platform/variant_value.h"
 
 namespace morvanix::testing {
@@ -66,10 +68,8 @@ class TCreatedObject {
   // CallFunction of the member name with args; the answer code, the value in result.
   HRESULT Call(std::string_view name, std::initializer_list<platform::TVariant> args,
                platform::TVariant& result) const {
-    SAFEARRAY* params = MakeParams(args);
-    HRESULT hr = Extension->CallFunction(Method(name), result.Out(), &params);
-    SafeArrayDestroy(params);
-    return hr;
+    platform::TSafeArray params = platform::TSafeArray::Of(args);
+    return Extension->CallFunction(Method(name), result.Out(), params.Ptr());
   }
   HRESULT Read(std::string_view name, platform::TVariant& value) const {
     return Extension->ReadProperty(Property(name), value.Out());
@@ -80,18 +80,6 @@ class TCreatedObject {
 
   IComponentInit* Init = nullptr;
   IScriptExtension* Extension = nullptr;
-
- private:
-  static SAFEARRAY* MakeParams(std::initializer_list<platform::TVariant> args) {
-    SAFEARRAY* params = SafeArrayCreateVector(VT_VARIANT, 0, static_cast<ULONG>(args.size()));
-    LONG i = 0;
-    for (const platform::TVariant& arg : args) {
-      platform::TVariant copy(arg);
-      SafeArrayPutElement(params, &i, copy.Ptr());
-      ++i;
-    }
-    return params;
-  }
 };
 
 }  // namespace morvanix::testing

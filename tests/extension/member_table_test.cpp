@@ -4,13 +4,11 @@
 #include <vector>
 
 #include "created_object.h"
-#include "extension/member_table.h"
-#include "extension/pending_members.h"
+#include "exchange/member_table.h"
 #include "host/member_registry.h"
 #include "platform/text_1251.h"
 #include "platform/variant_value.h"
 #include "platform/wide_text.h"
-#include "support/error_message.h"
 
 namespace morvanix {
 namespace {
@@ -170,18 +168,11 @@ TEST(MemberTable, NamesAreFoundWithoutRegardToCaseAndTheLineNumberPropertyHasBot
 }
 
 TEST(MemberTable, EveryMethodHasAHandlerOfItsKind) {
-  for (const TMethodEntry& entry : MethodTable()) {
+  for (const TMethodEntry& entry : MemberTable().Methods) {
     const TMethodHandler& handler = entry.Handler;
     EXPECT_EQ(handler.Function != nullptr, handler.HasResult) << entry.EnglishName;
     EXPECT_EQ(handler.Procedure != nullptr, !handler.HasResult) << entry.EnglishName;
   }
-}
-
-TEST(MemberTable, AMemberWithoutAHandlerFailsWithAMessageThatNamesIt) {
-  const std::string message = std::string("Метод пока не поддерживается: "_1251) + "Total";
-  platform::TVariant result;
-  EXPECT_EQ(testing::MessageOf([&] { PendingFunction("Total")(nullptr, result); }), message);
-  EXPECT_EQ(testing::MessageOf([&] { PendingProcedure("Total")(nullptr); }), message);
 }
 
 }  // namespace

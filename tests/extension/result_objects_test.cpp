@@ -13,7 +13,7 @@
 #include "export_object.h"
 #include "extension/live_objects.h"
 #include "extension/my_object.h"
-#include "host/com_server.h"
+#include "exchange/table_object_class.h"
 #include "host_context.h"
 #include "host_session.h"
 #include "platform/error.h"

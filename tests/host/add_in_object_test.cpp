@@ -13,6 +13,7 @@
 #include "fake_host.h"
 #include "platform/error.h"
 #include "platform/fpu_guard.h"
+#include "platform/safe_array.h"
 #include "platform/text_1251.h"
 #include "platform/variant_value.h"
 #include "platform/wide_text.h"
@@ -48,23 +49,7 @@ class TTestObject final : public TAddInObject {
 };
 
 // A one-dimensional array of variants, as the host passes call parameters.
-class TParams {
- public:
-  explicit TParams(std::vector<platform::TVariant> values)
-      : Array(SafeArrayCreateVector(VT_VARIANT, 0, static_cast<ULONG>(values.size()))) {
-    for (size_t i = 0; i < values.size(); ++i) {
-      LONG index = static_cast<LONG>(i);
-      SafeArrayPutElement(Array, &index, values[i].Ptr());
-    }
-  }
-  TParams(const TParams&) = delete;
-  TParams& operator=(const TParams&) = delete;
-  ~TParams() { SafeArrayDestroy(Array); }
-  SAFEARRAY** Ptr() { return &Array; }
-
- private:
-  SAFEARRAY* Array;
-};
+using TParams = platform::TSafeArray;
 
 platform::TBstr Name(std::string_view text) { return platform::TBstr(text); }
 
@@ -132,7 +117,7 @@ class AddInObject : public ::testing::Test {
   }
   HRESULT Call(std::string_view name, std::vector<platform::TVariant> args,
                platform::TVariant& result) {
-    TParams params(std::move(args));
+    TParams params = TParams::Of(args);
     return Object->CallFunction(MethodIndex(name), result.Out(), params.Ptr());
   }
 
@@ -234,7 +219,7 @@ TEST_F(AddInObject, FunctionReadsItsParametersAndAnswersThroughTheResult) {
 }
 
 TEST_F(AddInObject, AFunctionCalledAsProcedureDropsItsValueAndAProcedureCalledAsFunctionLeavesTheResult) {
-  TParams params({int32_t{1}});
+  TParams params = TParams::Of({int32_t{1}});
   EXPECT_EQ(Object->CallProcedure(MethodIndex("Echo"), params.Ptr()), S_OK);
   EXPECT_EQ(Last.Get().lVal, 1);
   platform::TVariant result(int32_t{7});
@@ -283,7 +268,7 @@ TEST_F(AddInObject, AHandlerErrorIsShownOnceWithTheMarkerAndFailsTheCall) {
   EXPECT_EQ(Host.Messages, (std::vector<std::pair<std::string, std::string>>{line}));
 
   Host.Messages.clear();
-  TParams none({});
+  TParams none = TParams::Of({});
   EXPECT_EQ(Object->CallProcedure(MethodIndex("Ошибка"_1251), none.Ptr()), E_FAIL);
   EXPECT_EQ(Host.Messages.size(), 1u);
 
@@ -299,7 +284,7 @@ TEST_F(AddInObject, AHandlerErrorIsShownOnceWithTheMarkerAndFailsTheCall) {
 }
 
 TEST_F(AddInObject, AForeignExceptionFailsTheCallWithoutAMessage) {
-  TParams none({});
+  TParams none = TParams::Of({});
   EXPECT_EQ(Object->CallProcedure(MethodIndex("Foreign"), none.Ptr()), S_FALSE);
   platform::TVariant result;
   EXPECT_EQ(Object->CallFunction(MethodIndex("Чужое"_1251), result.Out(), none.Ptr()), S_FALSE);
@@ -340,7 +325,7 @@ TEST_F(AddInObject, IndexesTheHostDidNotGetAndNullPointersAreRefused) {
   platform::TBstr name;
   BOOL flag = FALSE;
   long number = 0;
-  TParams none({});
+  TParams none = TParams::Of({});
   for (long bad : {-1L, methods, 1L << 30}) {
     EXPECT_EQ(Object->MethodNameAt(bad, 0, name.Out()), E_INVALIDARG);
     EXPECT_EQ(Object->ParamCount(bad, &number), E_INVALIDARG);
@@ -393,14 +378,12 @@ TEST_F(AddInObject, QueryInterfaceAnswersTheThreeInterfacesOfOneObject) {
 }
 
 TEST_F(AddInObject, QueryInfoStoresTheString2000AtIndexZero) {
-  SAFEARRAY* info = SafeArrayCreateVector(VT_VARIANT, 0, 1);
-  ASSERT_EQ(Object->QueryInfo(&info), S_OK);
-  LONG index = 0;
+  TParams info(1);
+  ASSERT_EQ(Object->QueryInfo(info.Ptr()), S_OK);
   platform::TVariant element;
-  ASSERT_EQ(SafeArrayGetElement(info, &index, element.Out()), S_OK);
+  ASSERT_EQ(info.Element(0, element), S_OK);
   ASSERT_EQ(element.Type(), VT_BSTR);
   EXPECT_EQ(platform::BstrToText(element.Get().bstrVal), "2000");
-  SafeArrayDestroy(info);
   SAFEARRAY* empty = nullptr;
   EXPECT_EQ(Object->QueryInfo(&empty), E_POINTER);
 }

@@ -2,26 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/safe_array.h"
 #include "platform/variant_value.h"
 
 namespace morvanix {
 namespace {
 
+using platform::TSafeArray;
 using platform::TVariant;
 
-SAFEARRAY* Variants(std::initializer_list<TVariant> values) {
-  SAFEARRAY* array = SafeArrayCreateVector(VT_VARIANT, 0, static_cast<ULONG>(values.size()));
-  LONG i = 0;
-  for (const TVariant& value : values) {
-    TVariant copy(value);
-    SafeArrayPutElement(array, &i, copy.Ptr());
-    ++i;
-  }
-  return array;
-}
-
 TEST(ParamsView, ReadsTheHostsVariantsInPlace) {
-  SAFEARRAY* array = Variants({TVariant(7), TVariant("текст"), TVariant()});
+  SAFEARRAY* array = TSafeArray::Of({TVariant(7), TVariant("текст"), TVariant()}).Detach();
   {
     const TParamsView view(array);
     ASSERT_EQ(view.Count(), 3);

@@ -16,9 +16,7 @@
 #include <vector>
 
 #include "extension/live_objects.h"
-#include "extension/member_table.h"
 #include "host_session.h"
-#include "platform/case_1251.h"
 #include "platform/text_1251.h"
 #include "platform/wide_text.h"
 #include "platform/variant_value.h"
@@ -36,24 +34,15 @@ using testing::StopFailingAllocations;
 // More than any of the statements below allocates.
 constexpr int64_t kMaxAllocations = 5000;
 
-// One statement and the member it needs (skipped while that member is not available yet). Prepare,
-// when given, makes the statement's argument before any allocation is failed. A statement whose
-// failure part-way keeps what it did (a load) is Partial: its cells need not be as before or after.
+// One statement. Prepare, when given, makes the statement's argument before any allocation is
+// failed. A statement whose failure part-way keeps what it did (a load) is Partial: its cells need
+// not be as before or after.
 struct TStatement {
   std::string_view Name;
-  std::string_view Member;
   std::function<TCallResult(const THostObject& table, const TVariant& prepared)> Run;
   std::function<TVariant(const THostObject& table)> Prepare = nullptr;
   bool Partial = false;
 };
-
-bool MemberAvailable(std::string_view name) {
-  for (const TMethodEntry& method : MethodTable()) {
-    if (platform::SameText(method.RussianName, name))
-      return method.Handler.Function != nullptr || method.Handler.Procedure != nullptr;
-  }
-  return false;
-}
 
 // A table of every column type with four lines, holding a host value list and another table
 // object in its object cells. Its lists are full: one line more grows every one of them.
@@ -119,57 +108,57 @@ class TFixture {
 
 const std::vector<TStatement>& Statements() {
   static const std::vector<TStatement> statements = {
-      {"a new line", "НоваяСтрока"_1251,
+      {"a new line",
        [](const THostObject& t, const TVariant&) { return t.Call("НоваяСтрока"_1251); }},
-      {"a new line inserted", "НоваяСтрока"_1251,
+      {"a new line inserted",
        [](const THostObject& t, const TVariant&) { return t.Call("НоваяСтрока"_1251, {2}); }},
-      {"a new line beside an index", "НоваяСтрока"_1251,
+      {"a new line beside an index",
        [](const THostObject& t, const TVariant&) { return t.Call("НоваяСтрока"_1251); },
        [](const THostObject& t) { return t.Call("Индекс"_1251, {"С"_1251}).Value; }},
-      {"a new text in an indexed cell", "НоваяСтрока"_1251,
+      {"a new text in an indexed cell",
        [](const THostObject& t, const TVariant&) { return t.Set("С"_1251, TVariant("совсем новый текст"_1251)); },
        [](const THostObject& t) { return t.Call("Индекс"_1251, {"С"_1251}).Value; }},
-      {"a new text in a cell", "НоваяСтрока"_1251,
+      {"a new text in a cell",
        [](const THostObject& t, const TVariant&) { return t.Set("С"_1251, TVariant("совсем новый текст"_1251)); }},
-      {"a new text in every line", "УстановитьЗначение"_1251,
+      {"a new text in every line",
        [](const THostObject& t, const TVariant&) {
          return t.Run("УстановитьЗначение"_1251, {TVariant(), "С"_1251, "другой текст"_1251});
        }},
-      {"a new column", "НоваяКолонка"_1251,
+      {"a new column",
        [](const THostObject& t, const TVariant&) { return t.Call("НоваяКолонка"_1251, {"Строка: Х"_1251}); }},
-      {"a copy", "Копия"_1251, [](const THostObject& t, const TVariant&) { return t.Call("Копия"_1251); }},
-      {"a renamed column", "ПереименоватьКолонку"_1251,
+      {"a copy", [](const THostObject& t, const TVariant&) { return t.Call("Копия"_1251); }},
+      {"a renamed column",
        [](const THostObject& t, const TVariant&) {
          return t.Run("ПереименоватьКолонку"_1251, {"С"_1251, "Имя"_1251});
        }},
-      {"a deleted line", "УдалитьСтроку"_1251,
+      {"a deleted line",
        [](const THostObject& t, const TVariant&) { return t.Call("УдалитьСтроку"_1251, {2}); }},
-      {"a deleted column", "УдалитьКолонку"_1251,
+      {"a deleted column",
        [](const THostObject& t, const TVariant&) { return t.Call("УдалитьКолонку"_1251, {"О"_1251}); }},
-      {"a sort", "Сортировать"_1251,
+      {"a sort",
        [](const THostObject& t, const TVariant&) { return t.Run("Сортировать"_1251, {"Ч-, С"_1251}); }},
-      {"totals", "ПолучитьИтоги"_1251,
+      {"totals",
        [](const THostObject& t, const TVariant&) { return t.Call("ПолучитьИтоги"_1251, {"С"_1251, "Ч"_1251}); }},
-      {"an index", "Индекс"_1251,
+      {"an index",
        [](const THostObject& t, const TVariant&) { return t.Call("Индекс"_1251, {"С"_1251}); }},
-      {"a line range", "Множество"_1251,
+      {"a line range",
        [](const THostObject& t, const TVariant&) { return t.Call("Множество"_1251, {2, 3}); }},
-      {"a filtered set", "ПолучитьМножествоПоФильтру"_1251,
+      {"a filtered set",
        [](const THostObject& t, const TVariant&) {
          return t.Call("ПолучитьМножествоПоФильтру"_1251, {"Ц"_1251, 20});
        }},
-      {"a search by value", "НайтиЗначение"_1251,
+      {"a search by value",
        [](const THostObject& t, const TVariant&) {
          return t.Call("НайтиЗначение"_1251, {"С"_1251, "строка 3"_1251});
        }},
-      {"a load from another table object", "Загрузить"_1251,
+      {"a load from another table object",
        [](const THostObject& t, const TVariant& copy) { return t.Run("Загрузить"_1251, {copy}); },
        [](const THostObject& t) { return t.Call("Копия"_1251).Value; }, true},
-      {"an unload to a table file", "Выгрузить"_1251,
+      {"an unload to a table file",
        [](const THostObject& t, const TVariant&) {
          return t.Call("Выгрузить"_1251, {"allocation_failure_unload.mxl"_1251});
        }},
-      {"a load from a table file", "Загрузить"_1251,
+      {"a load from a table file",
        [](const THostObject& t, const TVariant& file) { return t.Run("Загрузить"_1251, {file}); },
        [](const THostObject& t) {
          t.Call("Выгрузить"_1251, {"allocation_failure_load.mxl"_1251});
@@ -213,7 +202,6 @@ bool InternalErrorShown(const THostSession& host) {
 
 TEST(AllocationFailure, EveryStatementSurvivesAFailedAllocationAtEachOfItsAllocations) {
   for (const TStatement& statement : Statements()) {
-    if (!MemberAvailable(statement.Member)) continue;
     SCOPED_TRACE(std::string(statement.Name));
 
     std::string before, after;

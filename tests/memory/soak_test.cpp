@@ -15,9 +15,7 @@
 #include <vector>
 
 #include "extension/live_objects.h"
-#include "extension/member_table.h"
 #include "host_session.h"
-#include "platform/case_1251.h"
 #include "platform/text_1251.h"
 #include "platform/variant_value.h"
 #include "table/table_registry.h"
@@ -33,14 +31,6 @@ constexpr uint32_t kSeed = 20240611;
 constexpr int kSteps = 6000;
 constexpr size_t kMaxHeld = 40;
 constexpr int kFiles = 4;
-
-bool MemberAvailable(std::string_view name) {
-  for (const TMethodEntry& method : MethodTable()) {
-    if (platform::SameText(method.RussianName, name))
-      return method.Handler.Function != nullptr || method.Handler.Procedure != nullptr;
-  }
-  return false;
-}
 
 std::string FileName(int i) { return "soak_table_" + std::to_string(i) + ".mxl"; }
 
@@ -119,10 +109,9 @@ class TSoak {
     return table;
   }
 
-  // The object a member answers, or nothing when it answers none (or is not available yet).
+  // The object a member answers, or nothing when it answers none.
   THostObject Answer(const THostObject& table, std::string_view member,
                      std::initializer_list<TVariant> args) {
-    if (!MemberAvailable(member)) return {};
     const TCallResult result = table.Call(member, args);
     if (result.Value.Type() != VT_DISPATCH || result.Value.Get().pdispVal == nullptr) return {};
     IDispatch* object = result.Value.Get().pdispVal;

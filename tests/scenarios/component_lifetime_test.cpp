@@ -9,6 +9,7 @@
 #include "host_collections.h"
 #include "host_context.h"
 #include "host_session.h"
+#include "platform/safe_array.h"
 #include "platform/text_1251.h"
 #include "platform/variant_value.h"
 
@@ -144,15 +145,14 @@ TEST(ComponentLifetime, IndexesOutsideTheRegistriesFailWithoutACrash) {
   ASSERT_EQ(extension->PropertyCount(&properties), S_OK);
   for (long bad : {-1L, methods, methods + 1000}) {
     SCOPED_TRACE(bad);
-    SAFEARRAY* params = SafeArrayCreateVector(VT_VARIANT, 0, 0);
+    platform::TSafeArray params(0);
     platform::TVariant result;
     host.ClearMessages();
-    EXPECT_NE(extension->CallFunction(bad, result.Out(), &params), S_OK);
+    EXPECT_NE(extension->CallFunction(bad, result.Out(), params.Ptr()), S_OK);
     EXPECT_LE(host.Errors().size(), 1u);
     host.ClearMessages();
-    EXPECT_NE(extension->CallProcedure(bad, &params), S_OK);
+    EXPECT_NE(extension->CallProcedure(bad, params.Ptr()), S_OK);
     EXPECT_LE(host.Errors().size(), 1u);
-    SafeArrayDestroy(params);
     long count = 0;
     BOOL flag = 0;
     platform::TBstr name;

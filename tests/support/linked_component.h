@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "exchange/table_object_class.h"
 #include "host/com_server.h"
 
 namespace morvanix::testing {

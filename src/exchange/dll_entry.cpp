@@ -1,8 +1,12 @@
 // The entry points of Morvanix.dll: DllMain and the four in-process server exports. Each one only
-// forwards to the COM server of this folder; nothing here knows what the server serves. The host
-// calls these on its own thread with its own floating-point state, and no exception may ever reach
-// it, so every entry runs under host/com_guard.h.
+// forwards: to the COM server (host/com_server.h), and for the class object to the class that this
+// top level makes (table_object_class.h); nothing here knows what the server serves. The entry
+// points sit at the top level because they are the root of the module: everything below is
+// reached from them, and nothing below calls up. The host calls these on its own thread with its
+// own floating-point state, and no exception may ever reach it, so every entry runs under
+// host/com_guard.h.
 
+#include "exchange/table_object_class.h"
 #include "host/com_guard.h"
 #include "host/com_server.h"
 #include "platform/com.h"
