@@ -643,10 +643,12 @@ int32_t TValueTable::LookUpColumn(std::string_view ref, std::string_view name) c
 
 int32_t TValueTable::ColumnIndex(std::string_view ref) const {
   const int32_t position = FindColumn(ref);
-  if (position < 0)
-    throw EError(platform::FormatText("Неверное имя колонки: %s (существующие=%s)"_1251, ref,
-                                      NamesText()));
-  return position;
+  if (position >= 0) return position;
+  // A column number outside the 32-bit range is refused as that number is everywhere else.
+  const std::string_view name = platform::TrimBlanks(ref);
+  if (!name.empty() && platform::IsDigit(name.front())) platform::IntegerFromText(name);
+  throw EError(platform::FormatText("Неверное имя колонки: %s (существующие=%s)"_1251, ref,
+                                    NamesText()));
 }
 
 void TValueTable::RaiseBadColumn(int32_t i) const { RaiseBadColumnNumber(i, ColumnCount()); }

@@ -162,7 +162,8 @@ class TValueTable {
   // 1..ColumnCount. Raises "Ошибка компоненты - неверный указатель для колонки " + ref +
   // " (существующие=" + names + ")" for a listed name whose column is missing.
   int32_t FindColumn(std::string_view ref) const;
-  // FindColumn, raising "Неверное имя колонки: " + ref + " (существующие=" + names + ")" for -1.
+  // FindColumn, raising for -1 "Число вне диапазона целых чисел: " + the number for a column
+  // number outside int32, else "Неверное имя колонки: " + ref + " (существующие=" + names + ")".
   int32_t ColumnIndex(std::string_view ref) const;
   TColumn& ColumnByRef(std::string_view ref) const { return ColumnAt(ColumnIndex(ref)); }
   // Raises "Неправильный номер колонки: %d (Count = %d)" for i outside 0..ColumnCount - 1.
