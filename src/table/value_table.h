@@ -241,6 +241,10 @@ class TValueTable {
   }
   void KeepRowLines() const;               // RowLines made and kept from now on
   void ClearGroupRow(int32_t row);         // totals tables: GroupRows[row] exists and is empty
+  // TColumn::Position := i for the columns from pos on.
+  void NumberColumnsFrom(int32_t pos);
+  // The position of column in Columns, or -1 when it is not there; without a search.
+  int32_t PositionOf(const TColumn& column) const;
   // FindColumn of ref, whose trimmed text name is not empty, without the remembered answer.
   int32_t LookUpColumn(std::string_view ref, std::string_view name) const;
   [[noreturn]] void RaiseNameTaken(std::string_view name) const;
