@@ -1,7 +1,9 @@
 // Timings of a table object with many columns, as a script drives it through the substitute
-// host: one NewColumn call that creates them all (each a property of the object too), Clear, and
-// the object's release with its columns in place. Each figure should grow in step with the
-// number of columns. Prints figures only; nothing here is a test.
+// host: one NewColumn call that creates them all (each a property of the object too), Set of one
+// line's cells through a list of every column, Unload of every column into another table object
+// through the same list (which creates them there), Clear, and the object's release with its
+// columns in place. Each figure should grow in step with the number of columns. Prints figures
+// only; nothing here is a test.
 
 #include <chrono>
 #include <cstdio>
@@ -40,6 +42,15 @@ void Measure(const THostSession& host, int count) {
   auto start = std::chrono::steady_clock::now();
   const bool created = table.Call("НоваяКолонка"_1251, {list, type}).Ok();
   const double create = SecondsSince(start);
+  bool listed = table.Call("НоваяСтрока"_1251).Ok();
+  start = std::chrono::steady_clock::now();
+  listed = table.Run("Установить"_1251, {list, platform::TVariant(1)}).Ok() && listed;
+  const double set = SecondsSince(start);
+  THostObject copy = host.CreateObject("AddIn.Morvanix"_1251);
+  start = std::chrono::steady_clock::now();
+  listed = table.Call("Выгрузить"_1251, {platform::TVariant(copy.Dispatch()), list}).Ok() && listed;
+  const double unload = SecondsSince(start);
+  copy = THostObject();
   start = std::chrono::steady_clock::now();
   const bool cleared = table.Run("Очистить"_1251).Ok();
   const double clear = SecondsSince(start);
@@ -49,8 +60,10 @@ void Measure(const THostSession& host, int count) {
   table = THostObject();
   const double release = SecondsSince(start);
 
-  std::printf("%7d columns: create %8.3f s  clear %8.3f s  release %8.3f s%s\n", count, create,
-              clear, release, created && cleared ? "" : "  (a call failed)");
+  std::printf("%7d columns: create %7.3f s  set %7.3f s  unload %7.3f s  clear %7.3f s"
+              "  release %7.3f s%s\n",
+              count, create, set, unload, clear, release,
+              created && listed && cleared ? "" : "  (a call failed)");
 }
 
 }  // namespace

@@ -59,11 +59,22 @@ std::string WholeRest(std::string_view text, int32_t from) {
   throw EError(std::string(message) + std::string(subject));
 }
 
-int32_t IndexOfName(const std::vector<std::string>& names, std::string_view name) {
-  for (size_t i = 0; i < names.size(); ++i)
-    if (platform::SameText(names[i], name)) return static_cast<int32_t>(i);
-  return -1;
-}
+// The position of the first of names equal to each name, without regard to case.
+class TNamePositions {
+ public:
+  explicit TNamePositions(const std::vector<std::string>& names) {
+    for (size_t i = 0; i < names.size(); ++i)
+      Positions.FindOrAdd(names[i], static_cast<int32_t>(i));
+  }
+  // The position of name, or -1.
+  int32_t Of(std::string_view name) const {
+    const int32_t* position = Positions.Find(name);
+    return position == nullptr ? -1 : *position;
+  }
+
+ private:
+  TNameMap Positions;
+};
 
 // A run of decimal digits that fits 32 bits, or -1.
 int64_t ColumnNumber(std::string_view name) {
@@ -81,11 +92,21 @@ int64_t ColumnNumber(std::string_view name) {
 
 // --- TColumnList ---
 
+bool TColumnList::Listed(const TNameMap& uses, std::string_view text) {
+  const int32_t* count = uses.Find(text);
+  return count != nullptr && *count > 0;
+}
+
+void TColumnList::Unlist(TNameMap& uses, std::string_view text) {
+  if (int32_t* count = uses.Find(text)) --*count;
+}
+
 TStrCol& TColumnList::AddEntry(std::string_view name, uint8_t columnType, std::string_view alias) {
   auto entry = std::make_unique<TStrCol>();
   entry->Name = name;
   entry->ColumnType = columnType;
   entry->Alias = alias;
+  int32_t& uses = NameUses.FindOrAdd(name, 0);
   Records.push_back(std::move(entry));
   TStrCol& added = *Records.back();
   try {
@@ -94,20 +115,33 @@ TStrCol& TColumnList::AddEntry(std::string_view name, uint8_t columnType, std::s
     Records.pop_back();  // not listed, so the records stay in the order of the names
     throw;
   }
+  ++uses;
   return added;
 }
 
-void TColumnList::AddAlias(TStrCol& entry) { AliasList.Add(entry.Alias, &entry); }
+void TColumnList::AddAlias(TStrCol& entry) {
+  int32_t& uses = AliasUses.FindOrAdd(entry.Alias, 0);
+  AliasList.Add(entry.Alias, &entry);
+  ++uses;
+}
 
 void TColumnList::RenameEntry(int32_t index, std::string_view name) {
+  const std::string old = NameList.String(index);
+  int32_t& uses = NameUses.FindOrAdd(name, 0);
   NameList.SetString(index, name);
   NameList.Object(index)->Name = name;
+  ++uses;
+  Unlist(NameUses, old);
 }
 
 void TColumnList::DeleteEntry(int32_t index) {
   TStrCol* entry = NameList.Object(index);
-  for (int32_t i = AliasList.Count() - 1; i >= 0; --i)
-    if (AliasList.Object(i) == entry) AliasList.Delete(i);
+  for (int32_t i = AliasList.Count() - 1; i >= 0; --i) {
+    if (AliasList.Object(i) != entry) continue;
+    Unlist(AliasUses, AliasList.String(i));
+    AliasList.Delete(i);
+  }
+  Unlist(NameUses, NameList.String(index));
   NameList.Delete(index);
   Records.erase(Records.begin() + index);
 }
@@ -116,6 +150,8 @@ void TColumnList::Clear() {
   AliasList.Clear();
   NameList.Clear();
   Records.clear();
+  NameUses.Clear();
+  AliasUses.Clear();
 }
 
 // --- parsing and resolution ---
@@ -145,8 +181,8 @@ void ParseColumnList(std::string_view text, TColumnList& list) {
       alias = entry->GroupMatched(4) ? entry->GroupText(4) : name;
       if (entry->GroupMatched(3)) columnType = ColumnTypeCode(entry->GroupText(3));
     }
-    if (list.Names().Contains(name)) Fail("Дублирование имени: "_1251, name);
-    if (list.Aliases().Contains(alias)) Fail("Дублирование алиаса: "_1251, alias);
+    if (list.HasName(name)) Fail("Дублирование имени: "_1251, name);
+    if (list.HasAlias(alias)) Fail("Дублирование алиаса: "_1251, alias);
 
     TStrCol& column = list.AddEntry(name, columnType, alias);
     if (name == "*") break;
@@ -160,10 +196,12 @@ void ParseColumnList(std::string_view text, TColumnList& list) {
 void ResolveColumnList(std::string_view text, const std::vector<std::string>& existing,
                        TColumnList& list) {
   ParseColumnList(text, list);
+  if (list.Count() == 0) return;
+  const TNamePositions positions(existing);
 
   for (int32_t i = 0; i < list.Count(); ++i) {
     const std::string name = list.Names().String(i);
-    if (name == "*" || IndexOfName(existing, name) >= 0) continue;
+    if (name == "*" || positions.Of(name) >= 0) continue;
     const int64_t number = ColumnNumber(name);
     if (number < 0) {
       std::string known;
@@ -183,14 +221,14 @@ void ResolveColumnList(std::string_view text, const std::vector<std::string>& ex
   if (last >= 0 && list.Names().String(last) == "*") {
     list.DeleteEntry(last);
     for (const std::string& name : existing) {
-      if (list.Names().Contains(name)) continue;
-      if (list.Aliases().Contains(name)) Fail("Дублирование алиасов: "_1251, name);
+      if (list.HasName(name)) continue;
+      if (list.HasAlias(name)) Fail("Дублирование алиасов: "_1251, name);
       list.AddAlias(list.AddEntry(name, kNoColumnType, name));
     }
   }
 
   for (int32_t i = 0; i < list.Count(); ++i)
-    list.Entry(i).ExistingIndex = IndexOfName(existing, list.Entry(i).Name);
+    list.Entry(i).ExistingIndex = positions.Of(list.Entry(i).Name);
 }
 
 void ParseNewColumnList(std::string_view text, std::string_view defaultType,

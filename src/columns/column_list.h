@@ -9,6 +9,7 @@
 
 #include "columns/column_type.h"
 #include "platform/string_list.h"
+#include "storage/name_map.h"
 
 namespace morvanix {
 
@@ -25,7 +26,8 @@ struct TStrCol {
 // The entries of a parsed column list in two case-insensitive lists in the order of the text:
 // Names (each entry under its Name) and Aliases (each entry under its Alias, all but "*"). The
 // column list owns the entries, which Names lists exactly once; both lists only refer to them.
-// What a failed parse made stays here until the list is destroyed or cleared.
+// What a failed parse made stays here until the list is destroyed or cleared. Whether a name or an
+// alias is listed is answered in a few comparisons, however long the list.
 class TColumnList {
  public:
   TColumnList() = default;
@@ -34,6 +36,10 @@ class TColumnList {
 
   const platform::TStringList<TStrCol>& Names() const { return NameList; }
   const platform::TStringList<TStrCol>& Aliases() const { return AliasList; }
+
+  // Whether Names / Aliases list an entry under text (without regard to case).
+  bool HasName(std::string_view text) const { return Listed(NameUses, text); }
+  bool HasAlias(std::string_view text) const { return Listed(AliasUses, text); }
 
   // The entries in the order of Names.
   int32_t Count() const { return NameList.Count(); }
@@ -51,9 +57,14 @@ class TColumnList {
   void Clear();
 
  private:
+  static bool Listed(const TNameMap& uses, std::string_view text);
+  static void Unlist(TNameMap& uses, std::string_view text);
+
   std::vector<std::unique_ptr<TStrCol>> Records;  // the entries, in the order of NameList
   platform::TStringList<TStrCol> NameList{false};
   platform::TStringList<TStrCol> AliasList{false};
+  TNameMap NameUses;   // per name, the entries NameList lists under it
+  TNameMap AliasUses;  // per alias, the entries AliasList lists under it
 };
 
 // Parses a column list — entries "*" or a column (an identifier or a number) with an optional type

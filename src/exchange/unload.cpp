@@ -19,10 +19,10 @@
 #include "host/late_bound_call.h"
 #include "platform/case_1251.h"
 #include "platform/error.h"
-#include "platform/string_list.h"
 #include "platform/text_1251.h"
 #include "platform/text_format.h"
 #include "platform/wide_text.h"
+#include "storage/name_map.h"
 #include "table/cell_conversion.h"
 #include "table/column.h"
 #include "table/value_table.h"
@@ -76,19 +76,21 @@ void UnloadToHostTable(TMyObject& object, IDispatch* destination, std::string_vi
   TColumnList entries;
   ResolveColumnList(cols, ColumnNamesInOrder(table), entries);
 
-  // The destination's columns, found without regard to case; missing ones are added.
-  platform::TStringList<> destinationNames(false);
+  // The destination's columns, found without regard to case (the first of equal names); missing
+  // ones are added.
+  TNameMap destinationColumns;
+  int32_t destinationCount = 0;
   for (const std::string& name : ReadHostColumnNames(destination, "ColumnCount"_1251))
-    destinationNames.Add(name);
+    destinationColumns.FindOrAdd(name, destinationCount++);
   for (int32_t i = 0; i < entries.Count(); ++i) {
     TStrCol& entry = entries.Entry(i);
-    int32_t position = destinationNames.IndexOf(entry.Alias);
-    if (position < 0) {
+    const int32_t* position = destinationColumns.Find(entry.Alias);
+    if (position == nullptr) {
       platform::TVariant name{std::string_view(entry.Alias)};
       CallHostMethod(destination, "NewColumn"_1251, name.Ptr(), 1);
-      position = destinationNames.Add(entry.Alias);
+      position = &destinationColumns.FindOrAdd(entry.Alias, destinationCount++);
     }
-    entry.TargetIndex = position;
+    entry.TargetIndex = *position;
   }
 
   const int32_t base = ReadHostCount(destination, "LinesCnt"_1251);

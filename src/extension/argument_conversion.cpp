@@ -58,7 +58,7 @@ int32_t TMyObject::LineNumberFromValue(const VARIANT& value, int32_t defaultLine
       number = TruncatedPosition(value.dblVal, kWrongType);
       break;
     case VT_BSTR:
-      number = platform::ReadLenientInt(BstrText(value));
+      number = platform::IntegerFromText(BstrText(value));
       break;
     default:
       throw EError(kWrongType);

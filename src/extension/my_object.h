@@ -72,7 +72,8 @@ class TMyObject final : public TAddInObject, public TTableHost {
 
   // A 1-based line number from a script value: empty -> defaultLine; integers, doubles
   // (truncated) and strings (lenient) -> the number. -2 passes unchanged; anything else outside
-  // 1..LineCount raises "Неверный номер строки %d, допустимые 1..%d".
+  // 1..LineCount raises "Неверный номер строки %d, допустимые 1..%d", and a string of a number
+  // outside int32 "Число вне диапазона целых чисел: ..." (platform::IntegerFromText).
   int32_t LineNumberFromValue(const VARIANT& value, int32_t defaultLine);
   // As above, but -2 too raises the line-number message: for members that hand the line to the
   // table.

@@ -15,9 +15,7 @@ using namespace morvanix::literals;
 
 constexpr int kSignificantDigits = 15;
 
-[[noreturn]] void FailOutOfRange(double value) {
-  throw EError(std::string("Число вне диапазона целых чисел: "_1251) + FormatGeneralNumber(value));
-}
+[[noreturn]] void FailOutOfRange(double value) { RaiseOutOfIntegerRange(FormatGeneralNumber(value)); }
 
 int32_t CheckedInt32(double whole, double original) {
   if (!(whole >= -2147483648.0 && whole <= 2147483647.0)) FailOutOfRange(original);
@@ -25,6 +23,10 @@ int32_t CheckedInt32(double whole, double original) {
 }
 
 }  // namespace
+
+void RaiseOutOfIntegerRange(std::string_view number) {
+  throw EError(std::string("Число вне диапазона целых чисел: "_1251) + std::string(number));
+}
 
 std::string FormatGeneralNumber(double value) {
   if (std::isnan(value)) return "NAN";

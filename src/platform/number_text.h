@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace morvanix::platform {
 
@@ -18,6 +19,10 @@ std::string FormatGeneralNumber(double value);
 // gives "10000000000", -7.9 gives "-7", -0.5 gives "0". Needs no 32-bit range; a NaN or an infinity
 // has no such text and gives the empty text.
 std::string FormatWholePart(double value);
+
+// Raises "Число вне диапазона целых чисел: " followed by number, the text of a number outside int32:
+// the one message of every conversion to a 32-bit integer that meets such a number.
+[[noreturn]] void RaiseOutOfIntegerRange(std::string_view number);
 
 // value rounded to the nearest integer, ties to even (2.5 -> 2, 3.5 -> 4). Raises
 // "Число вне диапазона целых чисел: <text>" for a NaN, an infinity or a result outside int32.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/collation.h"
+#include "platform/lookup_count.h"
 
 namespace morvanix::platform {
 
@@ -119,6 +120,7 @@ class TStringList {
   void Clear() { Root.reset(); }
 
   int Compare(std::string_view a, std::string_view b) const {
+    CountLookUpComparison();
     return CaseSensitive ? CompareTextCase(a, b) : CompareTextNoCase(a, b);
   }
 

@@ -63,12 +63,8 @@ double StrictNumber(const std::string& text) {
   return scan.Value;
 }
 
-[[noreturn]] void FailOutOfInt32(const std::string& value) {
-  throw EError(std::string("Число вне диапазона целых чисел: "_1251) + value);
-}
-
 int32_t CheckedInt32(int64_t value) {
-  if (value < INT32_MIN || value > INT32_MAX) FailOutOfInt32(std::to_string(value));
+  if (value < INT32_MIN || value > INT32_MAX) RaiseOutOfIntegerRange(std::to_string(value));
   return static_cast<int32_t>(value);
 }
 
@@ -80,7 +76,7 @@ int32_t VariantToInt(const VARIANT& value) {
     case TScalar::kEmpty: return 0;
     case TScalar::kSigned: return CheckedInt32(s.Signed);
     case TScalar::kUnsigned:
-      if (s.Unsigned > INT32_MAX) FailOutOfInt32(std::to_string(s.Unsigned));
+      if (s.Unsigned > INT32_MAX) RaiseOutOfIntegerRange(std::to_string(s.Unsigned));
       return static_cast<int32_t>(s.Unsigned);
     case TScalar::kText: return RoundToInt32(StrictNumber(s.Text));
     default: return RoundToInt32(s.Real);

@@ -62,9 +62,9 @@ int32_t IntegerFromVariant(const VARIANT& value, bool dateColumn) {
     case VT_BSTR: {
       const std::string text = platform::BstrToText(value.bstrVal);
       return dateColumn ? DateToDayNumber(platform::ParseDateTime(text))
-                        : platform::ReadLenientInt(text);
+                        : platform::IntegerFromText(text);
     }
-    case VT_DISPATCH: return platform::ReadLenientInt(HostObjectFormat(value.pdispVal));
+    case VT_DISPATCH: return platform::IntegerFromText(HostObjectFormat(value.pdispVal));
     default: return platform::VariantToInt(value);
   }
 }
@@ -116,11 +116,11 @@ int32_t IntegerFromHostValue(CValue* value, bool dateColumn) {
     case 2: {
       const std::string_view text = OrEmpty(HostValueGetText(value));
       return dateColumn ? DateToDayNumber(platform::ParseDateTime(text))
-                        : platform::ReadLenientInt(text);
+                        : platform::IntegerFromText(text);
     }
     case 3: return HostValueGetDate(value);
     case 100: return 0;
-    default: return platform::ReadLenientInt(HostValueFormat(value));
+    default: return platform::IntegerFromText(HostValueFormat(value));
   }
 }
 

@@ -31,6 +31,8 @@ struct CValue;
 //            string; the host object's presentation; the platform conversion to text
 //   object   the value manager's value of the variant
 //   date     as integer, but VT_BSTR is parsed as a date
+// A lenient integer is platform::IntegerFromText: a text of a number outside int32 raises
+// "Число вне диапазона целых чисел: ..." as that number does.
 // Raises "Неверный тип колонки" for a type above 4, and the conversions' own errors.
 void CellFromVariant(void* cell, uint8_t columnType, const VARIANT& value);
 // result (a valid variant) := the cell: VT_I4, VT_R8, VT_BSTR, the object's variant, or VT_DATE
@@ -44,6 +46,7 @@ void CellToVariant(const void* cell, uint8_t columnType, VARIANT* result);
 //   string   empty for 0, the string for 2, the presentation otherwise
 //   object   the value manager's value of the host value
 //   date     as integer, but a string is parsed as a date
+// Lenient integers as for CellFromVariant.
 // Raises "Неверный тип колонки" for a type above 4, and the conversions' own errors.
 void CellFromHostValue(void* cell, uint8_t columnType, CValue* value);
 // Fills value from the cell; a type above 4 leaves it unchanged.

@@ -69,6 +69,9 @@ class TColumn : public TBaseList {
   std::string Name;
   uint8_t ColumnType;
   std::unique_ptr<TValueIndex> Index;  // the value index, or none
+  // The column's place in its table's list of columns, kept by the table as columns come and go,
+  // so that a column found by name is placed without a search; -1 outside a table.
+  int32_t Position = -1;
 
  private:
   // Appends a cell of the column's own size (T is double for numbers, a 4-byte type otherwise).

@@ -408,7 +408,7 @@ TSearchObject* TManagerVal::ParseForm(std::string_view text) {
       return FromNumber(number == 0.0 ? 0.0 : number);  // -0.0 from a file is the number 0
     }
     case '2': return FromText(kValueString, payload);
-    case '3': return FromDayNumber(platform::ReadLenientInt(payload));
+    case '3': return FromDayNumber(platform::IntegerFromText(payload));
     case '4': return FromText(kValueHost, payload);
     case '5': {
       TSearchObject* node = FindLiveContext(payload);

@@ -125,7 +125,8 @@ class TManagerVal {
   // The value of a text form; an empty text is the empty value. A "5:" text that names no live
   // context node (unknown Id, malformed digits, a released node) gives the empty value; no
   // reference is taken for it. Raises "Неверный формат строки объекта" for a first character
-  // other than 0..5.
+  // other than 0..5, and "Число вне диапазона целых чисел: ..." for a "3:" day number outside
+  // int32.
   TSearchObject* ParseForm(std::string_view text);
 
   // Shows the message box "Morvanix: Внутренняя ошибка № 2 (распущены не все ссылки)" once when a

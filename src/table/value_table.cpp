@@ -8,6 +8,7 @@
 #include "columns/column_type.h"
 #include "platform/error.h"
 #include "platform/lenient_number.h"
+#include "platform/lookup_count.h"
 #include "platform/text_1251.h"
 #include "platform/text_format.h"
 #include "platform/text_scan.h"
@@ -527,19 +528,18 @@ int32_t TValueTable::InsertColumn(std::string_view name, int32_t pos, uint8_t co
   column->AppendInitial(static_cast<uint32_t>(StorageRowCount()));
   TColumn* added = column.get();
   Columns->insert(Columns->begin() + pos, std::move(column));
+  NumberColumnsFrom(pos);
   NoteColumnsChanged();
   Names->Add(added->Name, added);
   return pos;
 }
 
 int32_t TValueTable::DeleteColumn(TColumn& column) {
-  auto found = std::find_if(Columns->begin(), Columns->end(),
-                            [&](const std::unique_ptr<TColumn>& c) { return c.get() == &column; });
-  if (found == Columns->end())
+  const int32_t pos = PositionOf(column);
+  if (pos < 0)
     throw EError(platform::FormatText(
         "Ошибка компоненты - неверный указатель для колонки %s (существующие=%s)"_1251,
         column.Name, NamesText()));
-  const int32_t pos = static_cast<int32_t>(found - Columns->begin());
   const int32_t named = Names->IndexOf(column.Name);
   if (named >= 0 && Names->Object(named) == &column) {
     Names->Delete(named);
@@ -551,10 +551,24 @@ int32_t TValueTable::DeleteColumn(TColumn& column) {
       }
     }
   }
-  Columns->erase(found);
+  Columns->erase(Columns->begin() + pos);
+  NumberColumnsFrom(pos);
   NoteColumnsChanged();
   if (ColumnCount() == 0) ForgetRowsWithoutColumns();
   return pos;
+}
+
+void TValueTable::NumberColumnsFrom(int32_t pos) {
+  for (size_t i = static_cast<size_t>(pos); i < Columns->size(); ++i)
+    (*Columns)[i]->Position = static_cast<int32_t>(i);
+}
+
+int32_t TValueTable::PositionOf(const TColumn& column) const {
+  const int32_t position = column.Position;
+  platform::CountLookUpComparison();
+  const bool listed = position >= 0 && position < ColumnCount() &&
+                      (*Columns)[static_cast<size_t>(position)].get() == &column;
+  return listed ? position : -1;
 }
 
 void TValueTable::ForgetRowsWithoutColumns() {
@@ -618,10 +632,8 @@ int32_t TValueTable::LookUpColumn(std::string_view ref, std::string_view name) c
   }
   const int32_t entry = Names->IndexOf(name);
   if (entry < 0) return -1;
-  const TColumn* column = Names->Object(entry);
-  for (int32_t i = 0; i < ColumnCount(); ++i) {
-    if ((*Columns)[static_cast<size_t>(i)].get() == column) return i;
-  }
+  const int32_t position = PositionOf(*Names->Object(entry));
+  if (position >= 0) return position;
   throw EError(platform::FormatText(
       "Ошибка компоненты - неверный указатель для колонки %s (существующие=%s)"_1251, ref,
       NamesText()));
@@ -629,10 +641,12 @@ int32_t TValueTable::LookUpColumn(std::string_view ref, std::string_view name) c
 
 int32_t TValueTable::ColumnIndex(std::string_view ref) const {
   const int32_t position = FindColumn(ref);
-  if (position < 0)
-    throw EError(platform::FormatText("Неверное имя колонки: %s (существующие=%s)"_1251, ref,
-                                      NamesText()));
-  return position;
+  if (position >= 0) return position;
+  // A column number outside the 32-bit range is refused as that number is everywhere else.
+  const std::string_view name = platform::TrimBlanks(ref);
+  if (!name.empty() && platform::IsDigit(name.front())) platform::IntegerFromText(name);
+  throw EError(platform::FormatText("Неверное имя колонки: %s (существующие=%s)"_1251, ref,
+                                    NamesText()));
 }
 
 void TValueTable::RaiseBadColumn(int32_t i) const { RaiseBadColumnNumber(i, ColumnCount()); }

@@ -168,7 +168,8 @@ class TValueTable {
   // 1..ColumnCount. Raises "Ошибка компоненты - неверный указатель для колонки " + ref +
   // " (существующие=" + names + ")" for a listed name whose column is missing.
   int32_t FindColumn(std::string_view ref) const;
-  // FindColumn, raising "Неверное имя колонки: " + ref + " (существующие=" + names + ")" for -1.
+  // FindColumn, raising for -1 "Число вне диапазона целых чисел: " + the number for a column
+  // number outside int32, else "Неверное имя колонки: " + ref + " (существующие=" + names + ")".
   int32_t ColumnIndex(std::string_view ref) const;
   TColumn& ColumnByRef(std::string_view ref) const { return ColumnAt(ColumnIndex(ref)); }
   // Raises "Неправильный номер колонки: %d (Count = %d)" for i outside 0..ColumnCount - 1.
@@ -250,6 +251,10 @@ class TValueTable {
   }
   void KeepRowLines() const;               // RowLines made and kept from now on
   void ClearGroupRow(int32_t row);         // totals tables: GroupRows[row] exists and is empty
+  // TColumn::Position := i for the columns from pos on.
+  void NumberColumnsFrom(int32_t pos);
+  // The position of column in Columns, or -1 when it is not there; without a search.
+  int32_t PositionOf(const TColumn& column) const;
   // FindColumn of ref, whose trimmed text name is not empty, without the remembered answer.
   int32_t LookUpColumn(std::string_view ref, std::string_view name) const;
   [[noreturn]] void RaiseNameTaken(std::string_view name) const;

@@ -5,7 +5,6 @@
 #include "platform/case_1251.h"
 #include "platform/date_text.h"
 #include "platform/error.h"
-#include "platform/lenient_number.h"
 #include "platform/text_1251.h"
 #include "platform/text_scan.h"
 
@@ -140,8 +139,17 @@ class TLexer {
     }
     if (IsLetter(Peek())) Fail(std::string("Неверная запись числа"_1251), token.Pos);
     token.Kind = EToken::Number;
-    token.Number = platform::ReadLenientNumber(Text.substr(start, At - start));
-    if (!std::isfinite(token.Number)) Fail(std::string("Слишком большое число"_1251), token.Pos);
+    const std::string_view literal = Text.substr(start, At - start);
+    const platform::TNumberScan scan = platform::ScanNumber(literal);
+    if (!scan.InRange) {
+      // Past the range of a double: too large when the whole part is not 0, else too small to
+      // be told from 0.
+      const bool large = literal.substr(0, literal.find('.')).find_first_not_of('0') !=
+                         std::string_view::npos;
+      Fail(std::string(large ? "Слишком большое число"_1251 : "Слишком малое число"_1251),
+           token.Pos);
+    }
+    token.Number = scan.Value;
   }
 
   void ReadString(TToken& token) {

@@ -38,8 +38,9 @@ struct TToken {
   int32_t Day = 0;    // a date literal: the host's day number, 0 for the empty date
 };
 
-// Thrown for text that is no token: an unclosed string or date, a date that is no date, a
-// character the language does not use.
+// Thrown for text that is no token: an unclosed string or date, a date that is no date, a number
+// a double cannot hold (too large, or so small it would read as 0), a character the language does
+// not use.
 struct ESyntaxError {
   std::string Message;  // 1251
   TSourcePos Pos;

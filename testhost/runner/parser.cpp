@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/case_1251.h"
 #include "platform/text_1251.h"
@@ -13,6 +14,26 @@ using namespace morvanix::literals;
 
 std::string Text(std::string_view text) { return std::string(text); }
 
+uint64_t gDeclarationComparisons = 0;
+
+// The names declared in one scope (the parameters of a procedure, the variables of the module or
+// of a procedure) by their folded keys, found by hash: a new name is compared only with those of
+// its hash.
+class TDeclaredNames {
+ public:
+  // False when key was declared before.
+  bool Declare(const std::string& key) { return Keys.insert(key).second; }
+
+ private:
+  struct TCountedEqual {
+    bool operator()(const std::string& a, const std::string& b) const {
+      ++gDeclarationComparisons;
+      return a == b;
+    }
+  };
+  std::unordered_set<std::string, std::hash<std::string>, TCountedEqual> Keys;
+};
+
 class TParser {
  public:
   explicit TParser(std::vector<TToken> tokens) : Tokens(std::move(tokens)) {}
@@ -23,7 +44,7 @@ class TParser {
       if (Peek().Kind == EToken::Procedure || Peek().Kind == EToken::Function) {
         module->Procedures.push_back(ParseProcedure());
       } else if (Peek().Kind == EToken::Var) {
-        ParseVariables(module->Variables);
+        ParseVariables(module->Variables, ModuleVariables);
       } else {
         ParseStatement(module->Main);
       }
@@ -93,12 +114,14 @@ class TParser {
     }
   }
 
-  void ParseVariables(std::vector<TName>& names) {
+  // One Перем statement: its names go to names and to declared, which holds every name declared
+  // in the scope so far.
+  void ParseVariables(std::vector<TName>& names, TDeclaredNames& declared) {
     TSourcePos pos = Take().Pos;
     do {
       TName name = ExpectName();
-      for (const TName& known : names)
-        if (known.Key == name.Key) Fail(Text("Переменная уже объявлена: "_1251) + name.Text, pos);
+      if (!declared.Declare(name.Key))
+        Fail(Text("Переменная уже объявлена: "_1251) + name.Text, pos);
       names.push_back(std::move(name));
     } while (Accept(EToken::Comma));
     EndSimpleStatement();
@@ -115,8 +138,9 @@ class TParser {
            head.Pos);
     Expect(EToken::LeftParen);
     if (Peek().Kind != EToken::RightParen) {
+      TDeclaredNames parameters;
       do {
-        procedure->Parameters.push_back(ParseParameter(*procedure));
+        procedure->Parameters.push_back(ParseParameter(parameters));
       } while (Accept(EToken::Comma));
     }
     Expect(EToken::RightParen);
@@ -126,7 +150,8 @@ class TParser {
     Current = procedure.get();
     ProcedureKeys[procedure->Name.Key] = procedure.get();
     std::vector<TName> locals;
-    while (Peek().Kind == EToken::Var) ParseVariables(locals);
+    TDeclaredNames declaredLocals;
+    while (Peek().Kind == EToken::Var) ParseVariables(locals, declaredLocals);
     if (!locals.empty()) {
       auto declaration = std::make_unique<TStmt>();
       declaration->Kind = EStmt::Var;
@@ -141,14 +166,14 @@ class TParser {
     return procedure;
   }
 
-  TParameter ParseParameter(const TProcedure& procedure) {
+  // One parameter; declared has the parameters before it.
+  TParameter ParseParameter(TDeclaredNames& declared) {
     TParameter parameter;
     parameter.ByValue = Accept(EToken::Val);
     TSourcePos pos = Peek().Pos;
     parameter.Name = ExpectName();
-    for (const TParameter& other : procedure.Parameters)
-      if (other.Name.Key == parameter.Name.Key)
-        Fail(Text("Параметр уже объявлен: "_1251) + parameter.Name.Text, pos);
+    if (!declared.Declare(parameter.Name.Key))
+      Fail(Text("Параметр уже объявлен: "_1251) + parameter.Name.Text, pos);
     if (Accept(EToken::Equal)) parameter.Default = ParseConstant();
     return parameter;
   }
@@ -545,9 +570,12 @@ class TParser {
   int LoopDepth = 0;
   const TProcedure* Current = nullptr;  // the procedure being parsed, or null in the main program
   std::unordered_map<std::string, const TProcedure*> ProcedureKeys;
+  TDeclaredNames ModuleVariables;
 };
 
 }  // namespace
+
+uint64_t DeclarationComparisons() { return gDeclarationComparisons; }
 
 std::unique_ptr<TModule> ParseModule(std::string_view text) {
   TParser parser(Tokenize(text));

@@ -7,6 +7,7 @@
 // bounded (kMaxNesting, kMaxExpressionHeight), so that neither parsing nor running a tree can
 // exhaust the process's stack; going beyond is a syntax error.
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -22,5 +23,10 @@ inline constexpr int kMaxExpressionHeight = 300;
 
 // The module of a script text (1251). Throws ESyntaxError at the first error.
 std::unique_ptr<TModule> ParseModule(std::string_view text);
+
+// The comparisons of declared names that parsing has made in this process: a new parameter, or a
+// new variable, with the names declared before it in the same procedure or module. Nothing reads
+// it but the tests, which bound the work of parsing long declarations by it.
+uint64_t DeclarationComparisons();
 
 }  // namespace morvanix::runner

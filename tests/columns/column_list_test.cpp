@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/case_1251.h"
 #include "platform/error.h"
+#include "platform/lookup_count.h"
 #include "platform/text_1251.h"
 #include "support/error_message.h"
 
@@ -168,6 +170,85 @@ TEST(ColumnList, ClearingAndDeletingFreeEntriesFromBothLists) {
   EXPECT_EQ(list.Aliases().Count(), 0);
   list.Clear();
   EXPECT_EQ(list.Count(), 0);
+}
+
+TEST(ColumnList, WhatIsListedFollowsRenamesAndDeletions) {
+  TColumnList list;
+  list.AddAlias(list.AddEntry("1", kNone, "x"));
+  list.AddEntry("a", kNone, "a");
+  list.RenameEntry(0, "A");
+  EXPECT_TRUE(list.HasName("a"));
+  EXPECT_FALSE(list.HasName("1"));
+  EXPECT_TRUE(list.HasAlias("X"));
+  // Two entries under one name: deleting one leaves the name listed.
+  list.DeleteEntry(0);
+  EXPECT_TRUE(list.HasName("A"));
+  EXPECT_FALSE(list.HasAlias("x"));
+  list.DeleteEntry(0);
+  EXPECT_FALSE(list.HasName("a"));
+  list.AddAlias(list.AddEntry("b", kNone, "y"));
+  list.Clear();
+  EXPECT_FALSE(list.HasName("b"));
+  EXPECT_FALSE(list.HasAlias("y"));
+}
+
+// Resolving a list costs a bounded number of name comparisons per entry (the names are found by
+// their hash), however many entries and existing columns there are: a search of the existing
+// names, or of the entries before it, for each entry would cost thousands per entry here.
+TEST(ColumnList, ResolvingAListTakesComparisonsInStepWithItsLength) {
+  constexpr int32_t kCount = 10000;
+  constexpr uint64_t kComparisonsPerEntry = 8;
+  std::vector<std::string> existing;
+  for (int32_t i = 1; i <= kCount; ++i) existing.push_back("Col" + std::to_string(i));
+  // Entries named, renamed from numbers, given aliases, or added by "*", last to first.
+  std::string names;
+  std::string numbers;
+  std::string aliases;
+  for (int32_t i = kCount; i >= 1; --i) {
+    const std::string separator = i < kCount ? ", " : "";
+    names += separator + "col" + std::to_string(i);
+    numbers += separator + std::to_string(i);
+    aliases += separator + "col" + std::to_string(i) + " as A" + std::to_string(i);
+  }
+  struct Case {
+    std::string Text;
+    int32_t Entries;
+    std::string Message;  // empty: the list resolves
+  };
+  const Case cases[] = {
+      {names, kCount, ""},
+      {numbers, kCount, ""},
+      {aliases, kCount, ""},
+      {"col2 as Two, *", kCount, ""},  // "*" adds every other column
+      {"*", kCount, ""},
+      {names + ", COL77", 0, "Дублирование имени: COL77"_1251.data()},
+      {aliases + ", b as a5", 0, "Дублирование алиаса: a5"_1251.data()},
+      {"col1 as Col2, *", 0, "Дублирование алиасов: Col2"_1251.data()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Text.substr(0, 40));
+    TColumnList list;
+    const uint64_t before = platform::LookUpComparisons();
+    const std::string message =
+        testing::MessageOf([&] { ResolveColumnList(c.Text, existing, list); });
+    EXPECT_LE(platform::LookUpComparisons() - before, kComparisonsPerEntry * kCount);
+    if (!c.Message.empty()) {
+      EXPECT_EQ(message, c.Message);
+      continue;
+    }
+    EXPECT_EQ(message, testing::kNoError);
+    ASSERT_EQ(list.Count(), c.Entries);
+    // Every existing column once, each at its own position.
+    std::vector<bool> seen(kCount, false);
+    for (int32_t i = 0; i < list.Count(); ++i) {
+      const TStrCol& entry = list.Entry(i);
+      ASSERT_GE(entry.ExistingIndex, 0);
+      const std::string& column = existing[static_cast<size_t>(entry.ExistingIndex)];
+      EXPECT_TRUE(platform::SameText(entry.Name, column)) << entry.Name;
+      EXPECT_FALSE(seen[static_cast<size_t>(entry.ExistingIndex)]);
+      seen[static_cast<size_t>(entry.ExistingIndex)] = true;
+    }
+  }
 }
 
 }  // namespace

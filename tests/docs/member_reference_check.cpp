@@ -3,7 +3,7 @@
 #include <map>
 #include <string_view>
 
-#include "extension/member_table.h"
+#include "exchange/member_table.h"
 #include "platform/utf8_text.h"
 
 namespace morvanix::docs {
@@ -118,7 +118,7 @@ void CompareMember(const TDocMember& doc, const TTableMember& table,
 
 std::vector<TTableMember> MembersOfTheMemberTable() {
   std::vector<TTableMember> members;
-  for (const TMethodEntry& entry : MethodTable()) {
+  for (const TMethodEntry& entry : MemberTable().Methods) {
     TTableMember member;
     member.English = platform::TextToUtf8(entry.EnglishName);
     member.Russian = platform::TextToUtf8(entry.RussianName);
@@ -130,7 +130,7 @@ std::vector<TTableMember> MembersOfTheMemberTable() {
     }
     members.push_back(std::move(member));
   }
-  for (const TPropertyEntry& entry : PropertyTable()) {
+  for (const TPropertyEntry& entry : MemberTable().Properties) {
     TTableMember member;
     member.English = platform::TextToUtf8(entry.EnglishName);
     member.Russian = platform::TextToUtf8(entry.RussianName);

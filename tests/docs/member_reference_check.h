@@ -29,7 +29,7 @@ struct TTableMember {
   std::vector<TStoredDefault> Parameters;  // one per parameter, in order
 };
 
-// Every method of MethodTable() and every property of PropertyTable().
+// Every method and every property of the member table.
 std::vector<TTableMember> MembersOfTheMemberTable();
 
 // Every difference between the page's members and members, one text each: a member the page

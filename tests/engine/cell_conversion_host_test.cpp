@@ -127,6 +127,35 @@ TEST_F(CellConversionHost, AHostTextThatIsNoDateRaisesAndLeavesTheDateCell) {
   EXPECT_EQ(table->ColumnAt(kNum).GetDouble(0), 12.0);
 }
 
+// A host text, or an object's presentation, read as an integer outside the 32-bit range raises
+// as that host number does and leaves the integer and date cells.
+TEST_F(CellConversionHost, AHostTextOutsideTheIntegerRangeRaisesAndLeavesTheCell) {
+  THeldObject catalog(testhost::MakeCatalogItem("Товары"_1251, "3000000000 кг"_1251));
+  TValueTable* table = MakeAllTypesTable(1);
+  FillWithPrevious(*table, 0);
+  THostValue text = HostValueCreate();
+  HostValueSetText(text.Get(), "  -2147483649");
+  THostValue object = HostValueCreate();
+  HostValueSetObject(object.Get(), catalog.HostContext());
+  THostValue number = HostValueCreate();
+  HostValueSetNumber(number.Get(), 3000000000.0);
+  const std::string range("Число вне диапазона целых чисел: "_1251);
+  EXPECT_EQ(MessageOf([&] { SetHostValue(*table, 0, table->ColumnAt(kInt), text.Get()); }),
+            range + "-2147483649");
+  for (int32_t column : {kInt, kDate}) {
+    SCOPED_TRACE(column);
+    EXPECT_EQ(MessageOf([&] { SetHostValue(*table, 0, table->ColumnAt(column), object.Get()); }),
+              range + "3000000000");
+    EXPECT_EQ(MessageOf([&] { SetHostValue(*table, 0, table->ColumnAt(column), number.Get()); }),
+              range + "3000000000");
+    EXPECT_EQ(table->ColumnAt(column).GetInt(0), 99);
+  }
+  // Inside the range the text reads as before.
+  HostValueSetText(text.Get(), "  -2147483648");
+  SetHostValue(*table, 0, table->ColumnAt(kInt), text.Get());
+  EXPECT_EQ(table->ColumnAt(kInt).GetInt(0), INT32_MIN);
+}
+
 TEST_F(CellConversionHost, CellsBecomeHostValuesByColumnTypeAndComeBackUnchanged) {
   THeldObject catalog(testhost::MakeCatalogItem("Товары"_1251, "Гвозди"_1251));
   THeldObject list(testhost::MakeValueList());

@@ -11,11 +11,13 @@
 #include "platform/collation.h"
 #include "platform/lenient_number.h"
 #include "platform/string_list.h"
+#include "support/error_message.h"
 
 namespace morvanix::platform {
 namespace {
 
 using namespace morvanix::literals;
+using testing::MessageOf;
 
 TEST(Text1251, LiteralsBecomeWindows1251Bytes) {
   std::string_view text = "Ёж ё №a"_1251;
@@ -176,6 +178,43 @@ TEST(LenientNumber, ReadsAsFarAsTheTextIsANumber) {
   for (const auto& c : cases) {
     EXPECT_EQ(ReadLenientInt(c.text), c.integer) << c.text;
     EXPECT_DOUBLE_EQ(ReadLenientNumber(c.text), c.number) << c.text;
+  }
+}
+
+// A text whose digits denote a number outside int32 is told apart, and converting it raises the
+// message that number raises as a double; inside the range the reading is as before.
+TEST(LenientNumber, TellsANumberOutsideTheIntegerRange) {
+  struct Case {
+    std::string_view Text;
+    int32_t Value;
+    std::string_view Outside;  // the number as the message shows it; empty inside the range
+  } cases[] = {
+      {"2147483647", INT32_MAX, ""},
+      {"-2147483648", INT32_MIN, ""},
+      {"2147483648", INT32_MAX, "2147483648"},
+      {"-2147483649", INT32_MIN, "-2147483649"},
+      {"12345678901", INT32_MAX, "12345678901"},
+      {"3000000000", INT32_MAX, "3000000000"},
+      {" +12кг"_1251, 12, ""},
+      {"  -00000000000000000000042x", -42, ""},
+      {"+0000000000000000000002147483648", INT32_MAX, "2147483648"},
+      {"-99999999999999999999999999999", INT32_MIN, "-99999999999999999999999999999"},
+      {"", 0, ""},
+      {"-", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.Text));
+    const TLenientInt scan = ScanLenientInt(c.Text);
+    EXPECT_EQ(scan.Value, c.Value);
+    EXPECT_EQ(ReadLenientInt(c.Text), c.Value);
+    EXPECT_EQ(scan.InRange, c.Outside.empty());
+    EXPECT_EQ(scan.Number, c.Outside);
+    if (c.Outside.empty()) {
+      EXPECT_EQ(IntegerFromText(c.Text), c.Value);
+    } else {
+      EXPECT_EQ(MessageOf([&] { IntegerFromText(c.Text); }),
+                std::string("Число вне диапазона целых чисел: "_1251) + std::string(c.Outside));
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "script_source.h"
@@ -52,9 +53,28 @@ TEST(Lexer, LiteralsAndPositions) {
   EXPECT_EQ(tokens[8].Kind, EToken::Dot);
 }
 
+TEST(Lexer, NumbersAsFarAsADoubleHoldsThem) {
+  struct Case {
+    std::string Text;
+    double Number;
+  };
+  const std::vector<Case> cases = {
+      {"1" + std::string(308, '0'), 1e308},
+      {"0." + std::string(300, '0') + "1", 1e-301},
+      {"0." + std::string(310, '0') + "1", 1e-311},  // below the normal doubles, not yet 0
+      {std::string(500, '0') + "12.5" + std::string(500, '0'), 12.5},
+  };
+  for (const Case& c : cases) {
+    const std::vector<TToken> tokens = Tokenize(c.Text);
+    ASSERT_EQ(tokens.size(), 2u) << c.Text;
+    EXPECT_EQ(tokens[0].Kind, EToken::Number) << c.Text;
+    EXPECT_EQ(tokens[0].Number, c.Number) << c.Text;
+  }
+}
+
 TEST(Lexer, TextThatIsNoTokenIsASyntaxErrorAtItsStart) {
   struct Case {
-    const char* Text;
+    std::string Text;
     const char* Message;
     int Line;
     int Column;
@@ -68,6 +88,9 @@ TEST(Lexer, TextThatIsNoTokenIsASyntaxErrorAtItsStart) {
       {"а = 12abc", "Неверная запись числа", 1, 5},
       {"а = #", "Недопустимый символ", 1, 5},
       {"а = 1e999", "Неверная запись числа", 1, 5},
+      // A number a double cannot hold, rather than 0.
+      {"а = 1" + std::string(400, '0'), "Слишком большое число", 1, 5},
+      {"а = 0000." + std::string(400, '0') + "1", "Слишком малое число", 1, 5},
   };
   for (const Case& c : cases) {
     try {

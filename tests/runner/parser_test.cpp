@@ -162,5 +162,45 @@ TEST(Parser, NestingAndExpressionHeightAreBounded) {
   }
 }
 
+// Each parameter or variable is checked against those declared before it in a few comparisons,
+// not one per name: a list of 20 000 would take 200 million comparisons, one per pair.
+TEST(Parser, LongDeclarationsAreCheckedInStepWithTheirLength) {
+  constexpr int kCount = 20000;
+  auto names = [](std::string_view separator, std::string_view before, std::string_view after) {
+    std::string out;
+    for (int i = 1; i <= kCount; ++i) {
+      if (i > 1) out += separator;
+      out += std::string(before) + "п" + std::to_string(i) + std::string(after);
+    }
+    return out;
+  };
+  struct Case {
+    std::string Source;
+    const char* Message;  // null: parses
+  };
+  const std::vector<Case> cases = {
+      {"Процедура П(" + names(", ", "", "") + ") КонецПроцедуры П(1);", nullptr},
+      {"Функция Ф(" + names(", ", "Знач ", " = 1") + ") Возврат 1; КонецФункции а = Ф();",
+       nullptr},
+      {"Перем " + names(", ", "", "") + ";", nullptr},
+      {names("", "Перем ", ";\n"), nullptr},
+      {"Процедура П()\n" + names("", "Перем ", ";\n") + "КонецПроцедуры", nullptr},
+      {"Процедура П(" + names(", ", "", "") + ", П77) КонецПроцедуры", "Параметр уже объявлен: П77"},
+      {names("", "Перем ", ";\n") + "Перем П5;", "Переменная уже объявлена: П5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Source.substr(0, 40));
+    const uint64_t before = DeclarationComparisons();
+    try {
+      ParseModule(Script(c.Source));
+      EXPECT_EQ(c.Message, nullptr);
+    } catch (const ESyntaxError& error) {
+      ASSERT_NE(c.Message, nullptr) << Utf8Of(error.Message);
+      EXPECT_EQ(Utf8Of(error.Message), c.Message);
+    }
+    EXPECT_LE(DeclarationComparisons() - before, static_cast<uint64_t>(kCount));
+  }
+}
+
 }  // namespace
 }  // namespace morvanix::runner

@@ -357,6 +357,63 @@ TEST_F(RowColumnMembers, ColumnNumAnswersZeroForWhatNamesNoColumn) {
   ExpectNoMessages();
 }
 
+// Wherever a member reads a 32-bit integer from a text (a cell of an integer column, a line
+// number, a column number), the text of a number outside the range is refused with the message
+// that number raises; inside the range the text reads as before: blanks and a sign first, then
+// digits up to the first other character.
+TEST_F(RowColumnMembers, ATextOfANumberOutsideTheIntegerRangeIsRefusedAsThatNumberIs) {
+  ASSERT_EQ(Int("НоваяКолонка"_1251, {"Целое: А, Б"_1251}), 1);
+  for (int32_t line = 1; line <= 12; ++line) {
+    Int("НоваяСтрока"_1251);
+    ASSERT_TRUE(table.Set("А"_1251, line).Ok());
+  }
+  // The value a call answers, or the message it failed with.
+  auto outcome = [&](const testhost::TCallResult& result) {
+    if (result.Ok()) return std::to_string(result.Value.Get().lVal);
+    const std::vector<std::string> errors = host.Errors();
+    host.ClearMessages();
+    return errors.size() == 1 ? errors[0] : Errors();
+  };
+  const std::string range = S("Число вне диапазона целых чисел: "_1251);
+  const std::string noLine = S("Неверный номер строки "_1251);
+  const std::string noColumn = S("Неверное имя колонки: "_1251);
+  const std::string existing = S(" (существующие=А,Б)"_1251);
+  struct Case {
+    std::string_view Text;
+    std::string Cell;    // Б of the current line after Б = Text (it held 5)
+    std::string Line;    // ПолучитьЗначение(Text, "А")
+    std::string Column;  // ПолучитьЗначение(1, Text)
+  };
+  const Case cases[] = {
+      {"2147483647", "2147483647", noLine + S("2147483647, допустимые 1..12"_1251),
+       noColumn + "2147483647" + existing},
+      {"-2147483648", "-2147483648", noLine + S("-2147483648, допустимые 1..12"_1251),
+       noColumn + "-2147483648" + existing},
+      {"2147483648", range + "2147483648", range + "2147483648", range + "2147483648"},
+      // A column is given by number only by a text that begins with a digit.
+      {"-2147483649", range + "-2147483649", range + "-2147483649",
+       noColumn + "-2147483649" + existing},
+      {"12345678901", range + "12345678901", range + "12345678901", range + "12345678901"},
+      {" +12кг"_1251, "12", "12", noColumn + S(" +12кг"_1251) + existing},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(S(c.Text));
+    ASSERT_TRUE(table.Set("Б"_1251, 5).Ok());
+    const testhost::TCallResult written = table.Set("Б"_1251, TVariant(c.Text));
+    EXPECT_EQ(written.Ok() ? outcome(table.Get("Б"_1251)) : outcome(written), c.Cell);
+    if (!written.Ok()) {
+      EXPECT_EQ(Int("Получить"_1251, {"Б"_1251}), 5);
+    }
+    EXPECT_EQ(outcome(table.Call("ПолучитьЗначение"_1251, {TVariant(c.Text), "А"_1251})), c.Line);
+    EXPECT_EQ(outcome(table.Call("ПолучитьЗначение"_1251, {1, TVariant(c.Text)})), c.Column);
+  }
+  // A column list refuses such a number as a single column does; the column number of such a
+  // text, like that of such a number, is 0.
+  ExpectFailure(table.Run("Установить"_1251, {"А, 12345678901"_1251, 1}), range + "12345678901");
+  EXPECT_EQ(Int("НомерКолонки"_1251, {"12345678901"_1251}), 0);
+  ExpectNoMessages();
+}
+
 TEST_F(RowColumnMembers, ColumnNameAndTypeTakeANumberOrAName) {
   ASSERT_EQ(Int("НоваяКолонка"_1251, {"Дата: Когда, Объект: Что"_1251}), 1);
   EXPECT_EQ(Text("НазваниеКолонки"_1251, {"когда"_1251}), "Когда"_1251);

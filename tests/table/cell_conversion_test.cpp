@@ -119,6 +119,36 @@ TEST_F(CellConversionTest, FailedConversionLeavesTheCell) {
   EXPECT_EQ(Read(*table, 0, 3).Get().date, 36526.0);
 }
 
+// A text converts into an integer cell as the number it denotes: inside the range as it reads
+// leniently, outside it refused with the message that number raises, the cell left as it was.
+TEST_F(CellConversionTest, ATextOutsideTheIntegerRangeRaisesAsItsNumberDoes) {
+  struct TextCase {
+    std::string_view Text;
+    int32_t Stored;  // the cell after the write (5, the old value, when it raises)
+    std::string_view Outside;  // the number the message shows; empty when the write succeeds
+  } cases[] = {
+      {"2147483647", INT32_MAX, ""},        {"-2147483648", INT32_MIN, ""},
+      {"2147483648", 5, "2147483648"},      {"-2147483649", 5, "-2147483649"},
+      {"12345678901", 5, "12345678901"},    {"3000000000", 5, "3000000000"},
+      {" +12кг"_1251, 12, ""},
+  };
+  TValueTable* table = MakeTable({{"I", COLUMN_INT}}, 1);
+  for (const TextCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Text));
+    Put(*table, 0, 0, 5);
+    const std::string message = MessageOf([&] { Put(*table, 0, 0, platform::TVariant(c.Text)); });
+    EXPECT_EQ(message, c.Outside.empty() ? std::string(testing::kNoError)
+                                         : T("Число вне диапазона целых чисел: "_1251) +
+                                               std::string(c.Outside));
+    EXPECT_EQ(Read(*table, 0, 0).Get().lVal, c.Stored);
+    // The number itself is refused with the same message.
+    if (!c.Outside.empty()) {
+      const double number = std::stod(std::string(c.Outside));
+      EXPECT_EQ(MessageOf([&] { Put(*table, 0, 0, number); }), message);
+    }
+  }
+}
+
 TEST_F(CellConversionTest, UnknownColumnTypeAndLinesOutsideTheTableRaise) {
   int32_t cell = 0;
   platform::TVariant value(1);

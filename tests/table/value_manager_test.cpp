@@ -250,6 +250,8 @@ TEST_F(ValueManagerTest, ParseFormReadsOnlyTheFirstCharacterAndThePayload) {
   EXPECT_EQ(Manager->ParseForm("1:0000000000000080"), Of(0.0));  // -0.0 from a file is zero
   EXPECT_EQ(Manager->ParseForm("1"), Of(0.0));
   EXPECT_EQ(Manager->ParseForm("3:12abc"), Manager->ParseForm("3:12"));
+  EXPECT_EQ(MessageOf([&] { Manager->ParseForm("3:-2147483649"); }),
+            "Число вне диапазона целых чисел: -2147483649"_1251);
   EXPECT_EQ(Manager->ParseForm("2"), Of(""));
   for (const char* text : {"9", "9:1", "6:", "-", "x"})
     EXPECT_EQ(MessageOf([&] { Manager->ParseForm(text); }), "Неверный формат строки объекта"_1251)
