@@ -77,10 +77,15 @@ TEST_F(TableSortTest, StringsFollowTheFixedCollationWithoutRegardToCase) {
                                      {T("ёж"_1251), 0},
                                      {T("Жук"_1251), 0},
                                      {T("ель"_1251), 0},
+                                     {T("Иванов-Петров"_1251), 0},
+                                     {T("иванова"_1251), 0},
+                                     {T("Иванов"_1251), 0},
                                      {"10", 0},
                                      {"!", 0}});
   Sort(*table, "Name");
-  EXPECT_EQ(Names(*table), T("! 10 apple Banana cherry ель ёж Жук "_1251));
+  // ё takes е's place; the hyphen is passed over until the texts are otherwise equal.
+  EXPECT_EQ(Names(*table),
+            T("! 10 apple Banana cherry ёж ель Жук Иванов иванова Иванов-Петров "_1251));
 }
 
 TEST_F(TableSortTest, NumbersIntegersAndDatesCompareAsNumbers) {
