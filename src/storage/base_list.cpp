@@ -26,11 +26,13 @@ int64_t NextCapacity(int64_t capacity) {
 }
 
 // The partition steps a sort of n elements may take along any path before it heap-sorts the part
-// it has reached: 3 * (floor(log2 n) + 1). Orders met in practice stay well inside it: random
-// orders of up to 10 000 000 elements, with or without repeated keys, reach about 2.7 * log2(n),
-// ascending, descending and constant runs log2(n); 2 * log2(n) would already be passed by a
-// random order with repeated keys, whose equal elements the heap sort would leave in another
-// order.
+// it has reached: 3 * (floor(log2 n) + 1). Random orders of up to 10 000 000 elements, with or
+// without repeated keys, reach about 2.6 * log2(n), ascending, descending and constant runs
+// log2(n); 2 * log2(n) would already be passed by many random orders with repeated keys, whose
+// equal elements the heap sort would leave in another order. Orders that the middle pivot serves
+// badly pass it: one crafted against it, keys that rise and then fall, and from about 100 000
+// elements on some sorted orders with random elements appended; in the parts that pass it, equal
+// elements may end in another order than without the bound.
 int32_t PartitionDepthLimit(uint32_t n) {
   int32_t bits = 0;
   for (; n != 0; n >>= 1) ++bits;

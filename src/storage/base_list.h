@@ -120,8 +120,8 @@ class TBaseList {
   // Sorts elements l .. r in place by the middle-element partition. A part that the partition
   // steps reach through more than 3 * (floor(log2 n) + 1) of them, n = r - l + 1, is heap-sorted
   // instead, so that no order of the elements takes more than about 5 * n * log2(n) comparisons;
-  // every part that stays within that depth is partitioned exactly as without the bound, which
-  // ordinary orders do (their depth stays below about 2.7 * log2(n)). Raises "Неправильный индекс
+  // every part that stays within that depth is partitioned exactly as without the bound, as in
+  // random orders and in ascending, descending or constant runs. Raises "Неправильный индекс
   // списка" when l < r and either is outside the list. An inconsistent compare leaves the order
   // undefined but never leaves l .. r.
   void QuickSort(int32_t l, int32_t r, TCompare compare, void* context);
