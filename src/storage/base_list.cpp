@@ -25,6 +25,20 @@ int64_t NextCapacity(int64_t capacity) {
   return capacity + (capacity > 64 ? capacity / 4 : capacity > 8 ? 16 : 4);
 }
 
+// The partition steps a sort of n elements may take along any path before it heap-sorts the part
+// it has reached: 3 * (floor(log2 n) + 1). Random orders of up to 10 000 000 elements, with or
+// without repeated keys, reach about 2.6 * log2(n), ascending, descending and constant runs
+// log2(n); 2 * log2(n) would already be passed by many random orders with repeated keys, whose
+// equal elements the heap sort would leave in another order. Orders that the middle pivot serves
+// badly pass it: one crafted against it, keys that rise and then fall, and from about 100 000
+// elements on some sorted orders with random elements appended; in the parts that pass it, equal
+// elements may end in another order than without the bound.
+int32_t PartitionDepthLimit(uint32_t n) {
+  int32_t bits = 0;
+  for (; n != 0; n >>= 1) ++bits;
+  return 3 * bits;
+}
+
 }  // namespace
 
 void RaiseListOutOfMemory() { throw EError("Недостаточно памяти для списка"_1251); }
@@ -180,16 +194,22 @@ void TBaseList::QuickSort(int32_t l, int32_t r, TCompare compare, void* context)
   if (l >= r) return;
   if (l < 0) RaiseBadIndex();
   CheckIndex(static_cast<uint32_t>(r));
-  SortRange(l, r, compare, context);
+  SortRange(l, r, PartitionDepthLimit(static_cast<uint32_t>(r - l) + 1), compare, context);
 }
 
 // The partition is the classic one whose pivot is tracked by index as elements move. Which part is
 // sorted by recursion and which by the loop depends only on their sizes and never changes the
 // partitions, so equal elements end as if the left part were always sorted first; recursing into
 // the smaller part keeps the stack logarithmic. The scans stop at l and r so that an inconsistent
-// compare cannot take an index out of the range.
-void TBaseList::SortRange(int32_t l, int32_t r, TCompare compare, void* context) {
+// compare cannot take an index out of the range. A part past the depth bound is heap-sorted.
+void TBaseList::SortRange(int32_t l, int32_t r, int32_t depthLeft, TCompare compare,
+                          void* context) {
   while (l < r) {
+    if (depthLeft == 0) {
+      HeapSortRange(l, r, compare, context);
+      return;
+    }
+    --depthLeft;
     int32_t i = l;
     int32_t j = r;
     int32_t p = static_cast<int32_t>((static_cast<uint32_t>(l) + static_cast<uint32_t>(r)) >> 1);
@@ -207,12 +227,38 @@ void TBaseList::SortRange(int32_t l, int32_t r, TCompare compare, void* context)
       }
     } while (i <= j);
     if (j - l < r - i) {
-      if (l < j) SortRange(l, j, compare, context);
+      if (l < j) SortRange(l, j, depthLeft, compare, context);
       l = i;
     } else {
-      if (i < r) SortRange(i, r, compare, context);
+      if (i < r) SortRange(i, r, depthLeft, compare, context);
       r = j;
     }
+  }
+}
+
+void TBaseList::HeapSortRange(int32_t l, int32_t r, TCompare compare, void* context) {
+  const int64_t size = static_cast<int64_t>(r) - l + 1;
+  for (int64_t root = size / 2 - 1; root >= 0; --root) SiftDown(l, root, size, compare, context);
+  for (int64_t end = size - 1; end > 0; --end) {
+    Exchange(l, static_cast<int32_t>(l + end));
+    SiftDown(l, 0, end, compare, context);
+  }
+}
+
+void TBaseList::SiftDown(int32_t base, int64_t root, int64_t size, TCompare compare,
+                         void* context) {
+  for (;;) {
+    int64_t child = 2 * root + 1;
+    if (child >= size) return;
+    if (child + 1 < size &&
+        compare(context, At(static_cast<int32_t>(base + child)),
+                At(static_cast<int32_t>(base + child + 1))) < 0)
+      ++child;
+    if (compare(context, At(static_cast<int32_t>(base + root)),
+                At(static_cast<int32_t>(base + child))) >= 0)
+      return;
+    Exchange(static_cast<int32_t>(base + root), static_cast<int32_t>(base + child));
+    root = child;
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -14,6 +15,7 @@
 #include "platform/error.h"
 #include "platform/text_1251.h"
 #include "support/base_list_ints.h"
+#include "support/crafted_sort_order.h"
 #include "support/error_message.h"
 
 namespace morvanix {
@@ -21,6 +23,7 @@ namespace {
 
 using namespace morvanix::literals;
 using testing::Ints;
+using testing::OrderAgainstMiddlePivot;
 using testing::MessageOf;
 
 const std::string kBadIndex("Неправильный индекс списка"_1251);
@@ -436,9 +439,13 @@ int CompareKeys(void* context, const void* a, const void* b) {
 }
 
 // The partition procedure written out literally, left part by recursion and right part by the loop,
-// as the reference for the order the list must leave equal keys in.
-void ReferenceQuickSort(std::vector<Pair>& v, int32_t l, int32_t r) {
+// without any bound on its depth, as the reference for the order the list must leave equal keys in.
+// deepest, when given, gets the most partition steps any part was reached through.
+void ReferenceQuickSort(std::vector<Pair>& v, int32_t l, int32_t r, int32_t depth = 0,
+                        int32_t* deepest = nullptr) {
   do {
+    ++depth;
+    if (deepest != nullptr) *deepest = std::max(*deepest, depth);
     int32_t i = l, j = r;
     int32_t p = static_cast<int32_t>((static_cast<uint32_t>(l) + static_cast<uint32_t>(r)) >> 1);
     do {
@@ -454,7 +461,7 @@ void ReferenceQuickSort(std::vector<Pair>& v, int32_t l, int32_t r) {
         --j;
       }
     } while (i <= j);
-    if (l < j) ReferenceQuickSort(v, l, j);
+    if (l < j) ReferenceQuickSort(v, l, j, depth, deepest);
     l = i;
   } while (l < r);
 }
@@ -500,6 +507,74 @@ TEST(BaseListSort, EqualKeysEndInTheOrderOfThePartitionProcedure) {
     ASSERT_TRUE(std::is_sorted(sorted.begin(), sorted.end(),
                                [](const Pair& a, const Pair& b) { return a.Key < b.Key; }));
   }
+}
+
+// Larger orders of the kinds tables hold (repeated keys, runs, descending keys) stay within the
+// depth bound, so the list leaves every element where the unbounded partition steps do.
+TEST(BaseListSort, OrdinaryOrdersSortExactlyAsTheUnboundedPartitionSteps) {
+  std::mt19937 random(2024);
+  struct Case {
+    const char* Name;
+    std::function<int32_t(int32_t i, int32_t n)> Key;
+  };
+  const Case cases[] = {
+      {"random, n / 10 keys", [&](int32_t, int32_t n) { return int32_t(random() % (n / 10)); }},
+      {"random, 1000 keys", [&](int32_t, int32_t) { return int32_t(random() % 1000); }},
+      {"random, 3 keys", [&](int32_t, int32_t) { return int32_t(random() % 3); }},
+      {"random, distinct", [&](int32_t, int32_t) { return int32_t(random() >> 1); }},
+      {"descending", [](int32_t i, int32_t n) { return n - i; }},
+      {"descending pairs", [](int32_t i, int32_t n) { return (n - i) / 2; }},
+      {"ascending triples", [](int32_t i, int32_t) { return i / 3; }},
+      {"sawtooth", [](int32_t i, int32_t) { return i % 100; }},
+      {"all equal", [](int32_t, int32_t) { return 7; }},
+  };
+  for (const Case& c : cases) {
+    for (int32_t n : {1000, 65536, 200000}) {
+      std::vector<Pair> input;
+      for (int32_t i = 0; i < n; ++i) input.push_back({c.Key(i, n), i});
+      std::vector<Pair> expected = input;
+      ReferenceQuickSort(expected, 0, n - 1);
+      ASSERT_EQ(Tags(SortedByList(input)), Tags(expected)) << c.Name << ", " << n << " elements";
+    }
+  }
+}
+
+// Orders that drive the middle-element partition into one or two elements a step: the crafted one
+// and an ascending-then-descending one that a table may well hold (its keys come in equal pairs).
+// The partition steps allowed cost about 3 * n * log2(n) comparisons and the heap sort of what is
+// left about 2 * n * log2(n); without the bound these take about n * n / 2.
+TEST(BaseListSort, QuadraticOrdersTakeBoundedComparisons) {
+  const int32_t n = 20000;
+  const double bound = 6.0 * n * std::log2(n);
+  const std::vector<int32_t> crafted = OrderAgainstMiddlePivot(n);
+  struct Case {
+    const char* Name;
+    std::function<int32_t(int32_t i)> Key;
+  };
+  const Case cases[] = {
+      {"crafted", [&](int32_t i) { return crafted[static_cast<size_t>(i)]; }},
+      {"up then down", [](int32_t i) { return i < n / 2 ? i : n - i; }},
+  };
+  for (const Case& c : cases) {
+    std::vector<Pair> input;
+    for (int32_t i = 0; i < n; ++i) input.push_back({c.Key(i), i});
+    int compares = 0;
+    std::vector<Pair> sorted = SortedByList(input, &compares);
+    EXPECT_LE(compares, bound) << c.Name;
+    EXPECT_TRUE(std::is_sorted(sorted.begin(), sorted.end(),
+                               [](const Pair& a, const Pair& b) { return a.Key < b.Key; }))
+        << c.Name;
+    std::vector<int32_t> tags = Tags(sorted);
+    std::sort(tags.begin(), tags.end());
+    for (int32_t i = 0; i < n; ++i) ASSERT_EQ(tags[static_cast<size_t>(i)], i) << c.Name;
+  }
+  // The crafted order is what it claims: unbounded, the steps split off one element at a time.
+  const int32_t small = 2000;
+  std::vector<Pair> input;
+  for (int32_t key : OrderAgainstMiddlePivot(small)) input.push_back({key, 0});
+  int32_t deepest = 0;
+  ReferenceQuickSort(input, 0, small - 1, 0, &deepest);
+  EXPECT_EQ(deepest, small - 1);
 }
 
 TEST(BaseListSort, SortingAFullListTakesOneScratchSlot) {
@@ -561,10 +636,12 @@ struct Adversary {
   uintptr_t Top = 0;
   uintptr_t Deepest = 0;
   bool Descending = false;  // the pivot then tends to the top of the order, not the bottom
+  int64_t Compares = 0;
 };
 
 int AdversaryCompare(void* context, const void* a, const void* b) {
   auto* adversary = static_cast<Adversary*>(context);
+  ++adversary->Compares;
   auto frame = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
   if (adversary->Top == 0) adversary->Top = frame;
   if (adversary->Deepest == 0 || frame < adversary->Deepest) adversary->Deepest = frame;
@@ -598,6 +675,24 @@ TEST(BaseListSort, AdversarialInputKeepsTheStackShallow) {
     }
     // log2(4000) levels of recursion need far less than this; one level per element far more.
     EXPECT_LT(adversary.Top - adversary.Deepest, 16u * 1024u) << "descending " << descending;
+  }
+}
+
+// The adversary builds, against the list's own sort, the order that costs it most; even that order
+// stays within the bound of QuadraticOrdersTakeBoundedComparisons.
+TEST(BaseListSort, NoOrderTakesMoreThanTheBoundedComparisons) {
+  for (int32_t n : {100, 5000, 20000}) {
+    for (bool descending : {false, true}) {
+      Adversary adversary;
+      adversary.Gas = n;
+      adversary.Value.assign(static_cast<size_t>(n), n);
+      adversary.Descending = descending;
+      TBaseList list;
+      for (int32_t i = 0; i < n; ++i) list.Add(&i);
+      list.Sort(AdversaryCompare, &adversary);
+      EXPECT_LE(adversary.Compares, 6.0 * n * std::log2(n))
+          << n << " elements, descending " << descending;
+    }
   }
 }
 

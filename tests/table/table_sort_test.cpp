@@ -1,9 +1,11 @@
 #include "table/table_sort.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "platform/variant_convert.h"
+#include "support/crafted_sort_order.h"
 #include "table/column_index.h"
 #include "table_test_support.h"
 
@@ -75,10 +77,15 @@ TEST_F(TableSortTest, StringsFollowTheFixedCollationWithoutRegardToCase) {
                                      {T("ёж"_1251), 0},
                                      {T("Жук"_1251), 0},
                                      {T("ель"_1251), 0},
+                                     {T("Иванов-Петров"_1251), 0},
+                                     {T("иванова"_1251), 0},
+                                     {T("Иванов"_1251), 0},
                                      {"10", 0},
                                      {"!", 0}});
   Sort(*table, "Name");
-  EXPECT_EQ(Names(*table), T("! 10 apple Banana cherry ель ёж Жук "_1251));
+  // ё takes е's place; the hyphen is passed over until the texts are otherwise equal.
+  EXPECT_EQ(Names(*table),
+            T("! 10 apple Banana cherry ёж ель Жук Иванов иванова Иванов-Петров "_1251));
 }
 
 TEST_F(TableSortTest, NumbersIntegersAndDatesCompareAsNumbers) {
@@ -108,6 +115,38 @@ TEST_F(TableSortTest, NumbersIntegersAndDatesCompareAsNumbers) {
     EXPECT_EQ(Ints(table->Lines()), c.Rows) << c.Order;
     ExpectMapped(*table);
   }
+}
+
+// The lines of an integer column in the order crafted against the middle pivot, sorted through
+// the keys and the line permutation that Sort uses, take at most 6 * n * log2(n) comparisons
+// (unbounded partition steps would take n * n / 2).
+TEST_F(TableSortTest, ALineOrderCraftedAgainstThePartitionTakesBoundedComparisons) {
+  const int32_t n = 20000;
+  TValueTable* table = MakeTable({{"N", COLUMN_INT}}, n);
+  const std::vector<int32_t> keys = testing::OrderAgainstMiddlePivot(n);
+  for (int32_t row = 0; row < n; ++row)
+    table->ColumnAt(0).SetInt(static_cast<uint32_t>(row), keys[static_cast<size_t>(row)]);
+  struct Counted {
+    const TSortKeys* Keys;
+    int64_t Compares = 0;
+  };
+  TSortKeys sortKeys(*table, "N");
+  Counted counted{&sortKeys};
+  table->PermuteLines(
+      [](void* context, const void* a, const void* b) {
+        auto* c = static_cast<Counted*>(context);
+        ++c->Compares;
+        int32_t rowA;
+        int32_t rowB;
+        std::memcpy(&rowA, a, sizeof rowA);
+        std::memcpy(&rowB, b, sizeof rowB);
+        return c->Keys->CompareRows(rowA, rowB);
+      },
+      &counted);
+  EXPECT_LE(counted.Compares, 6.0 * n * std::log2(n));
+  for (int32_t line = 0; line < n; ++line)
+    ASSERT_EQ(table->ColumnAt(0).GetInt(static_cast<uint32_t>(table->RowOf(line))), line);
+  ExpectMapped(*table);
 }
 
 TEST_F(TableSortTest, ObjectsOrderByTheValueManager) {
