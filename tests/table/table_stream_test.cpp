@@ -12,6 +12,7 @@
 
 #include "platform/memory_stream.h"
 #include "platform/variant_value.h"
+#include "support/stream_bytes.h"
 #include "table/column_index.h"
 #include "table_test_support.h"
 
@@ -20,34 +21,9 @@ namespace {
 
 using namespace table_testing;
 using platform::TMemoryStream;
+using testing::TBytes;
 
 constexpr double kFirstOf2000 = 36526.0;  // 01.01.2000, day number 2451545
-
-// Stream bytes spelled out: little-endian int32s, single bytes and raw texts.
-class TBytes {
- public:
-  TBytes& I(int32_t value) {
-    const uint32_t bits = static_cast<uint32_t>(value);
-    for (int shift = 0; shift < 32; shift += 8) Data += static_cast<char>((bits >> shift) & 0xFF);
-    return *this;
-  }
-  TBytes& B(uint8_t value) {
-    Data += static_cast<char>(value);
-    return *this;
-  }
-  TBytes& S(std::string_view text) {
-    Data += text;
-    return *this;
-  }
-  // A counted text: its length, then its bytes.
-  TBytes& C(std::string_view text) { return I(static_cast<int32_t>(text.size())).S(text); }
-  // A column header.
-  TBytes& Column(uint8_t type, std::string_view name) { return B(type).C(name); }
-  const std::string& Get() const { return Data; }
-
- private:
-  std::string Data;
-};
 
 std::string Saved(const TValueTable& table) {
   TMemoryStream stream;
