@@ -52,16 +52,17 @@ void SaveToStream(const TValueTable& table, platform::TByteStream& stream);
 // still holds before anything is made for it, and nothing is reserved for a count before the
 // bytes of its items are read, so that apart from the lines of tables without columns a load
 // takes memory in proportion to the stream's bytes (and to what the loaded cells hold). An early
-// end or a negative count raises "Ошибка чтения потока", a dictionary position outside the
-// dictionary "Неправильный индекс списка", more than kMaxLinesWithoutColumns lines without
-// columns in all "Слишком много строк в таблице без колонок: %d" (with the lines counted up to
-// there), a nesting beyond kMaxTableNesting the nesting message, a nested table in a table
-// without a HostObject "Вложенные таблицы можно загрузить только в таблицу объекта"; column errors
-// of AddColumn ("Неверный тип колонки" for a type above 4) and "Неверный формат строки объекта"
-// pass through. A text entry of a context ("5:...") names nothing in a file and loads as the
-// empty value. A nested table that no cell refers to is read with every check and let go, without
-// an object. When loading fails, the table is left empty (no lines, no columns), every nested
-// object made so far is let go, and the error passes on.
+// end, a negative count, and a NaN or an infinity in a number cell or an object's number raise
+// "Ошибка чтения потока", a dictionary position outside the dictionary "Неправильный индекс
+// списка", more than kMaxLinesWithoutColumns lines without columns in all "Слишком много строк в
+// таблице без колонок: %d" (with the lines counted up to there), a nesting beyond
+// kMaxTableNesting the nesting message, a nested table in a table without a HostObject "Вложенные
+// таблицы можно загрузить только в таблицу объекта"; column errors of AddColumn ("Неверный тип
+// колонки" for a type above 4) and "Неверный формат строки объекта" pass through. Numbers load
+// rounded as a write rounds them (RoundNumber). A text entry of a context ("5:...") names nothing
+// in a file and loads as the empty value. A nested table that no cell refers to is read with every
+// check and let go, without an object. When loading fails, the table is left empty (no lines, no
+// columns), every nested object made so far is let go, and the error passes on.
 void LoadFromStream(TValueTable& table, platform::TByteStream& stream);
 
 // Raises "Загрузка может осуществляться только в основную таблицу" unless table is a main table,

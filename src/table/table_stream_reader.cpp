@@ -3,6 +3,7 @@
 // once the dictionary is read, so that no cell ever holds a raw position.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@
 #include "table/table_registry.h"
 #include "table/table_stream.h"
 #include "table/table_stream_errors.h"
+#include "table/value_conversions.h"
 #include "table/value_manager.h"
 #include "table/value_table.h"
 
@@ -184,13 +186,21 @@ class TStreamReader {
   }
 
   // Fixed-size cells go straight into the column (rows 0 .. lines - 1); positions of string and
-  // object cells go into positions, the cells keeping their initial values for now.
+  // object cells go into positions, the cells keeping their initial values for now. Numbers get
+  // the rounding of every number written into a cell, and a NaN or an infinity is no number a
+  // cell holds.
   void ReadCells(TColumn& column, int32_t lines, std::vector<int32_t>& positions) {
     const size_t count = static_cast<size_t>(lines);
     switch (column.ColumnType) {
-      case COLUMN_NUMBER:
-        Stream.ReadDoubles(reinterpret_cast<double*>(column.Data()), count);
+      case COLUMN_NUMBER: {
+        auto* cells = reinterpret_cast<double*>(column.Data());
+        Stream.ReadDoubles(cells, count);
+        for (size_t row = 0; row < count; ++row) {
+          if (!std::isfinite(cells[row])) RaiseStreamRead();
+          cells[row] = RoundNumber(cells[row]);
+        }
         return;
+      }
       case COLUMN_STRING:
       case COLUMN_OBJECT:
         positions.resize(count);

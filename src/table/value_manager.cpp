@@ -7,6 +7,7 @@
 #include <new>
 
 #include "bridge/host_value_bridge.h"
+#include "platform/byte_stream.h"
 #include "platform/collation.h"
 #include "platform/dispatch_call.h"
 #include "platform/error.h"
@@ -405,7 +406,8 @@ TSearchObject* TManagerVal::ParseForm(std::string_view text) {
       uint8_t raw[sizeof(double)];
       HexToBytes(payload, raw, sizeof raw);
       const double number = platform::LoadDoubleLE(raw);
-      return FromNumber(number == 0.0 ? 0.0 : number);  // -0.0 from a file is the number 0
+      if (!std::isfinite(number)) platform::RaiseStreamRead();
+      return FromNumber(RoundNumber(number));
     }
     case '2': return FromText(kValueString, payload);
     case '3': return FromDayNumber(platform::ReadLenientInt(payload));

@@ -122,8 +122,10 @@ class TManagerVal {
   // The text form: "0"; "1:" and 16 hexadecimal digits of the double's bytes; "2:" and the
   // characters; "3:" and the decimal day number; "4:" and the saved text; "5:" and the node's Id.
   std::string FormatForm(const TSearchObject* handle);
-  // The value of a text form; an empty text is the empty value. A "5:" text that names no live
-  // context node (unknown Id, malformed digits, a released node) gives the empty value; no
+  // The value of a text form, as a table file holds it; an empty text is the empty value. A
+  // number gets RoundNumber, as every number a value is made of; a NaN or an infinity raises
+  // "Ошибка чтения потока". A "5:" text that names no
+  // live context node (unknown Id, malformed digits, a released node) gives the empty value; no
   // reference is taken for it. Raises "Неверный формат строки объекта" for a first character
   // other than 0..5.
   TSearchObject* ParseForm(std::string_view text);
