@@ -59,7 +59,8 @@ void SaveToStream(const TValueTable& table, platform::TByteStream& stream);
 // kMaxTableNesting the nesting message, a nested table in a table without a HostObject "Вложенные
 // таблицы можно загрузить только в таблицу объекта"; column errors of AddColumn ("Неверный тип
 // колонки" for a type above 4) and "Неверный формат строки объекта" pass through. Numbers load
-// rounded as a write rounds them (RoundNumber). A text entry of a context ("5:...") names nothing
+// rounded as a write rounds them (RoundNumber); a day outside the years 100..9999, in a date cell
+// or an object's date, loads as the empty date. A text entry of a context ("5:...") names nothing
 // in a file and loads as the empty value. A nested table that no cell refers to is read with every
 // check and let go, without an object. When loading fails, the table is left empty (no lines, no
 // columns), every nested object made so far is let go, and the error passes on.

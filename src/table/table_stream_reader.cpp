@@ -188,7 +188,7 @@ class TStreamReader {
   // Fixed-size cells go straight into the column (rows 0 .. lines - 1); positions of string and
   // object cells go into positions, the cells keeping their initial values for now. Numbers get
   // the rounding of every number written into a cell, and a NaN or an infinity is no number a
-  // cell holds.
+  // cell holds; a day outside the years a date can have reads as the empty date.
   void ReadCells(TColumn& column, int32_t lines, std::vector<int32_t>& positions) {
     const size_t count = static_cast<size_t>(lines);
     switch (column.ColumnType) {
@@ -206,6 +206,14 @@ class TStreamReader {
         positions.resize(count);
         Stream.ReadInt32s(positions.data(), count);
         return;
+      case COLUMN_DATE: {
+        auto* cells = reinterpret_cast<int32_t*>(column.Data());
+        Stream.ReadInt32s(cells, count);
+        for (size_t row = 0; row < count; ++row) {
+          if (!IsDayNumberInRange(cells[row])) cells[row] = 0;
+        }
+        return;
+      }
       default:
         Stream.ReadInt32s(reinterpret_cast<int32_t*>(column.Data()), count);
         return;

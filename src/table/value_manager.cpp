@@ -197,7 +197,7 @@ TSearchObject* TManagerVal::FromNumber(double number) {
 
 TSearchObject* TManagerVal::FromDayNumber(int32_t dayNumber) {
   TValueBytes bytes(kValueDate, sizeof dayNumber);
-  platform::StoreInt32LE(bytes.Payload(), dayNumber);
+  platform::StoreInt32LE(bytes.Payload(), CheckedDayNumber(dayNumber));
   return Intern(bytes.Get(), bytes.Size());
 }
 
@@ -410,7 +410,10 @@ TSearchObject* TManagerVal::ParseForm(std::string_view text) {
       return FromNumber(RoundNumber(number));
     }
     case '2': return FromText(kValueString, payload);
-    case '3': return FromDayNumber(platform::ReadLenientInt(payload));
+    case '3': {
+      const int32_t dayNumber = platform::ReadLenientInt(payload);
+      return FromDayNumber(IsDayNumberInRange(dayNumber) ? dayNumber : 0);
+    }
     case '4': return FromText(kValueHost, payload);
     case '5': {
       TSearchObject* node = FindLiveContext(payload);

@@ -15,6 +15,7 @@
 #include "platform/variant_value.h"
 #include "support/stream_bytes.h"
 #include "table/column_index.h"
+#include "table/value_conversions.h"
 #include "table_test_support.h"
 
 namespace morvanix {
@@ -217,6 +218,32 @@ TEST_F(TableStream, LoadedNumbersAreRoundedAsWrittenOnesAndFoundByTheValueReadFr
   const int32_t three = objects.GetInt(0);
   Put(*table, 1, 1, platform::TVariant(unrounded));
   EXPECT_EQ(objects.GetInt(1), three);
+}
+
+// A day outside the years 100..9999 in a date cell or a date value of a file (written before
+// such days were refused) loads as the empty date; the first and last days of the range load.
+TEST_F(TableStream, LoadedDaysOutsideTheYearsADateCanHaveAreTheEmptyDate) {
+  const int32_t days[] = {7, -5, kFirstDayNumber - 1, kLastDayNumber + 1, INT32_MIN,
+                          kFirstDayNumber, kLastDayNumber, 0};
+  const int32_t lines = static_cast<int32_t>(std::size(days));
+  TBytes file;
+  file.I(2).Column(COLUMN_DATE, "D").Column(COLUMN_OBJECT, "O").I(lines);
+  for (const int32_t day : days) file.I(day);
+  for (int32_t line = 0; line < lines; ++line) file.I(line);
+  file.I(lines);
+  for (const int32_t day : days) file.C("3:" + std::to_string(day));
+  TValueTable* table = TValueTable::Create();
+  Load(*table, file.Get());
+  for (int32_t line = 0; line < lines; ++line) {
+    const int32_t day = days[line];
+    SCOPED_TRACE(day);
+    const double dateTime = IsDayNumberInRange(day) ? DayNumberToDate(day) : 0.0;
+    for (const int32_t column : {0, 1}) {
+      const platform::TVariant read = Read(*table, line, column);
+      ASSERT_EQ(read.Type(), VT_DATE);
+      EXPECT_EQ(read.Get().date, dateTime);
+    }
+  }
 }
 
 // Each stream is malformed; loading it raises the message and leaves the table empty, whatever it
