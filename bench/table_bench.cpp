@@ -1,6 +1,7 @@
 // Timings of the table on a million lines: the engine directly (writing cells, building indexes,
-// searching by value with and without an index), then the table object through the substitute
-// host as a script drives it, and the same walk through the component's IScriptExtension alone.
+// searching by value with and without an index, writing and loading the table stream), then the
+// table object through the substitute host as a script drives it, and the same walk through the
+// component's IScriptExtension alone.
 // Each figure comes with the heap blocks taken per operation (C++ new and the C heap apart).
 // Prints figures only; nothing here is a test.
 
@@ -17,6 +18,7 @@
 #include "host/extension_protocol.h"
 #include "host_session.h"
 #include "platform/com.h"
+#include "platform/memory_stream.h"
 #include "platform/safe_array.h"
 #include "platform/text_1251.h"
 #include "platform/variant_value.h"
@@ -24,6 +26,7 @@
 #include "table/cell_conversion.h"
 #include "table/column.h"
 #include "table/column_index.h"
+#include "table/table_stream.h"
 #include "table/value_table.h"
 
 // Allocation counting for this program only. The C heap is glibc's under its own names, so every
@@ -195,6 +198,38 @@ void BenchEngine() {
   destroying.Print("Destroy (per line)", kLines);
 }
 
+// A table of every fixed-size column and a string column written to a memory stream and loaded
+// back: the load reads each fixed-size column as one block, then rounds its numbers and checks
+// its days as a write would.
+void BenchStream() {
+  std::printf("table stream, %d lines (distinct integers, numbers and strings, 3000 days)\n",
+              kLines);
+  TValueTable* table = TValueTable::Create();
+  TColumn& integers = table->ColumnAt(table->AddColumn("Целое"_1251, 0));
+  TColumn& numbers = table->ColumnAt(table->AddColumn("Число"_1251, 1));
+  TColumn& strings = table->ColumnAt(table->AddColumn("Строка"_1251, 2));
+  TColumn& dates = table->ColumnAt(table->AddColumn("Дата"_1251, 4));
+  table->AppendLines(kLines);
+  for (int32_t i = 0; i < kLines; ++i) {
+    SetVariant(*table, i, integers, IntegerValue(i).Get());
+    SetVariant(*table, i, numbers, NumberValue(i).Get());
+    SetVariant(*table, i, strings, StringValue(i).Get());
+    SetVariant(*table, i, dates, TVariant(2451545 + i % 3000).Get());
+  }
+  platform::TMemoryStream stream;
+  TMeasure saving;
+  SaveToStream(*table, stream);
+  saving.Print("SaveToStream (per line)", kLines);
+
+  TValueTable* loaded = TValueTable::Create();
+  platform::TMemoryStream source(stream.Bytes());
+  TMeasure loading;
+  LoadFromStream(*loaded, source);
+  loading.Print("LoadFromStream (per line)", kLines);
+  loaded->Destroy();
+  table->Destroy();
+}
+
 // The number read back from a walk step, or a marker that it failed.
 double NumberOf(const TVariant& value) {
   return value.Type() == VT_R8 ? value.Get().dblVal : -1e300;
@@ -325,6 +360,7 @@ void BenchExtension() {
 
 int main() {
   BenchEngine();
+  BenchStream();
   BenchHostObject();
   BenchExtension();
   return 0;

@@ -12,9 +12,6 @@ namespace {
 
 using namespace morvanix::literals;
 
-// Day serials of the OLE date range, 01.01.0100 and 31.12.9999.
-constexpr int64_t kFirstSerial = -657434;
-constexpr int64_t kLastSerial = 2958465;
 // Days from 30.12.1899 to 01.01.1970.
 constexpr int64_t kUnixEpochSerial = 25569;
 
@@ -55,8 +52,7 @@ int DaysInMonth(int64_t year, int month) {
 int64_t DateSerial(double dateTime) {
   if (!std::isfinite(dateTime)) throw EError("Неверная дата"_1251);
   double whole = std::trunc(dateTime);
-  if (whole < static_cast<double>(kFirstSerial) || whole > static_cast<double>(kLastSerial))
-    throw EError("Неверная дата"_1251);
+  if (whole < kFirstDateSerial || whole > kLastDateSerial) throw EError("Неверная дата"_1251);
   return static_cast<int64_t>(whole);
 }
 

@@ -3,10 +3,16 @@
 // Dates as text. A date-time is an OLE Automation date: days since 30.12.1899 with the time of day
 // as the fraction's magnitude (-1.5 is 29.12.1899 12:00). Our own code for both builds.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace morvanix::platform {
+
+// The first and last days of the dates an OLE Automation date can hold, 01.01.0100 and
+// 31.12.9999, as date-times.
+inline constexpr int32_t kFirstDateSerial = -657434;
+inline constexpr int32_t kLastDateSerial = 2958465;
 
 // "dd.mm.yyyy" of the date part of dateTime. Raises "Неверная дата" for a NaN, an infinity or a
 // date outside 01.01.0100 .. 31.12.9999.

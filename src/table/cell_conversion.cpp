@@ -97,7 +97,7 @@ inline bool StoreOwnKind(void* cell, uint8_t columnType, const VARIANT& value) {
       return true;
     case COLUMN_DATE:
       if (value.vt != VT_DATE) return false;
-      Store(cell, DateToDayNumber(value.date));
+      Store(cell, CheckedDayNumber(DateToDayNumber(value.date)));
       return true;
     default: return false;
   }
@@ -171,7 +171,7 @@ void CellFromOtherVariant(void* cell, uint8_t columnType, const VARIANT& value) 
     case COLUMN_OBJECT:
       StoreObject(cell, [&] { return ValueManager().FromVariant(value); });
       return;
-    case COLUMN_DATE: Store(cell, IntegerFromVariant(value, true)); return;
+    case COLUMN_DATE: Store(cell, CheckedDayNumber(IntegerFromVariant(value, true))); return;
     default: RaiseBadColumnType();
   }
 }
@@ -220,7 +220,7 @@ void CellFromHostValue(void* cell, uint8_t columnType, CValue* value) {
     case COLUMN_OBJECT:
       StoreObject(cell, [&] { return ValueManager().FromHostValue(value); });
       return;
-    case COLUMN_DATE: Store(cell, IntegerFromHostValue(value, true)); return;
+    case COLUMN_DATE: Store(cell, CheckedDayNumber(IntegerFromHostValue(value, true))); return;
     default: RaiseBadColumnType();
   }
 }

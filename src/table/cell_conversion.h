@@ -30,7 +30,8 @@ struct CValue;
 //   string   decimal text of VT_I4; general number text of VT_R8; "dd.mm.yyyy" of VT_DATE; the
 //            string; the host object's presentation; the platform conversion to text
 //   object   the value manager's value of the variant
-//   date     as integer, but VT_BSTR is parsed as a date
+//   date     as integer, but VT_BSTR is parsed as a date; a day outside the years 100..9999
+//            raises "Дата вне допустимого диапазона"
 // A lenient integer is platform::IntegerFromText: a text of a number outside int32 raises
 // "Число вне диапазона целых чисел: ..." as that number does.
 // Raises "Неверный тип колонки" for a type above 4, and the conversions' own errors.
@@ -45,7 +46,8 @@ void CellToVariant(const void* cell, uint8_t columnType, VARIANT* result);
 //   number   likewise with RoundNumber and lenient numbers
 //   string   empty for 0, the string for 2, the presentation otherwise
 //   object   the value manager's value of the host value
-//   date     as integer, but a string is parsed as a date
+//   date     as integer, but a string is parsed as a date; a day outside the years 100..9999
+//            raises "Дата вне допустимого диапазона"
 // Lenient integers as for CellFromVariant.
 // Raises "Неверный тип колонки" for a type above 4, and the conversions' own errors.
 void CellFromHostValue(void* cell, uint8_t columnType, CValue* value);

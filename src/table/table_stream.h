@@ -34,7 +34,8 @@ class TValueTable;
 inline constexpr int32_t kMaxTableNesting = 64;
 
 // A table without columns takes no stream bytes per line, so a file could ask for any number of
-// them; loading refuses more than this many (8 bytes of line lists each).
+// them; one load refuses more than this many in all, over the loaded table and every table nested
+// in it (up to 8 bytes of line lists each).
 inline constexpr int32_t kMaxLinesWithoutColumns = 1 << 20;
 
 // Writes table (any kind; its lines in its own order, a subset the rows it shows). Raises, before
@@ -48,15 +49,21 @@ void SaveToStream(const TValueTable& table, platform::TByteStream& stream);
 // Replaces the columns and lines of table (a main table) by those the stream holds; the table then
 // has no indexes. Raises "Загрузка может осуществляться только в основную таблицу" for any other
 // table, before anything changes. Every count and length is checked against the bytes the stream
-// still holds before anything is made for it; an early end or a negative count raises "Ошибка
-// чтения потока", a dictionary position outside the dictionary "Неправильный индекс списка",
-// more than kMaxLinesWithoutColumns lines without columns "Слишком много строк в таблице без
-// колонок: %d", a nesting beyond kMaxTableNesting the nesting message, a nested table in a table
-// without a HostObject "Вложенные таблицы можно загрузить только в таблицу объекта"; column errors
-// of AddColumn ("Неверный тип колонки" for a type above 4) and "Неверный формат строки объекта"
-// pass through. A text entry of a context ("5:...") names nothing in a file and loads as the
-// empty value. When loading fails, the table is left empty (no lines, no columns), every nested
-// object made so far is let go, and the error passes on.
+// still holds before anything is made for it, and nothing is reserved for a count before the
+// bytes of its items are read, so that apart from the lines of tables without columns a load
+// takes memory in proportion to the stream's bytes (and to what the loaded cells hold). An early
+// end, a negative count, and a NaN or an infinity in a number cell or an object's number raise
+// "Ошибка чтения потока", a dictionary position outside the dictionary "Неправильный индекс
+// списка", more than kMaxLinesWithoutColumns lines without columns in all "Слишком много строк в
+// таблице без колонок: %d" (with the lines counted up to there), a nesting beyond
+// kMaxTableNesting the nesting message, a nested table in a table without a HostObject "Вложенные
+// таблицы можно загрузить только в таблицу объекта"; column errors of AddColumn ("Неверный тип
+// колонки" for a type above 4) and "Неверный формат строки объекта" pass through. Numbers load
+// rounded as a write rounds them (RoundNumber); a day outside the years 100..9999, in a date cell
+// or an object's date, loads as the empty date. A text entry of a context ("5:...") names nothing
+// in a file and loads as the empty value. A nested table that no cell refers to is read with every
+// check and let go, without an object. When loading fails, the table is left empty (no lines, no
+// columns), every nested object made so far is let go, and the error passes on.
 void LoadFromStream(TValueTable& table, platform::TByteStream& stream);
 
 // Raises "Загрузка может осуществляться только в основную таблицу" unless table is a main table,

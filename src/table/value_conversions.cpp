@@ -31,6 +31,11 @@ int32_t DateToDayNumber(double dateTime) {
   return static_cast<int32_t>(dayNumber);
 }
 
+int32_t CheckedDayNumber(int32_t dayNumber) {
+  if (!IsDayNumberInRange(dayNumber)) throw EError("Дата вне допустимого диапазона"_1251);
+  return dayNumber;
+}
+
 double DayNumberToDate(int32_t dayNumber) {
   if (dayNumber == 0) return 0.0;
   return static_cast<double>(static_cast<int64_t>(dayNumber) - kDayNumberOffset);

@@ -5,11 +5,26 @@
 
 #include <cstdint>
 
+#include "platform/date_text.h"
+
 namespace morvanix {
 
 // The day number of the date 30.12.1899 + 1 (date-time 1.0) minus one: day numbers are the host's
 // Julian day numbers, date-times count days from 30.12.1899.
 inline constexpr int32_t kDayNumberOffset = 2415019;
+
+// The day numbers of 01.01.0100 and 31.12.9999. A date cell and a date value hold the empty date
+// (0) or a day between them, so that every date read back is one an automation date can hold.
+inline constexpr int32_t kFirstDayNumber = platform::kFirstDateSerial + kDayNumberOffset;
+inline constexpr int32_t kLastDayNumber = platform::kLastDateSerial + kDayNumberOffset;
+
+constexpr bool IsDayNumberInRange(int32_t dayNumber) {
+  return dayNumber == 0 || (dayNumber >= kFirstDayNumber && dayNumber <= kLastDayNumber);
+}
+
+// dayNumber, when IsDayNumberInRange; else raises "Дата вне допустимого диапазона". Every day
+// number written into a date cell or made a date value passes here.
+int32_t CheckedDayNumber(int32_t dayNumber);
 
 // x rounded to 13 decimals: x * 10^13 rounded to the nearest integer (ties to even), divided by
 // 10^13, in extended precision. A zero result is always +0.0 (so that equal numbers have equal

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "bridge/host_value_bridge.h"
+#include "platform/byte_stream.h"
 #include "platform/collation.h"
 #include "platform/dispatch_call.h"
 #include "platform/error.h"
@@ -196,7 +197,7 @@ TSearchObject* TManagerVal::FromNumber(double number) {
 
 TSearchObject* TManagerVal::FromDayNumber(int32_t dayNumber) {
   TValueBytes bytes(kValueDate, sizeof dayNumber);
-  platform::StoreInt32LE(bytes.Payload(), dayNumber);
+  platform::StoreInt32LE(bytes.Payload(), CheckedDayNumber(dayNumber));
   return Intern(bytes.Get(), bytes.Size());
 }
 
@@ -405,10 +406,14 @@ TSearchObject* TManagerVal::ParseForm(std::string_view text) {
       uint8_t raw[sizeof(double)];
       HexToBytes(payload, raw, sizeof raw);
       const double number = platform::LoadDoubleLE(raw);
-      return FromNumber(number == 0.0 ? 0.0 : number);  // -0.0 from a file is the number 0
+      if (!std::isfinite(number)) platform::RaiseStreamRead();
+      return FromNumber(RoundNumber(number));
     }
     case '2': return FromText(kValueString, payload);
-    case '3': return FromDayNumber(platform::IntegerFromText(payload));
+    case '3': {
+      const int32_t dayNumber = platform::IntegerFromText(payload);
+      return FromDayNumber(IsDayNumberInRange(dayNumber) ? dayNumber : 0);
+    }
     case '4': return FromText(kValueHost, payload);
     case '5': {
       TSearchObject* node = FindLiveContext(payload);

@@ -87,7 +87,8 @@ class TManagerVal {
 
   // VT_EMPTY -> 0; VT_I4 -> 1; VT_R8 -> 1 (RoundNumber); VT_DATE -> 3 (DateToDayNumber);
   // VT_BSTR -> 2; VT_DISPATCH -> 5 (host type code >= 100) or 4. One reference is taken on a kind-5
-  // value. Raises "Неверный тип Variant" for every other type.
+  // value. Raises "Неверный тип Variant" for every other type, and "Дата вне допустимого
+  // диапазона" for a date outside the years 100..9999.
   TSearchObject* FromVariant(const VARIANT& value);
   // Clears result (a valid variant) and writes the value: VT_EMPTY, VT_R8, VT_BSTR, VT_DATE, the
   // host's variant of a kind-4 text, or VT_DISPATCH (a new reference) around a context. Raises
@@ -95,7 +96,7 @@ class TManagerVal {
   void ToVariant(const TSearchObject* handle, VARIANT* result);
 
   // The value of a host value; type codes above 100 count as 0. One reference is taken on a
-  // kind-5 value.
+  // kind-5 value. Raises "Дата вне допустимого диапазона" for a date outside the years 100..9999.
   TSearchObject* FromHostValue(CValue* value);
   // Resets target and writes the value into it. Raises "Неверный тип значения" for an unknown kind.
   void ToHostValue(const TSearchObject* handle, CValue* target);
@@ -122,11 +123,12 @@ class TManagerVal {
   // The text form: "0"; "1:" and 16 hexadecimal digits of the double's bytes; "2:" and the
   // characters; "3:" and the decimal day number; "4:" and the saved text; "5:" and the node's Id.
   std::string FormatForm(const TSearchObject* handle);
-  // The value of a text form; an empty text is the empty value. A "5:" text that names no live
-  // context node (unknown Id, malformed digits, a released node) gives the empty value; no
-  // reference is taken for it. Raises "Неверный формат строки объекта" for a first character
-  // other than 0..5, and "Число вне диапазона целых чисел: ..." for a "3:" day number outside
-  // int32.
+  // The value of a text form, as a table file holds it; an empty text is the empty value. A
+  // number gets RoundNumber, as every number a value is made of; a NaN or an infinity raises
+  // "Ошибка чтения потока". A day outside the years 100..9999 gives the empty date; one outside
+  // int32 raises "Число вне диапазона целых чисел: ...". A "5:" text that names no live context
+  // node (unknown Id, malformed digits, a released node) gives the empty value; no reference is
+  // taken for it. Raises "Неверный формат строки объекта" for a first character other than 0..5.
   TSearchObject* ParseForm(std::string_view text);
 
   // Shows the message box "Morvanix: Внутренняя ошибка № 2 (распущены не все ссылки)" once when a
@@ -146,7 +148,7 @@ class TManagerVal {
 
  private:
   TSearchObject* FromNumber(double number);
-  TSearchObject* FromDayNumber(int32_t dayNumber);
+  TSearchObject* FromDayNumber(int32_t dayNumber);  // raises for a day out of range
   TSearchObject* FromText(uint8_t kind, std::string_view text);  // kinds 2 and 4
   TSearchObject* FromContext(CBLContext* context);  // a null context is the empty value
   TSearchObject* FindLiveContext(std::string_view digits) const;

@@ -9,6 +9,7 @@
 #include "platform/variant_value.h"
 #include "platform/wide_text.h"
 #include "table/column_index.h"
+#include "table/value_conversions.h"
 
 namespace morvanix::engine_testing {
 namespace {
@@ -24,13 +25,16 @@ std::string CellText(const TValueTable& table, int32_t line) {
   return value.Type() == VT_BSTR ? platform::BstrToText(value.Get().bstrVal) : std::string();
 }
 
+// A day of the year 100 and later that no conversion below produces.
+constexpr int32_t kPreviousDay = 2000000;
+
 // Cells of every column that no conversion below produces, so that each write shows.
 void FillWithPrevious(TValueTable& table, int32_t line) {
   SetVariant(table, line, table.ColumnAt(kInt), TVariant(99).Get());
   SetVariant(table, line, table.ColumnAt(kNum), TVariant(99.5).Get());
   SetVariant(table, line, table.ColumnAt(kStr), TVariant("прежнее"_1251).Get());
   SetVariant(table, line, table.ColumnAt(kObj), TVariant("прежнее"_1251).Get());
-  SetVariant(table, line, table.ColumnAt(kDate), TVariant(99).Get());
+  SetVariant(table, line, table.ColumnAt(kDate), TVariant(kPreviousDay).Get());
 }
 
 // The raw bytes of a line's cells, column by column.
@@ -57,24 +61,28 @@ TEST_F(CellConversionHost, HostValuesBecomeCellsByColumnTypeAndTypeCode) {
     double Number;
     std::string Text;
     uint8_t ObjectKind;
-    int32_t Date;
+    int32_t Date;  // kRefused: no day of the years 100..9999, the date cell refuses it
   };
+  constexpr int32_t kRefused = INT32_MIN;
   const Case cases[] = {
       {"empty", [](CValue* v) { HostValueReset(v); }, 0, 0.0, "", kValueEmpty, 0},
-      {"number", [](CValue* v) { HostValueSetNumber(v, 7.9); }, 7, 7.9, "7.9", kValueNumber, 7},
+      {"number", [](CValue* v) { HostValueSetNumber(v, 7.9); }, 7, 7.9, "7.9", kValueNumber,
+       kRefused},
       {"negative number", [](CValue* v) { HostValueSetNumber(v, -7.9); }, -7, -7.9, "-7.9",
-       kValueNumber, -7},
+       kValueNumber, kRefused},
       {"number of many decimals", [](CValue* v) { HostValueSetNumber(v, 1.23456789012345678); },
-       1, 1.2345678901235, "1.2345678901234567", kValueNumber, 1},
+       1, 1.2345678901235, "1.2345678901234567", kValueNumber, kRefused},
+      {"number of a day", [](CValue* v) { HostValueSetNumber(v, 2451545.7); }, 2451545,
+       2451545.7, "2451545.7", kValueNumber, 2451545},
       {"text of a date", [](CValue* v) { HostValueSetText(v, "05.03.2004"); }, 5, 5.03,
        "05.03.2004", kValueString, 2453070},
       {"date", [](CValue* v) { HostValueSetDate(v, 2451545); }, 2451545, 2451545.0, "01.01.2000",
        kValueDate, 2451545},
       {"empty date", [](CValue* v) { HostValueSetDate(v, 0); }, 0, 0.0, "", kValueDate, 0},
       {"enumeration", [&](CValue* v) { HostValueSetObject(v, enumeration.HostContext()); }, 3,
-       3.0, T("3 Приход"_1251), kValueHost, 3},
+       3.0, T("3 Приход"_1251), kValueHost, kRefused},
       {"catalog", [&](CValue* v) { HostValueSetObject(v, catalog.HostContext()); }, 15, 15.0,
-       T("15 кг"_1251), kValueHost, 15},
+       T("15 кг"_1251), kValueHost, kRefused},
       {"document", [&](CValue* v) { HostValueSetObject(v, document.HostContext()); }, 0, 0.0,
        T("Счет 20240101"_1251), kValueHost, 0},
       {"object", [&](CValue* v) { HostValueSetObject(v, list.HostContext()); }, 0, 0.0,
@@ -90,14 +98,19 @@ TEST_F(CellConversionHost, HostValuesBecomeCellsByColumnTypeAndTypeCode) {
     FillWithPrevious(*table, line);
     THostValue source = HostValueCreate();
     c.Set(source.Get());
-    for (int32_t column = 0; column < table->ColumnCount(); ++column)
-      SetHostValue(*table, line, table->ColumnAt(column), source.Get());
+    for (int32_t column = 0; column < table->ColumnCount(); ++column) {
+      const std::string error =
+          MessageOf([&] { SetHostValue(*table, line, table->ColumnAt(column), source.Get()); });
+      EXPECT_EQ(error, column == kDate && c.Date == kRefused
+                           ? T("Дата вне допустимого диапазона"_1251)
+                           : std::string(testing::kNoError));
+    }
 
     const uint32_t row = static_cast<uint32_t>(table->RowOf(line));
     EXPECT_EQ(table->ColumnAt(kInt).GetInt(row), c.Integer);
     EXPECT_EQ(table->ColumnAt(kNum).GetDouble(row), c.Number);
     EXPECT_EQ(CellText(*table, line), c.Text);
-    EXPECT_EQ(table->ColumnAt(kDate).GetInt(row), c.Date);
+    EXPECT_EQ(table->ColumnAt(kDate).GetInt(row), c.Date == kRefused ? kPreviousDay : c.Date);
     TSearchObject* value = CellValue(*table, line, table->ColumnAt(kObj));
     EXPECT_EQ(value->Kind(), c.ObjectKind);
     TSearchObject* expected = Manager().FromHostValue(source.Get());
@@ -148,12 +161,44 @@ TEST_F(CellConversionHost, AHostTextOutsideTheIntegerRangeRaisesAndLeavesTheCell
               range + "3000000000");
     EXPECT_EQ(MessageOf([&] { SetHostValue(*table, 0, table->ColumnAt(column), number.Get()); }),
               range + "3000000000");
-    EXPECT_EQ(table->ColumnAt(column).GetInt(0), 99);
+    EXPECT_EQ(table->ColumnAt(column).GetInt(0), column == kInt ? 99 : kPreviousDay);
   }
   // Inside the range the text reads as before.
   HostValueSetText(text.Get(), "  -2147483648");
   SetHostValue(*table, 0, table->ColumnAt(kInt), text.Get());
   EXPECT_EQ(table->ColumnAt(kInt).GetInt(0), INT32_MIN);
+}
+
+// A host date of a day outside the years 100..9999 is no date a date cell or a date value holds:
+// both refuse it and keep what they held, while the number columns take its day number; the first
+// and last days of the range are taken.
+TEST_F(CellConversionHost, AHostDateOutsideTheYearsADateCanHaveIsRefusedByDateAndObjectCells) {
+  TValueTable* table = MakeAllTypesTable(1);
+  FillWithPrevious(*table, 0);
+  TSearchObject* previous = CellValue(*table, 0, table->ColumnAt(kObj));
+  THostValue date = HostValueCreate();
+  for (const int32_t day : {7, kFirstDayNumber - 1, kLastDayNumber + 1}) {
+    SCOPED_TRACE(day);
+    HostValueSetDate(date.Get(), day);
+    for (const int32_t column : {kDate, kObj}) {
+      EXPECT_EQ(MessageOf([&] { SetHostValue(*table, 0, table->ColumnAt(column), date.Get()); }),
+                "Дата вне допустимого диапазона"_1251);
+    }
+    EXPECT_EQ(table->ColumnAt(kDate).GetInt(0), kPreviousDay);
+    EXPECT_EQ(CellValue(*table, 0, table->ColumnAt(kObj)), previous);
+    SetHostValue(*table, 0, table->ColumnAt(kInt), date.Get());
+    EXPECT_EQ(table->ColumnAt(kInt).GetInt(0), day);
+  }
+  for (const int32_t day : {kFirstDayNumber, kLastDayNumber}) {
+    HostValueSetDate(date.Get(), day);
+    SetHostValue(*table, 0, table->ColumnAt(kDate), date.Get());
+    EXPECT_EQ(table->ColumnAt(kDate).GetInt(0), day);
+    SetHostValue(*table, 0, table->ColumnAt(kObj), date.Get());
+    TVariant read;
+    GetVariant(*table, 0, table->ColumnAt(kObj), read.Out());
+    EXPECT_EQ(read.Type(), VT_DATE);
+    EXPECT_EQ(read.Get().date, DayNumberToDate(day));
+  }
 }
 
 TEST_F(CellConversionHost, CellsBecomeHostValuesByColumnTypeAndComeBackUnchanged) {

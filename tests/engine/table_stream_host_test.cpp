@@ -10,6 +10,7 @@
 #include "platform/variant_value.h"
 #include "probe_objects.h"
 #include "support/stand_in_table_host.h"
+#include "support/stream_bytes.h"
 #include "table/table_assign.h"
 #include "table/table_stream.h"
 
@@ -18,6 +19,7 @@ namespace {
 
 using namespace engine_testing;
 using platform::TMemoryStream;
+using testing::TBytes;
 
 void PutVariant(TValueTable& table, int32_t line, int32_t column, const TVariant& value) {
   SetVariant(table, line, table.ColumnAt(column), value.Get());
@@ -176,6 +178,63 @@ TEST_F(TableStreamNesting, AFailedLoadGivesBackTheReferencesOfTheNestedObjectsIt
   EXPECT_EQ(Host.ExtraReferences(before), 0);
   EXPECT_EQ(target->ColumnCount(), 0);
   EXPECT_EQ(target->LineCount(), 0);
+}
+
+// The lines of every table without columns in one load, nested ones and the loaded table itself
+// included, count against one budget of kMaxLinesWithoutColumns; a file that Unload wrote within
+// it loads, one past it is refused.
+TEST_F(TableStreamNesting, LinesWithoutColumnsCountAgainstOneBudgetForTheWholeLoad) {
+  const int32_t half = kMaxLinesWithoutColumns / 2;
+  TValueTable* outer = Shown(2);
+  TValueTable* nested[2];
+  for (int32_t line = 0; line < 2; ++line) {
+    nested[line] = MakeTable({}, half);
+    PutVariant(*outer, line, 0, Host.Show(nested[line]));
+  }
+  const std::string atTheBudget = Saved(*outer);
+  TValueTable* loaded = Loaded(atTheBudget);
+  EXPECT_EQ(Saved(*loaded), atTheBudget);
+
+  nested[1]->AddLine();
+  const std::string pastIt = Saved(*outer);
+  TValueTable* target = Shown(0);
+  TMemoryStream stream(pastIt);
+  EXPECT_EQ(MessageOf([&] { LoadFromStream(*target, stream); }),
+            T("Слишком много строк в таблице без колонок: 1048577"_1251));
+
+  // A table without columns that no cell refers to counts too, as does the loaded table itself.
+  TBytes crafted;
+  crafted.I(0).I(half).I(1).I(-1).I(0).I(half + 1).I(0);
+  TMemoryStream unreferenced(crafted.Get());
+  EXPECT_EQ(MessageOf([&] { LoadFromStream(*target, unreferenced); }),
+            T("Слишком много строк в таблице без колонок: 1048577"_1251));
+}
+
+// A nested table that no cell refers to is read with every check and let go: no object is made
+// for it, nor for the tables inside it; a malformed one still fails the load.
+TEST_F(TableStreamNesting, ANestedTableThatNoCellRefersToMakesNoObject) {
+  // The inner table holds a table of its own in its one cell.
+  const TBytes innermost = TBytes().I(1).Column(COLUMN_INT, "N").I(1).I(7).I(0);
+  const TBytes inner =
+      TBytes().I(1).Column(COLUMN_OBJECT, "O").I(1).I(0).I(1).I(-1).S(innermost.Get());
+  TBytes file;
+  file.I(1).Column(COLUMN_OBJECT, "O").I(1).I(1);  // the cell refers to entry 1 only
+  file.I(3).I(-1).S(inner.Get()).I(-1).S(innermost.Get()).C("2:a");
+  const int32_t before = Host.ObjectCount();
+  const int32_t tablesBefore = TableRegistry().Count();
+  TValueTable* loaded = Loaded(file.Get());
+  ASSERT_EQ(Host.ObjectCount(), before + 2);  // the loaded table's own object and entry 1's
+  EXPECT_EQ(Saved(*Host.TableOf(before + 1)), innermost.Get());
+  const TBytes kept = TBytes().I(1).Column(COLUMN_OBJECT, "O").I(1).I(0).I(1).I(-1);
+  EXPECT_EQ(Saved(*loaded), kept.Get() + innermost.Get());
+  EXPECT_EQ(TableRegistry().Count(), tablesBefore + 2);
+
+  TBytes malformed;
+  malformed.I(0).I(0).I(1).I(-1).I(1).Column(COLUMN_STRING, "S").I(1).I(5).I(0);
+  TValueTable* target = Shown(0);
+  TMemoryStream stream(malformed.Get());
+  EXPECT_EQ(MessageOf([&] { LoadFromStream(*target, stream); }),
+            T("Неправильный индекс списка"_1251));
 }
 
 TEST_F(TableStreamNesting, AssignGivesEveryObjectCellAReferenceOfItsOwn) {

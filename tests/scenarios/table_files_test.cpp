@@ -7,8 +7,11 @@
 #include <string>
 #include <string_view>
 
+#include "columns/column_type.h"
 #include "exchange_session.h"
+#include "platform/file_stream.h"
 #include "platform/file_system.h"
+#include "support/stream_bytes.h"
 
 namespace morvanix::testhost {
 namespace {
@@ -172,6 +175,30 @@ TEST_F(TableFiles, ABackupThatCannotBeMadeIsNamedInTheMessage) {
                 std::string("Невозможно создать файл "_1251) + backup);
   EXPECT_EQ(Loaded(file), "Текст:Строка|\n'старый'|"_1251);
   EXPECT_TRUE(platform::RemoveFolder(backup));  // still empty
+}
+
+// A file may hold what no write stores today: a number of more than 13 decimals and a day
+// outside the years 100..9999 (written before such days were refused). The number loads rounded,
+// so that the value read from its cell finds the cell; the day loads as the empty date.
+TEST_F(TableFiles, AFileNumberLoadsRoundedAndADayOutsideTheYearsLoadsAsTheEmptyDate) {
+  {
+    testing::TBytes bytes;
+    bytes.I(2).Column(COLUMN_NUMBER, "Ч"_1251).Column(COLUMN_DATE, "Д"_1251);
+    bytes.I(1).D(3.0000000000000036).I(7).I(0);
+    platform::TFileStream stream(file, platform::TFileMode::Create);
+    stream.WriteText(bytes.Get());
+    stream.Close();
+  }
+  table = NewTable();
+  Ok(table.Run("Загрузить"_1251, {TVariant(std::string_view(file))}));
+  const TVariant number = Ok(table.Call("ПолучитьЗначение"_1251, {1, "Ч"_1251}));
+  ASSERT_EQ(number.Type(), VT_R8);
+  EXPECT_EQ(number.Get().dblVal, 3.0);
+  const TVariant found = Ok(table.Call("НайтиЗначение"_1251, {"Ч"_1251, number}));
+  EXPECT_EQ(found.Get().lVal, 1);
+  const TVariant date = Ok(table.Call("ПолучитьЗначение"_1251, {1, "Д"_1251}));
+  ASSERT_EQ(date.Type(), VT_DATE);
+  EXPECT_EQ(date.Get().date, 0.0);
   EXPECT_TRUE(FolderHoldsOnly({file}));
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
-// Allocation failure on purpose, for the native tests of running out of memory. A program that
-// links allocation_failure.cpp has every operator new, and (linked with the wrapping options that
-// tests/CMakeLists.txt gives it) every malloc, calloc and realloc of its own code and of the
-// component's, counted while a failure is armed: the armed allocation fails once, as an allocation
-// fails when memory is exhausted, and later ones succeed again, as small ones do then.
+// Allocation failure on purpose, and a count of the bytes in use, for the native tests of memory.
+// A program that links allocation_failure.cpp has every operator new, and (linked with the wrapping
+// options that tests/CMakeLists.txt gives it) every malloc, calloc, realloc and free of its own
+// code and of the component's, seen here. While a failure is armed the armed allocation fails
+// once, as an allocation fails when memory is exhausted, and later ones succeed again, as small
+// ones do then. While bytes are counted, every block made or freed moves the count of bytes in use
+// (the allocator's usable size of the block), and the highest count is kept.
 
 #include <cstdint>
 
@@ -18,5 +20,14 @@ bool StopFailingAllocations();
 
 // Called as the armed allocation fails: a place for a debugger's breakpoint.
 [[gnu::noinline]] void AllocationFails();
+
+// From now the bytes in use count from 0: blocks made add their size, blocks freed (made before or
+// after) take theirs away. An allocation that would take the count above limit fails, as memory
+// that is exhausted does, so that a test of a bound never takes the machine's memory when the
+// bound does not hold.
+void StartCountingBytes(int64_t limit = INT64_MAX);
+
+// Stops counting; answers the highest count of bytes in use since StartCountingBytes.
+int64_t StopCountingBytes();
 
 }  // namespace morvanix::testing

@@ -3,6 +3,7 @@
 #include "platform/variant_value.h"
 #include "platform/wide_text.h"
 #include "table/column_index.h"
+#include "table/value_conversions.h"
 #include "table_test_support.h"
 
 namespace morvanix {
@@ -54,6 +55,12 @@ TEST_F(CellConversionTest, VariantsBecomeCellsByColumnType) {
       {COLUMN_DATE, 2451545, VT_DATE, jan2000, ""},
       {COLUMN_DATE, "01.01.2000", VT_DATE, jan2000, ""},
       {COLUMN_DATE, " ", VT_DATE, 0.0, ""},
+      {COLUMN_DATE, DateVariant(platform::kFirstDateSerial - 0.5), VT_DATE,
+       platform::kFirstDateSerial, ""},
+      {COLUMN_DATE, kLastDayNumber, VT_DATE, platform::kLastDateSerial, ""},
+      {COLUMN_DATE, "31.12.9999", VT_DATE, platform::kLastDateSerial, ""},
+      {COLUMN_OBJECT, DateVariant(platform::kLastDateSerial + 0.5), VT_DATE,
+       platform::kLastDateSerial, ""},
       {COLUMN_OBJECT, 1, VT_R8, 1, ""},
       {COLUMN_OBJECT, 0.1 + 0.2, VT_R8, 0.3, ""},
       {COLUMN_OBJECT, "abc", VT_BSTR, 0, "abc"},
@@ -103,12 +110,23 @@ TEST_F(CellConversionTest, FailedConversionLeavesTheCell) {
     std::string Message;
   };
   const std::string conversion("Ошибка преобразования значения типа Variant"_1251);
+  const std::string outOfRange("Дата вне допустимого диапазона"_1251);
   const Failure failures[] = {{0, 1e20, "Число вне диапазона целых чисел: 1E20"_1251.data()},
                               {0, platform::TVariant::Adopt(null), conversion},
                               {1, platform::TVariant::Adopt(null), conversion},
                               {2, BoolVariant(false), "Неверный тип Variant"_1251.data()},
                               {3, "31.02.2000", "Неверный формат даты: 31.02.2000"_1251.data()},
-                              {3, DateVariant(1e300), "Дата вне допустимого диапазона"_1251.data()}};
+                              {3, DateVariant(1e300), outOfRange},
+                              // Days outside the years 100..9999, for a date cell and a date value.
+                              {3, 7, outOfRange},
+                              {3, 7.9, outOfRange},
+                              {3, BoolVariant(true), outOfRange},
+                              {3, kFirstDayNumber - 1, outOfRange},
+                              {3, kLastDayNumber + 1, outOfRange},
+                              {3, DateVariant(platform::kFirstDateSerial - 1), outOfRange},
+                              {3, DateVariant(platform::kLastDateSerial + 1), outOfRange},
+                              {2, DateVariant(platform::kFirstDateSerial - 1), outOfRange},
+                              {2, DateVariant(platform::kLastDateSerial + 1.5), outOfRange}};
   for (const Failure& f : failures)
     EXPECT_EQ(MessageOf([&] { Put(*table, 0, f.Column, f.Given); }), f.Message) << f.Column;
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -12,7 +13,9 @@
 
 #include "platform/memory_stream.h"
 #include "platform/variant_value.h"
+#include "support/stream_bytes.h"
 #include "table/column_index.h"
+#include "table/value_conversions.h"
 #include "table_test_support.h"
 
 namespace morvanix {
@@ -20,34 +23,9 @@ namespace {
 
 using namespace table_testing;
 using platform::TMemoryStream;
+using testing::TBytes;
 
 constexpr double kFirstOf2000 = 36526.0;  // 01.01.2000, day number 2451545
-
-// Stream bytes spelled out: little-endian int32s, single bytes and raw texts.
-class TBytes {
- public:
-  TBytes& I(int32_t value) {
-    const uint32_t bits = static_cast<uint32_t>(value);
-    for (int shift = 0; shift < 32; shift += 8) Data += static_cast<char>((bits >> shift) & 0xFF);
-    return *this;
-  }
-  TBytes& B(uint8_t value) {
-    Data += static_cast<char>(value);
-    return *this;
-  }
-  TBytes& S(std::string_view text) {
-    Data += text;
-    return *this;
-  }
-  // A counted text: its length, then its bytes.
-  TBytes& C(std::string_view text) { return I(static_cast<int32_t>(text.size())).S(text); }
-  // A column header.
-  TBytes& Column(uint8_t type, std::string_view name) { return B(type).C(name); }
-  const std::string& Get() const { return Data; }
-
- private:
-  std::string Data;
-};
 
 std::string Saved(const TValueTable& table) {
   TMemoryStream stream;
@@ -198,6 +176,76 @@ TEST_F(TableStream, AContextTextInAFileNamesNothingAndLoadsAsTheEmptyValue) {
   EXPECT_EQ(ReadText(*table, 0, 1), "5:1");
 }
 
+// "1:" and the 16 hexadecimal digits of a double's bytes, as an object entry holds a number.
+std::string NumberForm(double number) {
+  const std::string bytes = TBytes().D(number).Get();
+  std::string form = "1:";
+  for (const char byte : bytes) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    form += kDigits[static_cast<uint8_t>(byte) >> 4];
+    form += kDigits[static_cast<uint8_t>(byte) & 0xF];
+  }
+  return form;
+}
+
+// A file may hold numbers that no write would have stored: they load rounded to 13 decimals, as a
+// write rounds, so that the value read from a cell finds that cell again.
+TEST_F(TableStream, LoadedNumbersAreRoundedAsWrittenOnesAndFoundByTheValueReadFromThem) {
+  const double unrounded = 3.0000000000000036;
+  ASSERT_NE(unrounded, 3.0);
+  TBytes file;
+  file.I(2).Column(COLUMN_NUMBER, "N").Column(COLUMN_OBJECT, "O").I(3);
+  file.D(unrounded).D(0.1 + 0.2).D(-0.0);
+  file.I(0).I(1).I(2);
+  file.I(3).C(NumberForm(unrounded)).C(NumberForm(0.1 + 0.2)).C(NumberForm(-0.0));
+  TValueTable* table = TValueTable::Create();
+  Load(*table, file.Get());
+
+  const double expected[] = {3.0, 0.3, 0.0};
+  for (int32_t line = 0; line < 3; ++line) {
+    SCOPED_TRACE(line);
+    for (const int32_t column : {0, 1}) {
+      const platform::TVariant read = Read(*table, line, column);
+      ASSERT_EQ(read.Type(), VT_R8);
+      EXPECT_EQ(read.Get().dblVal, expected[line]);
+      EXPECT_FALSE(std::signbit(read.Get().dblVal));
+      EXPECT_EQ(FindByVariant(*table, table->ColumnAt(column), read.Get(), nullptr, nullptr),
+                line);
+    }
+  }
+  // The object values are the ones a write of the rounded numbers makes.
+  const TColumn& objects = table->ColumnAt(1);
+  const int32_t three = objects.GetInt(0);
+  Put(*table, 1, 1, platform::TVariant(unrounded));
+  EXPECT_EQ(objects.GetInt(1), three);
+}
+
+// A day outside the years 100..9999 in a date cell or a date value of a file (written before
+// such days were refused) loads as the empty date; the first and last days of the range load.
+TEST_F(TableStream, LoadedDaysOutsideTheYearsADateCanHaveAreTheEmptyDate) {
+  const int32_t days[] = {7, -5, kFirstDayNumber - 1, kLastDayNumber + 1, INT32_MIN,
+                          kFirstDayNumber, kLastDayNumber, 0};
+  const int32_t lines = static_cast<int32_t>(std::size(days));
+  TBytes file;
+  file.I(2).Column(COLUMN_DATE, "D").Column(COLUMN_OBJECT, "O").I(lines);
+  for (const int32_t day : days) file.I(day);
+  for (int32_t line = 0; line < lines; ++line) file.I(line);
+  file.I(lines);
+  for (const int32_t day : days) file.C("3:" + std::to_string(day));
+  TValueTable* table = TValueTable::Create();
+  Load(*table, file.Get());
+  for (int32_t line = 0; line < lines; ++line) {
+    const int32_t day = days[line];
+    SCOPED_TRACE(day);
+    const double dateTime = IsDayNumberInRange(day) ? DayNumberToDate(day) : 0.0;
+    for (const int32_t column : {0, 1}) {
+      const platform::TVariant read = Read(*table, line, column);
+      ASSERT_EQ(read.Type(), VT_DATE);
+      EXPECT_EQ(read.Get().date, dateTime);
+    }
+  }
+}
+
 // Each stream is malformed; loading it raises the message and leaves the table empty, whatever it
 // held before (the fixture checks that no reference is left behind).
 TEST_F(TableStream, AMalformedStreamRaisesAClearMessageAndLeavesTheTableEmpty) {
@@ -205,6 +253,7 @@ TEST_F(TableStream, AMalformedStreamRaisesAClearMessageAndLeavesTheTableEmpty) {
   const std::string badIndex = T("Неправильный индекс списка"_1251);
   const int32_t huge = std::numeric_limits<int32_t>::max();
   const TBytes oneStringLine = TBytes().I(2).Column(3, "O").Column(2, "S").I(1);
+  const TBytes oneNumberLine = TBytes().I(1).Column(COLUMN_NUMBER, "N").I(1);
   struct Case {
     const char* What;
     std::string Bytes;
@@ -245,6 +294,14 @@ TEST_F(TableStream, AMalformedStreamRaisesAClearMessageAndLeavesTheTableEmpty) {
       {"a day number outside the integer range",
        TBytes(oneStringLine).I(0).I(0).I(1).C("3:12345678901").Get(),
        T("Число вне диапазона целых чисел: 12345678901"_1251)},
+      {"a NaN in a number cell", TBytes(oneNumberLine).D(std::nan("")).I(0).Get(), readError},
+      {"an infinity in a number cell", TBytes(oneNumberLine).D(HUGE_VAL).I(0).Get(), readError},
+      {"a negative infinity in a number cell", TBytes(oneNumberLine).D(-HUGE_VAL).I(0).Get(),
+       readError},
+      {"a NaN in an object entry",
+       TBytes(oneStringLine).I(0).I(0).I(1).C(NumberForm(std::nan(""))).Get(), readError},
+      {"an infinity in an object entry",
+       TBytes(oneStringLine).I(0).I(0).I(1).C(NumberForm(-HUGE_VAL)).Get(), readError},
       {"a nested table without an object to show it",
        TBytes(oneStringLine).I(0).I(0).I(1).I(-1).I(0).I(0).I(0).Get(),
        T("Вложенные таблицы можно загрузить только в таблицу объекта"_1251)},
