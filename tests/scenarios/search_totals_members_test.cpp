@@ -191,6 +191,23 @@ TEST_F(SearchTotalsMembers, HostValueListsAndValueTablesMatchAnyOfTheirValues) {
   EXPECT_EQ(Int(table, "НайтиЗначение"_1251, {"Город"_1251, List({}).Dispatch()}), 0);
 }
 
+// Every other kind of host object the component tells apart is one value to search for, not a set
+// of values: it finds the line whose object cell holds it.
+TEST_F(SearchTotalsMembers, AnObjectOfAnyOtherKindIsOneValueToFind) {
+  ASSERT_TRUE(table.Call("НоваяКолонка"_1251, {"Объект: О"_1251}).Ok());
+  for (EProbeKind kind : kAllProbeKinds) {
+    if (kind == EProbeKind::ValueTable || kind == EProbeKind::ValueList) continue;
+    SCOPED_TRACE(static_cast<int>(kind));
+    THostObject object = host.MakeProbe(kind);
+    ASSERT_TRUE(table.Set("НомерСтроки"_1251, 4).Ok());
+    ASSERT_TRUE(table.Set("О"_1251, TVariant(object.Dispatch())).Ok()) << Errors();
+    EXPECT_EQ(Int(table, "НайтиЗначение"_1251, {"О"_1251, object.Dispatch()}), 4);
+    ASSERT_TRUE(table.Set("О"_1251, TVariant()).Ok());
+    EXPECT_EQ(Int(table, "НайтиЗначение"_1251, {"О"_1251, object.Dispatch()}), 0);
+  }
+  ExpectNoMessages();
+}
+
 TEST_F(SearchTotalsMembers, DeleteByValueKeepsTheOtherLinesInOrder) {
   EXPECT_EQ(Int(table, "УдалитьПоЗначению"_1251, {"Кол"_1251, List({5, 2}).Dispatch()}), 2);
   EXPECT_EQ(Column(table, "Кол"_1251), "1 3 4 6");
