@@ -251,6 +251,39 @@ TEST_F(SearchTotalsMembers, SetsRangesAndFilters) {
   ExpectFailure(empty.Call("Множество"_1251, {1}), "Неверный номер строки 1, допустимые 1..0"_1251);
 }
 
+// GetSetByFilter's exclusion flag is converted to an integer as every other flag is.
+TEST_F(SearchTotalsMembers, TheExclusionFlagOfAFilterIsAnyValueThatConvertsToOne) {
+  const std::string kept = "1 3";
+  const std::string excluded = "2 4 5 6";
+  struct Case {
+    TVariant Flag;
+    std::string Lines;  // empty: refused with Message
+    std::string Message;
+  };
+  const Case cases[] = {
+      {TVariant(1), excluded, ""},
+      {TVariant(1.0), excluded, ""},
+      {TVariant("1"), excluded, ""},
+      {TVariant(" 1 "), excluded, ""},
+      {TVariant(1.4), excluded, ""},
+      {TVariant(0), kept, ""},
+      {TVariant("0"), kept, ""},
+      {TVariant(2), kept, ""},
+      {TVariant(0.5), kept, ""},
+      {TVariant(), kept, ""},
+      {TVariant("да"_1251), "", std::string("Неверное число: да"_1251)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(&c - cases);
+    const std::initializer_list<TVariant> args = {"Город"_1251, "Москва"_1251, c.Flag};
+    if (c.Lines.empty()) {
+      ExpectFailure(table.Call("ПолучитьМножествоПоФильтру"_1251, args), c.Message);
+      continue;
+    }
+    EXPECT_EQ(Column(Object(table, "ПолучитьМножествоПоФильтру"_1251, args), "Кол"_1251), c.Lines);
+  }
+}
+
 TEST_F(SearchTotalsMembers, GroupedTotalsAndTheLinesBehindThem) {
   THostObject totals = Object(table, "ПолучитьИтоги"_1251, {"Город"_1251, "Кол, Сумма"_1251});
   EXPECT_EQ(Column(totals, "Город"_1251), S("Москва Омск Тверь Казань"_1251));
