@@ -149,9 +149,14 @@ class TStreamReader {
   void ReadCells(TColumn& column, int32_t lines, std::vector<int32_t>& positions) {
     const size_t count = static_cast<size_t>(lines);
     switch (column.ColumnType) {
-      case COLUMN_NUMBER:
-        Stream.ReadDoubles(reinterpret_cast<double*>(column.Data()), count);
+      case COLUMN_NUMBER: {
+        double* cells = reinterpret_cast<double*>(column.Data());
+        Stream.ReadDoubles(cells, count);
+        // Number cells never hold -0.0, whose bytes an index would take for another number.
+        for (size_t i = 0; i < count; ++i)
+          if (cells[i] == 0.0) cells[i] = 0.0;
         return;
+      }
       case COLUMN_STRING:
       case COLUMN_OBJECT:
         positions.resize(count);
