@@ -33,8 +33,6 @@ using namespace morvanix::literals;
 
 namespace {
 
-constexpr std::string_view kStringType = "Строка"_1251;
-
 // The source column of each entry (at its ExistingIndex), resolved once for a copy.
 std::vector<TColumn*> SourceColumns(const TValueTable& table, const TColumnList& entries) {
   std::vector<TColumn*> columns;
@@ -142,10 +140,12 @@ namespace exchange_members {
 
 void Unload(TMyObject& object, SAFEARRAY* params, platform::TVariant& result) {
   platform::TVariant destination = Param(params, 0);
-  std::string kind;
-  HostTypeOf(destination.Get(), &kind);
+  // A string names a keyword or a file. An object is asked only what tells apart the three kinds
+  // written to; any other destination gets a new value table.
+  std::string_view kind = HostObjectKindAmong(
+      destination.Get(), {host_type::kTableObject, host_type::kValueList, host_type::kValueTable});
 
-  if (kind == kStringType) {
+  if (destination.Type() == VT_BSTR) {
     const std::string name = platform::BstrToText(destination.Get().bstrVal);
     const std::string word = platform::LowerText(Trimmed(name));
     const std::string tableObjectWord =

@@ -105,9 +105,7 @@ TMyObject* TMyObject::ObjectFromHostObject(IDispatch* object) {
 }
 
 TValueTable* TMyObject::TableFromVariant(const VARIANT& value) {
-  std::string name;
-  HostTypeOf(value, &name);
-  if (name != host_type::kTableObject || value.vt != VT_DISPATCH) return nullptr;
+  if (HostObjectKindAmong(value, {host_type::kTableObject}).empty()) return nullptr;
   return ObjectFromHostObject(value.pdispVal)->GetTable();
 }
 

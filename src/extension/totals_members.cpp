@@ -13,6 +13,7 @@
 #include "platform/error.h"
 #include "platform/text_1251.h"
 #include "platform/text_format.h"
+#include "platform/variant_convert.h"
 #include "platform/variant_value.h"
 #include "storage/base_list.h"
 #include "table/column.h"
@@ -104,9 +105,8 @@ void LinesCntInSubset(TMyObject& object, SAFEARRAY* params, platform::TVariant& 
 
 void GetSetByFilter(TMyObject& object, SAFEARRAY* params, platform::TVariant& result) {
   TColumn* column = object.ColumnFromValue(Param(params, 0).Get());
-  const platform::TVariant exclude = Param(params, 2);
-  const bool negate = (exclude.Type() == VT_I4 && exclude.Get().lVal == 1) ||
-                      (exclude.Type() == VT_R8 && exclude.Get().dblVal == 1.0);
+  // The flag is read as every other flag is: 1, 1.0 or the text "1" excludes.
+  const bool negate = platform::VariantToInt(Param(params, 2).Get()) == 1;
   result =
       object.MakeResultObject(Filter(*object.GetTable(), *column, Param(params, 1).Get(), negate));
 }

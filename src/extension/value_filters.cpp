@@ -28,13 +28,10 @@ namespace {
 
 constexpr uint32_t kMaxFilters = TMyObject::kMaxFilterColumns;
 
-// The host type name of value when it is a host value list or value table, else empty.
-std::string ValueSetType(const VARIANT& value) {
-  if (value.vt != VT_DISPATCH) return {};
-  std::string name;
-  HostTypeOf(value, &name);
-  if (name != host_type::kValueList && name != host_type::kValueTable) return {};
-  return name;
+// The host type name of value when it is a host value list or value table, else empty. Only the
+// names that tell those two apart are asked of an object that is neither.
+std::string_view ValueSetType(const VARIANT& value) {
+  return HostObjectKindAmong(value, {host_type::kValueList, host_type::kValueTable});
 }
 
 // Keeps the last occurrence of each line in lines, in their order: one mark per line, so the work
@@ -94,7 +91,7 @@ int32_t FindByFilters(TMyObject& object, SAFEARRAY* params, int32_t first, TBase
 int32_t MatchFilter(TMyObject& object, TColumn& column, const VARIANT& value, TBaseList* out,
                     const TBaseList* restriction) {
   const TValueTable& table = *object.GetTable();
-  const std::string type = ValueSetType(value);
+  const std::string_view type = ValueSetType(value);
   if (type.empty()) return FindByVariant(table, column, value, out, restriction);
 
   IDispatch* values = value.pdispVal;

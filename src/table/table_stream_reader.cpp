@@ -197,7 +197,7 @@ class TStreamReader {
         Stream.ReadDoubles(cells, count);
         for (size_t row = 0; row < count; ++row) {
           if (!std::isfinite(cells[row])) RaiseStreamRead();
-          cells[row] = RoundNumber(cells[row]);
+          cells[row] = RoundNumber(cells[row]);  // never -0.0 either
         }
         return;
       }

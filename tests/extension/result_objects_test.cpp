@@ -292,6 +292,47 @@ TEST_F(ResultObjects, ObjectFromHostObjectRefusesEverythingButALiveTableObject) 
   }
 }
 
+// Another component's object whose "GetSelf" is its method index Own, after other methods: it
+// records every method called and answers an identity no object has.
+class TOtherComponentObject final : public testhost::THostContext {
+ public:
+  explicit TOtherComponentObject(int own) : Own(own) {}
+
+  std::vector<int> Calls;
+
+  HRESULT FindMember(std::string_view name, DISPID& id) override {
+    if (name != "GetSelf"_1251) return DISP_E_UNKNOWNNAME;
+    id = Own + 1;
+    return S_OK;
+  }
+  HRESULT Invoke(DISPID, WORD, const DISPPARAMS&, VARIANT*) override { return DISP_E_MEMBERNOTFOUND; }
+  int FindMethod(std::string_view name) override { return name == "GetSelf"_1251 ? Own : -1; }
+  bool CallAsFunc(int index, CValue* result, CValue**) override {
+    Calls.push_back(index);
+    HostValueSetNumber(result, 2000000000.0);
+    return true;
+  }
+
+ private:
+  int Own;
+};
+
+// GetSelf's index is asked of every object: the index of a table object's GetSelf, kept and called
+// on another component's object, would run whatever method that object has there.
+TEST_F(ResultObjects, AnotherComponentsObjectHasOnlyItsOwnGetSelfCalled) {
+  const int tableObjectsGetSelf = HostObjectFindMethod(Owner.Dispatch(), "GetSelf"_1251);
+  ASSERT_GE(tableObjectsGetSelf, 0);
+  EXPECT_EQ(ObjectOf(Owner), OwnerObject);
+  auto* other = new TOtherComponentObject(tableObjectsGetSelf + 1);
+  THostObject otherObject = THostObject::Adopt(testhost::THostExportObject::Make(other));
+  EXPECT_EQ(MessageOf([&] { ObjectOf(otherObject); }), kNotATable);
+  EXPECT_EQ(MessageOf([&] {
+              OwnerObject->TableFromVariant(platform::TVariant(otherObject.Dispatch()).Get());
+            }),
+            kNotATable);
+  EXPECT_EQ(other->Calls, (std::vector<int>{tableObjectsGetSelf + 1, tableObjectsGetSelf + 1}));
+}
+
 TEST_F(ResultObjects, TableFromVariantFindsTheTableOfATableObjectOnly) {
   THostObject valueTable = Host.CreateObject("ТаблицаЗначений"_1251);
   THostObject catalog = Host.MakeProbe(testhost::EProbeKind::Catalog);

@@ -39,6 +39,7 @@ class TFakeDispatch : public IDispatch {
 
   ULONG References = 1;
   std::vector<std::string> Names;
+  int32_t LookUps = 0;  // GetIDsOfNames calls
   TFakeUnknownLog* ErrorLog = nullptr;  // answered for IErrorLog when set
   // Called by Invoke with the member's name; arguments in DISPPARAMS order (last first).
   std::function<HRESULT(const std::string& name, WORD flags, DISPPARAMS* params, VARIANT* result)>
@@ -67,6 +68,7 @@ class TFakeDispatch : public IDispatch {
   HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID,
                                           DISPID* ids) override {
+    ++LookUps;
     if (count != 1) return E_INVALIDARG;
     std::basic_string<OLECHAR> wide(names[0]);
     std::string name = platform::WideToText(wide.data(), wide.size());

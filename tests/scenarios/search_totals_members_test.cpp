@@ -191,6 +191,23 @@ TEST_F(SearchTotalsMembers, HostValueListsAndValueTablesMatchAnyOfTheirValues) {
   EXPECT_EQ(Int(table, "НайтиЗначение"_1251, {"Город"_1251, List({}).Dispatch()}), 0);
 }
 
+// Every other kind of host object the component tells apart is one value to search for, not a set
+// of values: it finds the line whose object cell holds it.
+TEST_F(SearchTotalsMembers, AnObjectOfAnyOtherKindIsOneValueToFind) {
+  ASSERT_TRUE(table.Call("НоваяКолонка"_1251, {"Объект: О"_1251}).Ok());
+  for (EProbeKind kind : kAllProbeKinds) {
+    if (kind == EProbeKind::ValueTable || kind == EProbeKind::ValueList) continue;
+    SCOPED_TRACE(static_cast<int>(kind));
+    THostObject object = host.MakeProbe(kind);
+    ASSERT_TRUE(table.Set("НомерСтроки"_1251, 4).Ok());
+    ASSERT_TRUE(table.Set("О"_1251, TVariant(object.Dispatch())).Ok()) << Errors();
+    EXPECT_EQ(Int(table, "НайтиЗначение"_1251, {"О"_1251, object.Dispatch()}), 4);
+    ASSERT_TRUE(table.Set("О"_1251, TVariant()).Ok());
+    EXPECT_EQ(Int(table, "НайтиЗначение"_1251, {"О"_1251, object.Dispatch()}), 0);
+  }
+  ExpectNoMessages();
+}
+
 TEST_F(SearchTotalsMembers, DeleteByValueKeepsTheOtherLinesInOrder) {
   EXPECT_EQ(Int(table, "УдалитьПоЗначению"_1251, {"Кол"_1251, List({5, 2}).Dispatch()}), 2);
   EXPECT_EQ(Column(table, "Кол"_1251), "1 3 4 6");
@@ -232,6 +249,39 @@ TEST_F(SearchTotalsMembers, SetsRangesAndFilters) {
   THostObject empty = host.CreateObject("AddIn.Morvanix"_1251);
   EXPECT_EQ(Ok(empty, "Множество"_1251).Value.Type(), VT_EMPTY);
   ExpectFailure(empty.Call("Множество"_1251, {1}), "Неверный номер строки 1, допустимые 1..0"_1251);
+}
+
+// GetSetByFilter's exclusion flag is converted to an integer as every other flag is.
+TEST_F(SearchTotalsMembers, TheExclusionFlagOfAFilterIsAnyValueThatConvertsToOne) {
+  const std::string kept = "1 3";
+  const std::string excluded = "2 4 5 6";
+  struct Case {
+    TVariant Flag;
+    std::string Lines;  // empty: refused with Message
+    std::string Message;
+  };
+  const Case cases[] = {
+      {TVariant(1), excluded, ""},
+      {TVariant(1.0), excluded, ""},
+      {TVariant("1"), excluded, ""},
+      {TVariant(" 1 "), excluded, ""},
+      {TVariant(1.4), excluded, ""},
+      {TVariant(0), kept, ""},
+      {TVariant("0"), kept, ""},
+      {TVariant(2), kept, ""},
+      {TVariant(0.5), kept, ""},
+      {TVariant(), kept, ""},
+      {TVariant("да"_1251), "", std::string("Неверное число: да"_1251)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(&c - cases);
+    const std::initializer_list<TVariant> args = {"Город"_1251, "Москва"_1251, c.Flag};
+    if (c.Lines.empty()) {
+      ExpectFailure(table.Call("ПолучитьМножествоПоФильтру"_1251, args), c.Message);
+      continue;
+    }
+    EXPECT_EQ(Column(Object(table, "ПолучитьМножествоПоФильтру"_1251, args), "Кол"_1251), c.Lines);
+  }
 }
 
 TEST_F(SearchTotalsMembers, GroupedTotalsAndTheLinesBehindThem) {

@@ -148,6 +148,11 @@ TEST_F(SharedData, ColumnsChangedThroughASubsetAreTheOwnersForEveryObject) {
     EXPECT_EQ(Column(table, "Город"_1251), "4 2 2 2 3");
     EXPECT_EQ(subset.Get("Город"_1251).Value.Get().lVal, 2);
     EXPECT_EQ(totals.Get("Г"_1251).Value.Get().lVal, 1);  // the totals' own column keeps its name
+    // A refused name leaves the column and its property under the old name on every object.
+    ExpectFailure(subset.Run("ПереименоватьКолонку"_1251, {"Город"_1251, "имя"_1251}),
+                  "Колонка с указаным именем уже существует: имя(существующие=Город,Имя,К,О)"_1251);
+    for (const THostObject& object : {subset, table, other}) EXPECT_TRUE(object.Knows("Город"_1251));
+    EXPECT_EQ(other.Get("Город"_1251).Value.Get().lVal, 2);
 
     // Clear through the subset is refused: the columns it would take are the owner's.
     ExpectFailure(subset.Run("Очистить"_1251), kNotOwner);

@@ -84,6 +84,30 @@ TEST_F(TableFiles, ATableGoesToAFileAndComesBackWithEveryTypeAndValue) {
   EXPECT_TRUE(FolderHoldsOnly({file}));
 }
 
+// A table that arrives whole, loaded from a file or handed to a new object (here a copy), gives
+// every column whose name is free its property; a column named like the line-number property
+// gets none, without a message, and is reached by name through the members.
+TEST_F(TableFiles, AColumnNamedLikeAPropertyArrivesWithoutOneAndWithoutAMessage) {
+  table = TableOf("текст"_1251);
+  ExpectFailure(table.Call("НоваяКолонка"_1251, {"Целое: LineNum"_1251}),
+                "Свойство уже существует: LineNum"_1251);
+  Ok(table.Run("Установить"_1251, {"LineNum"_1251, 7}));
+  Ok(UnloadTo(table, file));
+
+  THostObject loaded = NewTable();
+  Ok(loaded.Run("Загрузить"_1251, {TVariant(std::string_view(file))}));
+  THostObject copy = THostObject::Adopt(Ok(loaded.Call("Копия"_1251)).Detach().pdispVal);
+  ASSERT_TRUE(copy);
+  for (const THostObject& object : {loaded, copy}) {
+    EXPECT_EQ(TableText(object), "Текст:Строка|LineNum:Целое|\n'текст'|7|"_1251);
+    Ok(object.Set("LineNum"_1251, 1));  // the cursor's property, as before
+    EXPECT_EQ(object.Get("Текст"_1251).Text(), "текст"_1251);
+    EXPECT_EQ(IntOf(object.Call("ПолучитьЗначение"_1251, {1, "LineNum"_1251})), 7);
+  }
+  EXPECT_TRUE(host.Messages().empty());
+  EXPECT_TRUE(FolderHoldsOnly({file}));
+}
+
 TEST_F(TableFiles, TheFileBeforeBecomesTheBackupReplacingAnOlderOne) {
   Ok(UnloadTo(TableOf("первый"_1251), file));
   EXPECT_FALSE(platform::FileExists(backup));

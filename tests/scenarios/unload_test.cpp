@@ -66,6 +66,22 @@ TEST_F(Unload, KeywordsInAnyCaseWithBlanksMakeANewDestination) {
   }
 }
 
+// Every other kind of host object the component tells apart is no destination of its own: the
+// lines go into a new host value table, and the object is left alone.
+TEST_F(Unload, ToAnObjectOfAnyOtherKindItMakesANewHostValueTable) {
+  table = Sample();
+  for (EProbeKind kind : kAllProbeKinds) {
+    if (kind == EProbeKind::ValueTable || kind == EProbeKind::ValueList) continue;
+    SCOPED_TRACE(static_cast<int>(kind));
+    THostObject other = host.MakeProbe(kind);
+    TVariant value = Ok(table.Call("Выгрузить"_1251, {TVariant(other.Dispatch()), "Номер"_1251}));
+    ASSERT_EQ(value.Type(), VT_DISPATCH);
+    THostObject result(THostObject::Adopt(value.Detach().pdispVal));
+    EXPECT_NE(result.Dispatch(), other.Dispatch());
+    EXPECT_EQ(HostTableText(result), "Номер|\n1|\n2|"_1251);
+  }
+}
+
 TEST_F(Unload, ToAnExistingHostValueTableFlagOneAppendsAndAddsOnlyMissingColumns) {
   table = Sample();
   THostObject target = host.CreateObject("ТаблицаЗначений"_1251);

@@ -95,6 +95,25 @@ TEST_F(TableStream, FixedSizeCellsAreWrittenAsTheyAreAndObjectsByTheirTextForm) 
   EXPECT_EQ(Read(*loaded, 1, 3).Type(), VT_DATE);
 }
 
+// Number cells never hold -0.0, so that an index, which keys on the cells' bytes, finds them as
+// zero: a file's -0.0, in a number cell or as an object's number, loads as 0.0.
+TEST_F(TableStream, MinusZeroInAFileLoadsAsZero) {
+  const std::string minusZero("\0\0\0\0\0\0\0\x80", 8);
+  TBytes bytes;
+  bytes.I(2).Column(1, "N").Column(3, "O").I(1).S(minusZero).I(0).I(1).C("1:0000000000000080");
+  TValueTable* loaded = TValueTable::Create();
+  Load(*loaded, bytes.Get());
+  EXPECT_FALSE(std::signbit(Read(*loaded, 0, 0).Get().dblVal));
+  EXPECT_FALSE(std::signbit(Read(*loaded, 0, 1).Get().dblVal));
+  for (int32_t column : {0, 1}) {
+    BuildIndex(*loaded, loaded->ColumnAt(column));
+    EXPECT_EQ(FindByVariant(*loaded, loaded->ColumnAt(column), platform::TVariant(0.0).Get(),
+                            nullptr, nullptr),
+              0)
+        << column;
+  }
+}
+
 TEST_F(TableStream, CellsOfOneTextShareTheirEntryAcrossColumnsAndLetterCase) {
   TValueTable* table =
       MakeTable({{"A", COLUMN_STRING}, {"B", COLUMN_STRING}, {"O", COLUMN_OBJECT}}, 2);
