@@ -7,6 +7,11 @@ if(WIN32)
   find_program(MORVANIX_WIDL NAMES i686-w64-mingw32-widl widl REQUIRED)
   find_program(MORVANIX_OBJDUMP NAMES i686-w64-mingw32-objdump REQUIRED)
 
+  include(${PROJECT_SOURCE_DIR}/cmake/version.cmake)
+  string(REPLACE "." ", " MORVANIX_VERSION_NUMBERS "${MORVANIX_VERSION}")
+  set(morvanix_version_rc ${CMAKE_CURRENT_BINARY_DIR}/morvanix_version.h)
+  configure_file(${CMAKE_CURRENT_SOURCE_DIR}/host/morvanix_version.h.in ${morvanix_version_rc} @ONLY)
+
   set(morvanix_tlb ${CMAKE_CURRENT_BINARY_DIR}/morvanix.tlb)
   add_custom_command(
     OUTPUT ${morvanix_tlb}
@@ -15,13 +20,13 @@ if(WIN32)
     COMMENT "Compiling the type library morvanix.tlb"
     VERBATIM)
   set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/host/morvanix.rc
-                              PROPERTIES OBJECT_DEPENDS ${morvanix_tlb})
+                              PROPERTIES OBJECT_DEPENDS "${morvanix_tlb};${morvanix_version_rc}")
 
   add_library(Morvanix SHARED
               ${CMAKE_CURRENT_SOURCE_DIR}/exchange/dll_entry.cpp
               ${CMAKE_CURRENT_SOURCE_DIR}/host/morvanix.def
               ${CMAKE_CURRENT_SOURCE_DIR}/host/morvanix.rc)
-  # windres finds morvanix.tlb through the include path.
+  # windres finds morvanix.tlb and morvanix_version.h through the include path.
   target_include_directories(Morvanix PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
   target_compile_options(Morvanix PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${MORVANIX_WARNINGS}>")
   target_link_libraries(Morvanix PRIVATE morvanix_core)

@@ -6,9 +6,12 @@
 // (exchange/table_object_class.h). The DLL's entry points forward here; natively the substitute
 // host calls these itself. All of it runs on the host's one thread, without locks.
 
+#include <algorithm>
+#include <array>
 #include <string>
 #include <string_view>
 
+#include "host/version.h"
 #include "platform/com.h"
 
 namespace morvanix {
@@ -22,9 +25,15 @@ inline constexpr std::string_view kClassIdText = "{AAAFCDFD-BC87-44B2-AD8C-27DE2
 inline constexpr std::string_view kServerName = "AddIn";
 inline constexpr std::string_view kClassName = "Morvanix";
 inline constexpr std::string_view kProgId = "AddIn.Morvanix";
-// The one version string of the process; the Version member answers it.
-inline constexpr std::string_view kVersion = "2.0.9.1";
-inline constexpr std::string_view kDescription = "Morvanix 2.0.9.1";
+// The description of the class and of its ProgID: "Morvanix " followed by the version
+// (host/version.h), put together at compile time.
+inline constexpr auto kDescriptionChars = [] {
+  constexpr std::string_view prefix = "Morvanix ";
+  std::array<char, prefix.size() + kVersion.size()> chars{};
+  std::copy(kVersion.begin(), kVersion.end(), std::copy(prefix.begin(), prefix.end(), chars.begin()));
+  return chars;
+}();
+inline constexpr std::string_view kDescription(kDescriptionChars.data(), kDescriptionChars.size());
 // The file the library is loaded from; its directory is ModuleDirectory.
 inline constexpr const char* kModuleFileName = "Morvanix.dll";
 
