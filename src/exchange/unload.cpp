@@ -71,10 +71,12 @@ platform::TVariant CreateHostObject(TMyObject& object, std::string_view typeName
 
 }  // namespace
 
-void UnloadToHostTable(TMyObject& object, IDispatch* destination, std::string_view cols) {
+void UnloadToHostTable(TMyObject& object, IDispatch* destination, std::string_view cols,
+                       bool emptiesFirst) {
   const TValueTable& table = *object.GetTable();
   TColumnList entries;
   ResolveColumnList(cols, ColumnNamesInOrder(table), entries);
+  if (emptiesFirst) CallHostMethod(destination, "Clear"_1251);
 
   // The destination's columns, found without regard to case; missing ones are added.
   platform::TStringList<> destinationNames(false);
@@ -103,7 +105,8 @@ void UnloadToHostTable(TMyObject& object, IDispatch* destination, std::string_vi
   }
 }
 
-void UnloadToValueList(TMyObject& object, IDispatch* destination, std::string_view cols) {
+void UnloadToValueList(TMyObject& object, IDispatch* destination, std::string_view cols,
+                       bool emptiesFirst) {
   const int32_t method = HostObjectFindMethod(destination, "ДобавитьЗначение"_1251);
   const TValueTable& table = *object.GetTable();
   TColumnList entries;
@@ -120,6 +123,7 @@ void UnloadToValueList(TMyObject& object, IDispatch* destination, std::string_vi
     const std::string alias = platform::LowerText(entry.Alias);
     entry.TargetIndex = alias == "значение"_1251 ? 0 : alias == "представление"_1251 ? 1 : i;
   }
+  if (emptiesFirst) CallHostMethod(destination, "RemoveAll"_1251);
 
   const std::vector<TColumn*> sources = SourceColumns(table, entries);
   // Not reset between lines: a role no entry fills keeps its start value (0, or empty).
@@ -165,20 +169,18 @@ void Unload(TMyObject& object, SAFEARRAY* params, platform::TVariant& result) {
     }
   }
 
+  // The destination is emptied only once the column list has passed every check.
   if (kind == host_type::kValueList) {
     const std::string cols = ColumnListParam(params, 1);
-    if (EmptiesFirst(params, 2)) CallHostMethod(destination.Get().pdispVal, "RemoveAll"_1251);
-    UnloadToValueList(object, destination.Get().pdispVal, cols);
+    UnloadToValueList(object, destination.Get().pdispVal, cols, EmptiesFirst(params, 2));
   } else if (kind == host_type::kTableObject) {
     TMyObject* target = object.ObjectFromHostObject(destination.Get().pdispVal);
     const std::string cols = ColumnListParam(params, 1);
-    if (EmptiesFirst(params, 2)) target->ResetObject();
-    LoadFromTable(*target, *object.GetTable(), cols);
+    LoadFromTable(*target, *object.GetTable(), cols, EmptiesFirstInto(*target, params, 2));
   } else {
     if (kind != host_type::kValueTable) destination = CreateHostObject(object, host_type::kValueTable);
     const std::string cols = ColumnListParam(params, 1);
-    if (EmptiesFirst(params, 2)) CallHostMethod(destination.Get().pdispVal, "Clear"_1251);
-    UnloadToHostTable(object, destination.Get().pdispVal, cols);
+    UnloadToHostTable(object, destination.Get().pdispVal, cols, EmptiesFirst(params, 2));
   }
   result = destination;
 }
