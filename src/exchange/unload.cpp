@@ -69,6 +69,24 @@ platform::TVariant CreateHostObject(TMyObject& object, std::string_view typeName
   return created;
 }
 
+// The role of each of at most two entries, kept in its TargetIndex: 0 the element's value, 1 its
+// presentation. An alias "значение" or "представление" (in any case) names its role; an entry
+// without one takes its own position in the list, unless the other entry names that role, and
+// then the role left.
+void AssignValueListRoles(TColumnList& entries) {
+  int32_t named[2] = {-1, -1};
+  for (int32_t i = 0; i < entries.Count(); ++i) {
+    const std::string alias = platform::LowerText(entries.Entry(i).Alias);
+    named[i] = alias == "значение"_1251 ? 0 : alias == "представление"_1251 ? 1 : -1;
+  }
+  for (int32_t i = 0; i < entries.Count(); ++i) {
+    const int32_t other = entries.Count() == 2 ? named[1 - i] : -1;
+    int32_t role = named[i];
+    if (role < 0) role = other == i ? 1 - i : i;
+    entries.Entry(i).TargetIndex = role;
+  }
+}
+
 }  // namespace
 
 void UnloadToHostTable(TMyObject& object, IDispatch* destination, std::string_view cols,
@@ -116,13 +134,7 @@ void UnloadToValueList(TMyObject& object, IDispatch* destination, std::string_vi
         "Невозможно загрузить в СписокЗначений колонок больше чем две (выгружаются: %s)"_1251,
         cols));
   }
-
-  // The role of each entry: 0 the element's value, 1 its presentation.
-  for (int32_t i = 0; i < entries.Count(); ++i) {
-    TStrCol& entry = entries.Entry(i);
-    const std::string alias = platform::LowerText(entry.Alias);
-    entry.TargetIndex = alias == "значение"_1251 ? 0 : alias == "представление"_1251 ? 1 : i;
-  }
+  AssignValueListRoles(entries);
   if (emptiesFirst) CallHostMethod(destination, "RemoveAll"_1251);
 
   const std::vector<TColumn*> sources = SourceColumns(table, entries);

@@ -22,10 +22,11 @@ void UnloadToHostTable(TMyObject& object, IDispatch* destination, std::string_vi
                        bool emptiesFirst);
 
 // Each entry takes a role by its alias: "значение" the element's value, "представление" its
-// presentation (in any case), any other its own position in the list. Raises the column-list
-// messages and "Невозможно загрузить в СписокЗначений колонок больше чем две (выгружаются: <cols>)"
-// for more than two entries before the list is emptied (with emptiesFirst, "RemoveAll") or any
-// element added; then the bridge's messages.
+// presentation (in any case); an entry without either takes its own position in the list, or the
+// role the other entry leaves when that one names this position's role ("Г как Представление, Б":
+// Б the value). Raises the column-list messages and "Невозможно загрузить в СписокЗначений
+// колонок больше чем две (выгружаются: <cols>)" for more than two entries before the list is
+// emptied (with emptiesFirst, "RemoveAll") or any element added; then the bridge's messages.
 void UnloadToValueList(TMyObject& object, IDispatch* destination, std::string_view cols,
                        bool emptiesFirst);
 

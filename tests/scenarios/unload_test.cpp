@@ -99,6 +99,9 @@ TEST_F(Unload, ToAValueListTheAliasesChooseValueAndPresentation) {
       {"Имя как Представление"_1251, "0/'первая'\n0/'вторая'"_1251},
       // A presentation that is no text comes as the host presents it.
       {"Имя, Сумма"_1251, "'первая'/'12.5'\n'вторая'/'-0.25'"_1251},
+      // A column without a role word takes the role the other one leaves.
+      {"Имя как Представление, Номер"_1251, "1/'первая'\n2/'вторая'"_1251},
+      {"Номер, Сумма как Значение"_1251, "12.5/'1'\n-0.25/'2'"},
   };
   table = Sample();
   for (const Case& c : cases) {
