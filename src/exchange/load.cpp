@@ -43,18 +43,6 @@ CValue* HostCell(IDispatch* table, int32_t row, int32_t column) {
   return const_cast<CValue*>(HostTableGetValue(table, row, column));
 }
 
-// Entries without a type take the type of the object's column of that alias; the others are
-// left to found(entry), the type of the source's first value.
-template <typename TFound>
-void TypeUntypedEntries(const TMyObject& object, TColumnList& entries, TFound found) {
-  for (int32_t i = 0; i < entries.Count(); ++i) {
-    TStrCol& entry = entries.Entry(i);
-    if (entry.ColumnType != kNoColumnType) continue;
-    entry.ColumnType = ExistingColumnType(object, entry.Alias);
-    if (entry.ColumnType == kNoColumnType) entry.ColumnType = found(entry);
-  }
-}
-
 void LoadFromFile(TMyObject& object, const std::string& name) {
   if (!platform::FileExists(name))
     throw EError(platform::FormatText("Файл для загрузки не найден: %s"_1251, name));
@@ -97,16 +85,17 @@ const TValueTable& TableOfIdentity(const VARIANT& value) {
 
 }  // namespace
 
-void LoadFromHostTable(TMyObject& object, IDispatch* source, std::string_view cols) {
+void LoadFromHostTable(TMyObject& object, IDispatch* source, std::string_view cols,
+                       bool emptiesFirst) {
   const int32_t lines = ReadHostCount(source, "КоличествоСтрок"_1251);
   TColumnList entries;
   ResolveColumnList(cols, ReadHostColumnNames(source, "КоличествоКолонок"_1251), entries);
-  TypeUntypedEntries(object, entries, [&](const TStrCol& entry) {
+  TypeUntypedEntries(object, entries, emptiesFirst, [&](const TStrCol& entry) {
     if (lines == 0) return static_cast<uint8_t>(COLUMN_OBJECT);
     return ColumnTypeFromHostCode(
         HostValueTypeCode(HostTableGetValue(source, 0, entry.ExistingIndex)));
   });
-  PrepareTargetColumns(object, entries);
+  ReadyTargetColumns(object, entries, emptiesFirst);
 
   TValueTable& table = *object.GetTable();
   const std::vector<TColumn*> targets = TargetColumns(table, entries);
@@ -119,7 +108,8 @@ void LoadFromHostTable(TMyObject& object, IDispatch* source, std::string_view co
   }
 }
 
-void LoadFromQuery(TMyObject& object, IDispatch* source, std::string_view cols) {
+void LoadFromQuery(TMyObject& object, IDispatch* source, std::string_view cols,
+                   bool emptiesFirst) {
   THostValue value = HostValueCreate();
   std::vector<std::string> names;
   const int32_t fieldCount = HostObjectPropCount(source);
@@ -127,13 +117,13 @@ void LoadFromQuery(TMyObject& object, IDispatch* source, std::string_view cols) 
   TColumnList entries;
   ResolveColumnList(cols, names, entries);
   bool started = false;
-  TypeUntypedEntries(object, entries, [&](const TStrCol& entry) {
+  TypeUntypedEntries(object, entries, emptiesFirst, [&](const TStrCol& entry) {
     if (!started) CallHostMethod(source, kStartOfQuery);
     started = true;
     HostObjectGetProp(source, entry.ExistingIndex, value.Get());
     return ColumnTypeFromHostCode(HostValueTypeCode(value.Get()));
   });
-  PrepareTargetColumns(object, entries);
+  ReadyTargetColumns(object, entries, emptiesFirst);
 
   TValueTable& table = *object.GetTable();
   const std::vector<TColumn*> targets = TargetColumns(table, entries);
@@ -147,7 +137,8 @@ void LoadFromQuery(TMyObject& object, IDispatch* source, std::string_view cols) 
   }
 }
 
-void LoadFromValueList(TMyObject& object, IDispatch* source, std::string_view cols) {
+void LoadFromValueList(TMyObject& object, IDispatch* source, std::string_view cols,
+                       bool emptiesFirst) {
   THostValue index = HostValueCreate();
   THostValue presentation = HostValueCreate();
   THostValue value = HostValueCreate();
@@ -163,13 +154,13 @@ void LoadFromValueList(TMyObject& object, IDispatch* source, std::string_view co
   TColumnList entries;
   ResolveColumnList(cols, {std::string("Значение"_1251), std::string("Представление"_1251)},
                     entries);
-  TypeUntypedEntries(object, entries, [&](const TStrCol& entry) {
+  TypeUntypedEntries(object, entries, emptiesFirst, [&](const TStrCol& entry) {
     if (entry.ExistingIndex == 1) return static_cast<uint8_t>(COLUMN_STRING);
     if (size == 0) return static_cast<uint8_t>(COLUMN_OBJECT);
     readElement(1);
     return ColumnTypeFromHostCode(HostValueTypeCode(value.Get()));
   });
-  PrepareTargetColumns(object, entries);
+  ReadyTargetColumns(object, entries, emptiesFirst);
 
   TValueTable& table = *object.GetTable();
   const std::vector<TColumn*> targets = TargetColumns(table, entries);
@@ -191,30 +182,30 @@ void Load(TMyObject& object, SAFEARRAY* params) {
   HostTypeOf(source.Get(), &kind);
   IDispatch* dispatch = source.Type() == VT_DISPATCH ? source.Get().pdispVal : nullptr;
 
+  // With flag 0 the object is emptied only once the column list and the columns it needs have
+  // passed every check (a file replaces everything once it is open).
   if (kind == "Число"_1251) {
     const TValueTable& table = TableOfIdentity(source.Get());
     const std::string cols = ColumnListParam(params, 1);
-    if (EmptiesFirst(params, 2)) object.ResetObject();
-    LoadFromTable(object, table, cols);
+    LoadFromTable(object, table, cols, EmptiesFirstInto(object, params, 2));
   } else if (kind == "Строка"_1251) {
     LoadFromFile(object, platform::BstrToText(source.Get().bstrVal));
   } else if (kind == host_type::kValueTable || kind == host_type::kQuery ||
              kind == host_type::kValueList) {
     const std::string cols = ColumnListParam(params, 1);
-    if (EmptiesFirst(params, 2)) object.ResetObject();
+    const bool emptiesFirst = EmptiesFirstInto(object, params, 2);
     if (kind == host_type::kValueTable) {
-      LoadFromHostTable(object, dispatch, cols);
+      LoadFromHostTable(object, dispatch, cols, emptiesFirst);
     } else if (kind == "Запрос"_1251) {
-      LoadFromQuery(object, dispatch, cols);
+      LoadFromQuery(object, dispatch, cols, emptiesFirst);
     } else {
-      LoadFromValueList(object, dispatch, cols);
+      LoadFromValueList(object, dispatch, cols, emptiesFirst);
     }
   } else if (kind == host_type::kTableObject) {
     // Taken before anything is emptied: the source may be this very object.
     const TValueTable& table = *object.ObjectFromHostObject(dispatch)->GetTable();
     const std::string cols = ColumnListParam(params, 1);
-    if (EmptiesFirst(params, 2)) object.ResetObject();
-    LoadFromTable(object, table, cols);
+    LoadFromTable(object, table, cols, EmptiesFirstInto(object, params, 2));
   } else {
     throw EError(
         platform::FormatText("Попытка загрузить таблицу из неподдерживаемого типа: %s"_1251, kind));

@@ -5,7 +5,9 @@
 // columns of the column-list text cols only ("*" for all): columns the object lacks are added
 // with the type the list gives, else the type found from the first source value (a number
 // "Число", a date "Дата", anything else "Объект"; the value list's presentation "Строка"); columns
-// it has must agree in type. Column names are resolved once per call.
+// it has must agree in type. Column names are resolved once per call. With emptiesFirst the
+// object is emptied (ResetObject) once the column list and the columns it needs have passed every
+// check, so that a refused list leaves it as it was.
 
 #include <string_view>
 
@@ -16,16 +18,19 @@ namespace morvanix {
 class TMyObject;
 
 // Reads "КоличествоСтрок", "КоличествоКолонок" and each column's "GetColumnParameters"; cells
-// through the value library. Raises the column-list messages, those of PrepareTargetColumns
-// (before any line is added), the late-bound call messages and the conversions' messages.
-void LoadFromHostTable(TMyObject& object, IDispatch* source, std::string_view cols);
+// through the value library. Raises the column-list messages and those of CheckTargetColumns
+// (before anything changes), the late-bound call messages and the conversions' messages.
+void LoadFromHostTable(TMyObject& object, IDispatch* source, std::string_view cols,
+                       bool emptiesFirst);
 
 // The query's fields are its properties; "вНачалоВыборки" goes to its start and every record
 // that "Группировка" answers 1 for becomes a line, whatever position a script had moved it to.
-void LoadFromQuery(TMyObject& object, IDispatch* source, std::string_view cols);
+void LoadFromQuery(TMyObject& object, IDispatch* source, std::string_view cols,
+                   bool emptiesFirst);
 
 // The list's columns are "Значение" (the element's value) and "Представление" (its presentation);
 // "РазмерСписка" gives the size, the list's method "ПолучитьЗначение" each element.
-void LoadFromValueList(TMyObject& object, IDispatch* source, std::string_view cols);
+void LoadFromValueList(TMyObject& object, IDispatch* source, std::string_view cols,
+                       bool emptiesFirst);
 
 }  // namespace morvanix

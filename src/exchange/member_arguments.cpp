@@ -1,6 +1,8 @@
 #include "exchange/member_arguments.h"
 
+#include "extension/my_object.h"
 #include "platform/variant_convert.h"
+#include "table/value_table.h"
 
 namespace morvanix {
 
@@ -11,6 +13,12 @@ std::string ColumnListParam(SAFEARRAY* params, int32_t i) {
 
 bool EmptiesFirst(SAFEARRAY* params, int32_t i) {
   return platform::VariantToInt(Param(params, i).Get()) == 0;
+}
+
+bool EmptiesFirstInto(const TMyObject& receiver, SAFEARRAY* params, int32_t i) {
+  const bool empties = EmptiesFirst(params, i);
+  if (empties) receiver.GetTable()->RequireOwner();
+  return empties;
 }
 
 }  // namespace morvanix

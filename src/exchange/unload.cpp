@@ -67,12 +67,32 @@ platform::TVariant CreateHostObject(TMyObject& object, std::string_view typeName
   return created;
 }
 
+// The role of each of at most two entries, kept in its TargetIndex: 0 the element's value, 1 its
+// presentation. An alias "значение" or "представление" (in any case) names its role; an entry
+// without one takes its own position in the list, unless the other entry names that role, and
+// then the role left.
+void AssignValueListRoles(TColumnList& entries) {
+  int32_t named[2] = {-1, -1};
+  for (int32_t i = 0; i < entries.Count(); ++i) {
+    const std::string alias = platform::LowerText(entries.Entry(i).Alias);
+    named[i] = alias == "значение"_1251 ? 0 : alias == "представление"_1251 ? 1 : -1;
+  }
+  for (int32_t i = 0; i < entries.Count(); ++i) {
+    const int32_t other = entries.Count() == 2 ? named[1 - i] : -1;
+    int32_t role = named[i];
+    if (role < 0) role = other == i ? 1 - i : i;
+    entries.Entry(i).TargetIndex = role;
+  }
+}
+
 }  // namespace
 
-void UnloadToHostTable(TMyObject& object, IDispatch* destination, std::string_view cols) {
+void UnloadToHostTable(TMyObject& object, IDispatch* destination, std::string_view cols,
+                       bool emptiesFirst) {
   const TValueTable& table = *object.GetTable();
   TColumnList entries;
   ResolveColumnList(cols, ColumnNamesInOrder(table), entries);
+  if (emptiesFirst) CallHostMethod(destination, "Clear"_1251);
 
   // The destination's columns, found without regard to case (the first of equal names); missing
   // ones are added.
@@ -103,7 +123,8 @@ void UnloadToHostTable(TMyObject& object, IDispatch* destination, std::string_vi
   }
 }
 
-void UnloadToValueList(TMyObject& object, IDispatch* destination, std::string_view cols) {
+void UnloadToValueList(TMyObject& object, IDispatch* destination, std::string_view cols,
+                       bool emptiesFirst) {
   const int32_t method = HostObjectFindMethod(destination, "ДобавитьЗначение"_1251);
   const TValueTable& table = *object.GetTable();
   TColumnList entries;
@@ -113,13 +134,8 @@ void UnloadToValueList(TMyObject& object, IDispatch* destination, std::string_vi
         "Невозможно загрузить в СписокЗначений колонок больше чем две (выгружаются: %s)"_1251,
         cols));
   }
-
-  // The role of each entry: 0 the element's value, 1 its presentation.
-  for (int32_t i = 0; i < entries.Count(); ++i) {
-    TStrCol& entry = entries.Entry(i);
-    const std::string alias = platform::LowerText(entry.Alias);
-    entry.TargetIndex = alias == "значение"_1251 ? 0 : alias == "представление"_1251 ? 1 : i;
-  }
+  AssignValueListRoles(entries);
+  if (emptiesFirst) CallHostMethod(destination, "RemoveAll"_1251);
 
   const std::vector<TColumn*> sources = SourceColumns(table, entries);
   // Not reset between lines: a role no entry fills keeps its start value (0, or empty).
@@ -167,20 +183,18 @@ void Unload(TMyObject& object, SAFEARRAY* params, platform::TVariant& result) {
     }
   }
 
+  // The destination is emptied only once the column list has passed every check.
   if (kind == host_type::kValueList) {
     const std::string cols = ColumnListParam(params, 1);
-    if (EmptiesFirst(params, 2)) CallHostMethod(destination.Get().pdispVal, "RemoveAll"_1251);
-    UnloadToValueList(object, destination.Get().pdispVal, cols);
+    UnloadToValueList(object, destination.Get().pdispVal, cols, EmptiesFirst(params, 2));
   } else if (kind == host_type::kTableObject) {
     TMyObject* target = object.ObjectFromHostObject(destination.Get().pdispVal);
     const std::string cols = ColumnListParam(params, 1);
-    if (EmptiesFirst(params, 2)) target->ResetObject();
-    LoadFromTable(*target, *object.GetTable(), cols);
+    LoadFromTable(*target, *object.GetTable(), cols, EmptiesFirstInto(*target, params, 2));
   } else {
     if (kind != host_type::kValueTable) destination = CreateHostObject(object, host_type::kValueTable);
     const std::string cols = ColumnListParam(params, 1);
-    if (EmptiesFirst(params, 2)) CallHostMethod(destination.Get().pdispVal, "Clear"_1251);
-    UnloadToHostTable(object, destination.Get().pdispVal, cols);
+    UnloadToHostTable(object, destination.Get().pdispVal, cols, EmptiesFirst(params, 2));
   }
   result = destination;
 }

@@ -13,15 +13,21 @@ namespace morvanix {
 
 class TMyObject;
 
-// Raises the column-list messages, the late-bound call messages of the destination's members
-// ("ColumnCount", "GetColumnParameters", "NewColumn", "LinesCnt") and the bridge's messages.
-// Columns added and rows written before a failure stay.
-void UnloadToHostTable(TMyObject& object, IDispatch* destination, std::string_view cols);
+// With emptiesFirst the destination is emptied ("Clear") once the column list is resolved, so
+// that a list the object's columns do not fit leaves it as it was. Raises the column-list
+// messages, the late-bound call messages of the destination's members ("Clear", "ColumnCount",
+// "GetColumnParameters", "NewColumn", "LinesCnt") and the bridge's messages. Columns added and
+// rows written before a failure stay.
+void UnloadToHostTable(TMyObject& object, IDispatch* destination, std::string_view cols,
+                       bool emptiesFirst);
 
 // Each entry takes a role by its alias: "значение" the element's value, "представление" its
-// presentation (in any case), any other its own position in the list. Raises "Невозможно загрузить
-// в СписокЗначений колонок больше чем две (выгружаются: <cols>)" for more than two entries,
-// before any element is added; then the column-list and bridge messages.
-void UnloadToValueList(TMyObject& object, IDispatch* destination, std::string_view cols);
+// presentation (in any case); an entry without either takes its own position in the list, or the
+// role the other entry leaves when that one names this position's role ("Г как Представление, Б":
+// Б the value). Raises the column-list messages and "Невозможно загрузить в СписокЗначений
+// колонок больше чем две (выгружаются: <cols>)" for more than two entries before the list is
+// emptied (with emptiesFirst, "RemoveAll") or any element added; then the bridge's messages.
+void UnloadToValueList(TMyObject& object, IDispatch* destination, std::string_view cols,
+                       bool emptiesFirst);
 
 }  // namespace morvanix

@@ -76,7 +76,11 @@ void DeleteByValue(TMyObject& object, SAFEARRAY* params, platform::TVariant& res
   for (uint32_t i = 0; i < found.GetCount(); ++i) lines.push_back(found.GetInt(i));
   // The filters give each line once, so the sorted lines have no repeats.
   std::sort(lines.begin(), lines.end());
-  object.GetTable()->DeleteLinesAt(lines);
+  TValueTable& table = *object.GetTable();
+  table.DeleteLinesAt(lines);
+  // As after DeleteLine: a cursor the deletion left beyond the last line moves to the last line.
+  if (!lines.empty() && object.GetCurrentLine() > table.LineCount())
+    object.SetCurrentLine(table.LineCount());
   result = platform::TVariant(static_cast<int32_t>(lines.size()));
 }
 

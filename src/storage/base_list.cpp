@@ -284,11 +284,11 @@ long double TBaseList::SumDoubles(const TBaseList& list, const TBaseList* positi
   return sum;
 }
 
-int32_t TBaseList::SumInts(const TBaseList& list, const TBaseList* positions) {
+int64_t TBaseList::SumWideInts(const TBaseList& list, const TBaseList* positions) {
   if (list.ElementSize != 4 || (positions != nullptr && positions->ElementSize != 4))
     throw EError("Неверный размер для суммирования"_1251);
-  uint32_t sum = 0;  // unsigned, so that overflow wraps without undefined behaviour
-  uint32_t value;
+  int64_t sum = 0;
+  int32_t value;
   if (positions == nullptr) {
     for (uint32_t i = 0; i < list.Count; ++i) {
       std::memcpy(&value, list.Items + static_cast<size_t>(i) * 4, 4);
@@ -303,7 +303,12 @@ int32_t TBaseList::SumInts(const TBaseList& list, const TBaseList* positions) {
       sum += value;
     }
   }
-  return static_cast<int32_t>(sum);
+  return sum;
+}
+
+int32_t TBaseList::SumInts(const TBaseList& list, const TBaseList* positions) {
+  // Through the unsigned type, so that wrapping is defined.
+  return static_cast<int32_t>(static_cast<uint32_t>(SumWideInts(list, positions)));
 }
 
 }  // namespace morvanix

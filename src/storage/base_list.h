@@ -129,7 +129,10 @@ class TBaseList {
   // Sum of the 8-byte doubles of list (all, or those at positions), in 80-bit extended precision.
   // Raises "Неверный размер для суммирования" unless list has 8-byte and positions 4-byte elements.
   static long double SumDoubles(const TBaseList& list, const TBaseList* positions = nullptr);
-  // Sum of the 4-byte integers of list, wrapping around on overflow; the same checks for 4 bytes.
+  // Sum of the 4-byte signed integers of list, exact (fewer than 2^32 of them cannot overflow 64
+  // bits); the same checks for 4 bytes.
+  static int64_t SumWideInts(const TBaseList& list, const TBaseList* positions = nullptr);
+  // SumWideInts wrapped around to 32 bits.
   static int32_t SumInts(const TBaseList& list, const TBaseList* positions = nullptr);
 
  private:

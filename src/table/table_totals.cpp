@@ -7,6 +7,7 @@
 
 #include "columns/column_type.h"
 #include "platform/error.h"
+#include "platform/number_text.h"
 #include "platform/text_1251.h"
 #include "platform/variant_value.h"
 #include "storage/base_list.h"
@@ -151,7 +152,9 @@ void SumInto(TColumn& target, int32_t row, const TColumn& source, const TBaseLis
   const auto at = static_cast<uint32_t>(row);
   switch (source.ColumnType) {
     case COLUMN_INT:
-      target.SetInt(at, TBaseList::SumInts(source, &rows));
+      // An integer total keeps the column's type: a sum it cannot hold is refused, never wrapped.
+      target.SetInt(at, platform::TruncateToInt32(
+                            static_cast<double>(TBaseList::SumWideInts(source, &rows))));
       return;
     case COLUMN_NUMBER:
       target.SetDouble(at, static_cast<double>(TBaseList::SumDoubles(source, &rows)));
@@ -216,7 +219,7 @@ double ColumnTotal(const TValueTable& table, const TColumn& column, const TBaseL
   switch (column.ColumnType) {
     case COLUMN_INT:
     case COLUMN_DATE:
-      return TBaseList::SumInts(column, &rows);
+      return static_cast<double>(TBaseList::SumWideInts(column, &rows));
     case COLUMN_NUMBER:
       return static_cast<double>(TBaseList::SumDoubles(column, &rows));
     case COLUMN_OBJECT: {

@@ -17,7 +17,7 @@ class TValueTable;
 // order when fixed is given (then exactly one line per line of fixed). Lines fall into one group
 // when their group cells hold the same bytes; a group's cells are those of its first line. Each
 // result row's GroupRows list gets the source storage rows summed into it, in source line order.
-// Totals: integer columns wrap around in 32 bits, number columns are summed in extended
+// Totals: integer columns exactly (a sum outside int32 raises), number columns in extended
 // precision, object columns as doubles of their values' numbers (stored as numbers).
 //
 // Raises, leaving nothing behind:
@@ -30,12 +30,13 @@ class TValueTable;
 //   "Дублирование группы для обязательных итогов"  two lines of fixed with one group
 //   "Неверные группы итогов"  a source line whose group fixed does not list
 //   "Неверный тип колонки для расчета итогов"  a string or date total column
+//   "Число вне диапазона целых чисел: " + sum  an integer total outside int32
 //   "Неправильный индекс списка"  a line showing a storage row its owner does not have
 TValueTable* Totals(TValueTable& source, const TBaseList& groups, const TBaseList& totals,
                     const TValueTable* fixed);
 
 // The sum of column over the lines of table (all, or the 0-based lines of the int32 list lines):
-// integers and dates (day numbers) wrapping around in 32 bits, numbers in extended precision,
+// integers and dates (day numbers) added exactly without wrapping, numbers in extended precision,
 // objects as doubles of their values' numbers; 0 for a table without lines. Raises "Недопустимый
 // тип колонки для взятия итогов" for a string column and "Неправильный индекс списка" for a line
 // or storage row outside the table.

@@ -518,9 +518,13 @@ void TValueTable::Clear() {
   ForgetRowsWithoutColumns();
 }
 
-int32_t TValueTable::InsertColumn(std::string_view name, int32_t pos, uint8_t columnType) {
+void TValueTable::RequireColumnName(std::string_view name) {
   if (!IsIdentifier(name))
     throw EError(std::string("Неправильное имя для новой колонки: "_1251) + std::string(name));
+}
+
+int32_t TValueTable::InsertColumn(std::string_view name, int32_t pos, uint8_t columnType) {
+  RequireColumnName(name);
   if (pos < 0 || pos > ColumnCount()) RaiseBadColumnNumber(pos, ColumnCount());
   if (Names->Contains(name)) RaiseNameTaken(name);
 
@@ -584,8 +588,7 @@ void TValueTable::RenameColumn(TColumn& column, std::string_view name) {
     if (Names->Object(i) == &column) entry = i;
   }
   if (entry < 0) throw EError("Непредусмотренная ситуация №6, сообщите в центр поддержки"_1251);
-  if (!IsIdentifier(name))
-    throw EError(std::string("Неправильное имя для новой колонки: "_1251) + std::string(name));
+  RequireColumnName(name);
   if (Names->Contains(name)) RaiseNameTaken(name);
   Names->Delete(entry);
   column.Name = name;

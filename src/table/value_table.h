@@ -142,6 +142,9 @@ class TValueTable {
 
   // Columns (through a subset they act on the owner's shared columns).
   //
+  // Raises "Неправильное имя для новой колонки: " + name unless name is an identifier that a
+  // column may take (string_utils.h): what InsertColumn and RenameColumn check first.
+  static void RequireColumnName(std::string_view name);
   // A new column at pos, every cell at the type's initial value; answers pos. Raises
   // "Неправильное имя для новой колонки: " + name unless name is an identifier,
   // "Неправильный номер колонки: %d (Count = %d)" for pos outside 0..ColumnCount,

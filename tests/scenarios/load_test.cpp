@@ -107,6 +107,48 @@ TEST_F(Load, FromTableObjectsItselfIncluded) {
   EXPECT_EQ(TableText(other), "");
 }
 
+TEST_F(Load, WithFlagZeroARefusedColumnListLeavesTheObjectAsItWas) {
+  THostObject hostTable = HostTable();
+  THostObject list = host.CreateObject("СписокЗначений"_1251);
+  Ok(list.Call("ДобавитьЗначение"_1251, {5, "пять"_1251}));
+  THostObject query = THostObject::Adopt(
+      MakeQueryResultWith({std::string("Товар"_1251)}, {{TVariant("чай"_1251)}}));
+  THostObject object = Sample();
+  Ok(table.Call("НоваяКолонка"_1251, {"Целое: Было"_1251}));
+  Ok(table.Call("НоваяСтрока"_1251));
+  Ok(table.Set("Было"_1251, 5));
+  const std::string before = TableText(table);
+  struct Case {
+    TVariant Source;
+    std::string_view Columns;
+    std::string_view Message;
+  };
+  const Case cases[] = {
+      {TVariant(hostTable.Dispatch()), "А, Нет"_1251,
+       "Колонка не найдена: Нет (существующие=А,Б,В,Г)"_1251},
+      {TVariant(hostTable.Dispatch()), "2"_1251, "Неправильное имя для новой колонки: 2"_1251},
+      {TVariant(list.Dispatch()), "Значение, Нет"_1251,
+       "Колонка не найдена: Нет (существующие=Значение,Представление)"_1251},
+      {TVariant(query.Dispatch()), "Товар как Ёрш"_1251,
+       "Неправильное имя для новой колонки: Ёрш"_1251},
+      {TVariant(object.Dispatch()), "Имя, Нет"_1251,
+       "Колонка не найдена: Нет (существующие=Номер,Сумма,Имя,День,Что)"_1251},
+      {TVariant(object.Dispatch()), "Имя как LineNum"_1251,
+       "Свойство уже существует: LineNum"_1251},
+      // The object itself as the source: refused before it is emptied.
+      {TVariant(table.Dispatch()), "Нет"_1251, "Колонка не найдена: Нет (существующие=Было)"_1251},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.Message));
+    ExpectFailure(table.Run("Загрузить"_1251, {c.Source, c.Columns, 0}), c.Message);
+    EXPECT_EQ(TableText(table), before);
+    EXPECT_EQ(IntOf(table.Get("Было"_1251)), 5);
+  }
+  // Loaded from itself with flag 0 it ends empty whatever columns the list names.
+  Ok(table.Run("Загрузить"_1251, {TVariant(table.Dispatch()), "Было"_1251, 0}));
+  EXPECT_EQ(TableText(table), "");
+}
+
 TEST_F(Load, WhatCannotBeLoadedIsRefusedAndTheObjectStaysAsItWas) {
   struct Case {
     TVariant Source;

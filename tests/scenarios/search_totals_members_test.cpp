@@ -216,6 +216,30 @@ TEST_F(SearchTotalsMembers, DeleteByValueKeepsTheOtherLinesInOrder) {
   EXPECT_EQ(Int(table, "УдалитьПоЗначению"_1251, {"Кол"_1251, 99}), 0);
 }
 
+TEST_F(SearchTotalsMembers, DeleteByValueMovesACursorItLeavesBeyondTheLastLineToTheLastLine) {
+  // A cursor still on a line keeps its number.
+  Run("ПолучитьСтрокуПоНомеру"_1251, {2});
+  EXPECT_EQ(Int(table, "УдалитьПоЗначению"_1251, {"Кол"_1251, 5}), 1);
+  EXPECT_EQ(LineNum(), 2);
+  // Lines 5 and 6 (Кол 4 and 6) go from under a cursor on line 5: it shows the last line.
+  Run("ПолучитьСтрокуПоНомеру"_1251, {5});
+  EXPECT_EQ(Int(table, "УдалитьПоЗначению"_1251, {"Кол"_1251, List({4, 6}).Dispatch()}), 2);
+  EXPECT_EQ(LineNum(), 3);
+  EXPECT_EQ(Int(table, "Получить"_1251, {"Кол"_1251}), 3);
+  EXPECT_EQ(Int(table, "Предыдущая"_1251), 1);
+  EXPECT_EQ(LineNum(), 2);
+  // Nothing deleted: a cursor one past the last line after a walk stays there.
+  Run("ВыбратьСтроки"_1251);
+  while (Int(table, "ПолучитьСтроку"_1251) == 1) {
+  }
+  EXPECT_EQ(Int(table, "УдалитьПоЗначению"_1251, {"Кол"_1251, 99}), 0);
+  EXPECT_EQ(LineNum(), 4);
+  // Every line deleted: no current line.
+  EXPECT_EQ(Int(table, "УдалитьПоЗначению"_1251, {"Кол"_1251, List({1, 2, 3}).Dispatch()}), 3);
+  EXPECT_EQ(LineNum(), 0);
+  ExpectNoMessages();
+}
+
 TEST_F(SearchTotalsMembers, IndexSwitchAnswersTheStateBefore) {
   EXPECT_EQ(Int(table, "Индекс"_1251, {"Город"_1251}), 0);
   EXPECT_EQ(Int(table, "Индекс"_1251, {"Город"_1251, 1}), 0);

@@ -115,6 +115,9 @@ TEST_F(Unload, ToAValueListTheAliasesChooseValueAndPresentation) {
       {"Имя как Представление"_1251, "0/'первая'\n0/'вторая'"_1251},
       // A presentation that is no text comes as the host presents it.
       {"Имя, Сумма"_1251, "'первая'/'12.5'\n'вторая'/'-0.25'"_1251},
+      // A column without a role word takes the role the other one leaves.
+      {"Имя как Представление, Номер"_1251, "1/'первая'\n2/'вторая'"_1251},
+      {"Номер, Сумма как Значение"_1251, "12.5/'1'\n-0.25/'2'"},
   };
   table = Sample();
   for (const Case& c : cases) {
@@ -154,6 +157,13 @@ TEST_F(Unload, IntoItselfFlagZeroEmptiesTheObjectAndFlagOneDoublesItsLines) {
   EXPECT_EQ(IntOf(table.Call("ПолучитьЗначение"_1251, {3, "Номер"_1251})), 1);
   Ok(table.Call("Выгрузить"_1251, {TVariant(table.Dispatch()), "", 0}));
   EXPECT_EQ(TableText(table), "");
+
+  // A subset into its owner: emptying the owner empties what the subset shows, whatever the list
+  // names.
+  table = Sample();
+  THostObject subset = THostObject::Adopt(Ok(table.Call("Множество"_1251)).Detach().pdispVal);
+  Ok(subset.Call("Выгрузить"_1251, {TVariant(table.Dispatch()), "Номер"_1251, 0}));
+  EXPECT_EQ(TableText(table), "");
 }
 
 TEST_F(Unload, IntoAnotherObjectTheColumnsComeWithAliasesTypesAndMatchingTypes) {
@@ -176,6 +186,56 @@ TEST_F(Unload, IntoAnotherObjectTheColumnsComeWithAliasesTypesAndMatchingTypes) 
                 {TVariant(target.Dispatch()), "Номер: Строка как Сумма, Имя как Н"_1251, 0}));
   EXPECT_EQ(TableText(target), "Сумма:Строка|Н:Строка|\n'1'|'первая'|\n'2'|'вторая'|"_1251);
   EXPECT_TRUE(target.Knows("Н"_1251));
+}
+
+TEST_F(Unload, WithFlagZeroARefusedColumnListLeavesEveryDestinationAsItWas) {
+  table = Sample();
+  THostObject hostTable = host.CreateObject("ТаблицаЗначений"_1251);
+  Ok(hostTable.Call("НоваяКолонка"_1251, {"Было"_1251}));
+  Ok(hostTable.Call("НоваяСтрока"_1251));
+  THostObject list = host.CreateObject("СписокЗначений"_1251);
+  Ok(list.Call("ДобавитьЗначение"_1251, {"было"_1251, "б"_1251}));
+  THostObject object = NewTable();
+  Ok(object.Call("НоваяКолонка"_1251, {"Целое: Было"_1251}));
+  Ok(object.Call("НоваяСтрока"_1251));
+  Ok(object.Set("Было"_1251, 5));
+  const std::string hostBefore = HostTableText(hostTable);
+  const std::string listBefore = ListText(list);
+  const std::string objectBefore = TableText(object);
+
+  struct Case {
+    const THostObject& Destination;
+    std::string_view Columns;
+    std::string_view Message;
+  };
+  const Case cases[] = {
+      {hostTable, "Номер, Нет"_1251,
+       "Колонка не найдена: Нет (существующие=Номер,Сумма,Имя,День,Что)"_1251},
+      {list, "Нет"_1251, "Колонка не найдена: Нет (существующие=Номер,Сумма,Имя,День,Что)"_1251},
+      {list, "Номер, Сумма, Имя"_1251,
+       "Невозможно загрузить в СписокЗначений колонок больше чем две (выгружаются: Номер, Сумма, Имя)"_1251},
+      {object, "Номер, Нет"_1251,
+       "Колонка не найдена: Нет (существующие=Номер,Сумма,Имя,День,Что)"_1251},
+      {object, "Сумма : нечто"_1251, "Неправильный тип колонки: нечто"_1251},
+      // A column given by number keeps the number as its name, which no column may take.
+      {object, "Номер, 2"_1251, "Неправильное имя для новой колонки: 2"_1251},
+      {object, "Имя как Ёлка"_1251, "Неправильное имя для новой колонки: Ёлка"_1251},
+      {object, "Номер как НомерСтроки"_1251, "Свойство уже существует: НомерСтроки"_1251},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.Columns));
+    ExpectFailure(table.Call("Выгрузить"_1251, {TVariant(c.Destination.Dispatch()), c.Columns, 0}),
+                  c.Message);
+    EXPECT_EQ(HostTableText(hostTable), hostBefore);
+    EXPECT_EQ(ListText(list), listBefore);
+    EXPECT_EQ(TableText(object), objectBefore);
+    EXPECT_TRUE(object.Get("Было"_1251).Ok()) << Errors();
+  }
+  // With flag 1 a refused column adds none of the columns before it.
+  ExpectFailure(
+      table.Call("Выгрузить"_1251, {TVariant(object.Dispatch()), "Имя, Номер, 2"_1251, 1}),
+      "Неправильное имя для новой колонки: 2"_1251);
+  EXPECT_EQ(TableText(object), objectBefore);
 }
 
 TEST_F(Unload, ColumnListErrorsReachTheScript) {

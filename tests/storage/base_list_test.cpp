@@ -392,6 +392,20 @@ TEST(BaseList, SumIntsWrapsAroundOnOverflow) {
   EXPECT_EQ(TBaseList::SumInts(list, &none), 0);
 }
 
+TEST(BaseList, SumWideIntsIsExactBeyond32Bits) {
+  TBaseList list;
+  AddInts(list, {2147483647, 1, -2147483648});
+  EXPECT_EQ(TBaseList::SumWideInts(list), 0);
+  TBaseList positions;
+  AddInts(positions, {0, 0, 1});
+  EXPECT_EQ(TBaseList::SumWideInts(list, &positions), int64_t{4294967295});
+  AddInts(positions, {2, 2, 2, 2});
+  EXPECT_EQ(TBaseList::SumWideInts(list, &positions), int64_t{-4294967297});
+  const std::string badSize("Неверный размер для суммирования"_1251);
+  TBaseList doubles(8);
+  EXPECT_EQ(MessageOf([&] { TBaseList::SumWideInts(doubles); }), badSize);
+}
+
 TEST(BaseList, SumsRefuseWrongElementSizesAndBadPositions) {
   TBaseList ints;
   AddInts(ints, {1, 2});

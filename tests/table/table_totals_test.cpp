@@ -55,7 +55,7 @@ TEST_F(TableTotalsTest, GroupsInFirstOccurrenceOrderWithTheirSourceRows) {
             (std::vector<int32_t>{source->RowOf(0), source->RowOf(2)}));
 }
 
-TEST_F(TableTotalsTest, EmptySourcesAndWrappingIntegers) {
+TEST_F(TableTotalsTest, EmptySourcesAndIntegersBeyond32Bits) {
   TValueTable* empty = Sales({});
   TValueTable* all = Totals(*empty, Positions({}), Positions({1, 2}), nullptr);
   ASSERT_EQ(all->LineCount(), 1);
@@ -63,9 +63,27 @@ TEST_F(TableTotalsTest, EmptySourcesAndWrappingIntegers) {
   EXPECT_EQ(Read(*all, 0, 1).Get().dblVal, 0.0);
   EXPECT_EQ(Totals(*empty, Positions({0}), Positions({1}), nullptr)->LineCount(), 0);
 
-  TValueTable* big = Sales({{"a", INT32_MAX, 0}, {"a", 2, 0}});
-  EXPECT_EQ(Read(*Totals(*big, Positions({}), Positions({1}), nullptr), 0, 0).Get().lVal,
-            INT32_MIN + 1);
+  // Integers add without wrapping: a total an integer column cannot hold is refused, and the
+  // sum of a column is exact; partial sums beyond 32 bits are no fault.
+  TValueTable* big = Sales({{"a", INT32_MAX, 0}, {"a", 2, 0}, {"b", INT32_MIN, 0}});
+  const int32_t tables = TableRegistry().Count();
+  EXPECT_EQ(MessageOf([&] { Totals(*big, Positions({0}), Positions({1}), nullptr); }),
+            T("Число вне диапазона целых чисел: 2147483649"_1251));
+  EXPECT_EQ(TableRegistry().Count(), tables);
+  EXPECT_EQ(Read(*Totals(*big, Positions({}), Positions({1}), nullptr), 0, 0).Get().lVal, 1);
+  EXPECT_EQ(ColumnTotal(*big, big->ColumnAt(1), nullptr), 1.0);
+  TBaseList first(4);
+  FillInts(first, {0, 1});
+  EXPECT_EQ(ColumnTotal(*big, big->ColumnAt(1), &first), 2147483649.0);
+  TBaseList twice(4);
+  FillInts(twice, {2, 2});
+  EXPECT_EQ(ColumnTotal(*big, big->ColumnAt(1), &twice), -4294967296.0);
+
+  // Day numbers: a thousand dates of 2000 add up past 2^31.
+  TValueTable* days =
+      Sales(std::vector<std::tuple<std::string, int32_t, double>>(1000, {"d", 0, 0}));
+  for (int32_t line = 0; line < 1000; ++line) Put(*days, line, 4, DateVariant(36526.0));
+  EXPECT_EQ(ColumnTotal(*days, days->ColumnAt(4), nullptr), 2451545000.0);
 }
 
 TEST_F(TableTotalsTest, AFixedSetGivesItsGroupsInItsOrder) {
