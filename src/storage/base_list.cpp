@@ -306,9 +306,4 @@ int64_t TBaseList::SumWideInts(const TBaseList& list, const TBaseList* positions
   return sum;
 }
 
-int32_t TBaseList::SumInts(const TBaseList& list, const TBaseList* positions) {
-  // Through the unsigned type, so that wrapping is defined.
-  return static_cast<int32_t>(static_cast<uint32_t>(SumWideInts(list, positions)));
-}
-
 }  // namespace morvanix

@@ -132,8 +132,6 @@ class TBaseList {
   // Sum of the 4-byte signed integers of list, exact (fewer than 2^32 of them cannot overflow 64
   // bits); the same checks for 4 bytes.
   static int64_t SumWideInts(const TBaseList& list, const TBaseList* positions = nullptr);
-  // SumWideInts wrapped around to 32 bits.
-  static int32_t SumInts(const TBaseList& list, const TBaseList* positions = nullptr);
 
  private:
   [[noreturn]] static void RaiseBadIndex();

@@ -380,18 +380,6 @@ TEST(BaseList, SumDoublesAccumulatesInExtendedPrecision) {
   EXPECT_EQ(static_cast<double>(TBaseList::SumDoubles(tenths)), 1.0);
 }
 
-TEST(BaseList, SumIntsWrapsAroundOnOverflow) {
-  TBaseList list;
-  EXPECT_EQ(TBaseList::SumInts(list), 0);
-  AddInts(list, {2147483647, 1});
-  EXPECT_EQ(TBaseList::SumInts(list), -2147483648);
-  TBaseList positions;
-  AddInts(positions, {0, 0, 0});
-  EXPECT_EQ(TBaseList::SumInts(list, &positions), 2147483645);
-  TBaseList none;
-  EXPECT_EQ(TBaseList::SumInts(list, &none), 0);
-}
-
 TEST(BaseList, SumWideIntsIsExactBeyond32Bits) {
   TBaseList list;
   AddInts(list, {2147483647, 1, -2147483648});
@@ -425,12 +413,12 @@ TEST(BaseList, SumsRefuseWrongElementSizesAndBadPositions) {
   };
   const Case cases[] = {
       {[&] { TBaseList::SumDoubles(ints); }, badSize},
-      {[&] { TBaseList::SumInts(doubles); }, badSize},
+      {[&] { TBaseList::SumWideInts(doubles); }, badSize},
       {[&] { TBaseList::SumDoubles(doubles, &wide); }, badSize},
-      {[&] { TBaseList::SumInts(ints, &wide); }, badSize},
+      {[&] { TBaseList::SumWideInts(ints, &wide); }, badSize},
       {[&] { TBaseList::SumDoubles(doubles, &outside); }, kBadIndex},
-      {[&] { TBaseList::SumInts(ints, &outside); }, kBadIndex},
-      {[&] { TBaseList::SumInts(ints, &negative); }, kBadIndex},
+      {[&] { TBaseList::SumWideInts(ints, &outside); }, kBadIndex},
+      {[&] { TBaseList::SumWideInts(ints, &negative); }, kBadIndex},
   };
   for (size_t k = 0; k < std::size(cases); ++k)
     EXPECT_EQ(MessageOf(cases[k].action), cases[k].message) << "case " << k;
