@@ -1,5 +1,6 @@
 #include "platform/key_hash.h"
 
+#include "platform/case_1251.h"
 #include "platform/little_endian.h"
 
 namespace morvanix::platform {
@@ -24,6 +25,13 @@ uint32_t HashWords(const uint8_t* at, size_t size) {
 }
 
 }  // namespace
+
+uint64_t FoldCaseWordByTable(uint64_t word) {
+  const uint8_t* lower = LowerTable();
+  uint64_t folded = 0;
+  for (int k = 0; k < 64; k += 8) folded |= static_cast<uint64_t>(lower[(word >> k) & 0xFF]) << k;
+  return folded;
+}
 
 uint32_t HashFoldedText(std::string_view text) {
   return HashWords<TFoldedTextHash>(reinterpret_cast<const uint8_t*>(text.data()), text.size());

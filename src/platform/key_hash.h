@@ -27,10 +27,30 @@ inline uint32_t HashWord32(uint32_t key) {
   return key;
 }
 
+// FoldCaseWord through the case table, byte by byte.
+uint64_t FoldCaseWordByTable(uint64_t word);
+
+// The lower-case form of each of the eight bytes of word by the 1251 case table
+// (platform/case_1251.h), and every other byte as it is.
+inline uint64_t FoldCaseWord(uint64_t word) {
+  constexpr uint64_t kHighBits = 0x8080808080808080ull;
+  constexpr uint64_t kLowBits = 0x7F7F7F7F7F7F7F7Full;
+  // Bytes 0x80-0xBF (bit 7 without bit 6) hold the code page's other capitals and small letters
+  // in no pattern: a word with one of them goes through the table.
+  if ((word & ~(word << 1) & kHighBits) != 0) return FoldCaseWordByTable(word);
+  // Elsewhere the capitals are A-Z (bit 7 clear, 0x41-0x5A) and 0xC0-0xDF, the bytes above 0xBF
+  // without bit 5: each gets bit 5. Sums of the low seven bits never carry into the next byte.
+  const uint64_t low = word & kLowBits;
+  const uint64_t fromA = low + 0x3F3F3F3F3F3F3F3Full;  // bit 7 set from 0x41 up
+  const uint64_t pastZ = low + 0x2525252525252525ull;  // bit 7 set from 0x5B up
+  const uint64_t latin = fromA & ~pastZ & ~word & kHighBits;
+  return word | ((latin | (word & kHighBits)) >> 2);
+}
+
 // A 32-bit hash taken eight bytes at a time (as a little-endian word), so that a converter can
 // hash the bytes it makes as it makes them. Add every whole word in order, then Finish with the
 // last size % 8 bytes in the low bytes of a word (zero above). With kFoldCase, texts that the 1251
-// case table makes equal hash alike.
+// case table makes equal hash alike, and every other difference counts.
 template <bool kFoldCase>
 class TWordHash {
  public:
@@ -43,17 +63,9 @@ class TWordHash {
 
  private:
   static constexpr uint64_t kMultiplier = 0x9e3779b97f4a7c15ull;
-  static constexpr uint64_t kEveryByte(uint8_t byte) { return 0x0101010101010101ull * byte; }
-  // Eight bytes folded at once, coarsely but so that any two bytes the case table pairs become
-  // equal: a byte with bit 6 set (the Latin letters and А-я) gets bit 5, the small form; every byte
-  // in 0x80-0xBF, where the code page's other capitals and small letters lie in no pattern,
-  // becomes 0xBF. Texts that differ only there hash alike; the exact comparison tells them apart.
   static uint64_t Fold(uint64_t word) {
     if constexpr (kFoldCase) {
-      const uint64_t bit6 = (word << 1) & kEveryByte(0x80);
-      const uint64_t middle = word & kEveryByte(0x80) & ~bit6;  // bytes 0x80-0xBF, in bit 7
-      // 0x3F into each of those bytes (0x40 less 0x01, no borrow between bytes): they become 0xBF.
-      return word | (bit6 >> 2) | ((middle >> 1) - (middle >> 7));
+      return FoldCaseWord(word);
     } else {
       return word;
     }
