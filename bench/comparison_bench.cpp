@@ -29,6 +29,7 @@
 #include "host/extension_protocol.h"
 #include "host_session.h"
 #include "value_library_binding.h"
+#include "platform/case_1251.h"
 #include "platform/com.h"
 #include "platform/safe_array.h"
 #include "platform/text_1251.h"
@@ -234,6 +235,8 @@ const char* const kBytesPool = "bytes: string pool";
 const char* const kBytesIndexString = "bytes: index, string";
 const char* const kBytesIndexNumber = "bytes: index, number";
 const char* const kFillObject = "fill, object column";
+const char* const kFillLetters = "fill, 117 649 three-letter texts";
+const char* const kFillSymbols = "fill, 117 649 three-symbol texts";
 
 // ---- Morvanix through the engine. ------------------------------------------------------------
 
@@ -506,6 +509,104 @@ void BenchMembers(const TData& data) {
   std::remove((file + ".bak").c_str());
   // Members not available yet answer with a message each; their rows show n/a.
   if (!host.Errors().empty()) std::printf("members: %zu messages\n", host.Errors().size());
+}
+
+// ---- Morvanix on texts that differ only in symbols. ------------------------------------------
+//
+// A string column filled with every three-byte text over 49 bytes: once over letters (a-z and
+// а-ц), once over the bytes of 0x80-0xBF that are no capitals («»–—№ё“” and the like), where a
+// hash that folds letter case coarsely would send every text to one place of the pool. Each fill
+// starts with an empty pool (no other table lives); both take about the same time.
+
+constexpr int32_t kFloodBytes = 49;
+constexpr int32_t kFloodLines = kFloodBytes * kFloodBytes * kFloodBytes;
+
+// The 49 bytes of one fill: a-z and а-ц, or the small forms and the bytes without case of
+// 0x80-0xBF.
+std::string FloodAlphabet(bool symbols) {
+  std::string alphabet;
+  if (symbols) {
+    for (int c = 0x80; c < 0xC0 && static_cast<int32_t>(alphabet.size()) < kFloodBytes; ++c)
+      if (platform::LowerChar(static_cast<uint8_t>(c)) == c) alphabet += static_cast<char>(c);
+    return alphabet;
+  }
+  for (int c = 'a'; c <= 'z'; ++c) alphabet += static_cast<char>(c);
+  for (int c = 0xE0; static_cast<int32_t>(alphabet.size()) < kFloodBytes; ++c)
+    alphabet += static_cast<char>(c);
+  return alphabet;
+}
+
+// The texts of one fill, line by line, as the strings of the fills above are made: fresh BSTR
+// variants before each batch.
+class TFloodTexts {
+ public:
+  explicit TFloodTexts(bool symbols) : Alphabet(FloodAlphabet(symbols)) {}
+  void Lines(int32_t first, int32_t end) {
+    First = first;
+    Texts.clear();
+    for (int32_t i = first; i < end; ++i) {
+      const char text[3] = {Alphabet[static_cast<size_t>(i % kFloodBytes)],
+                            Alphabet[static_cast<size_t>(i / kFloodBytes % kFloodBytes)],
+                            Alphabet[static_cast<size_t>(i / (kFloodBytes * kFloodBytes))]};
+      Texts.emplace_back(std::string_view(text, sizeof text));
+    }
+  }
+  const TVariant& At(int32_t i) const { return Texts[static_cast<size_t>(i - First)]; }
+
+ private:
+  std::string Alphabet;
+  int32_t First = 0;
+  std::vector<TVariant> Texts;
+};
+
+double FloodEngine(bool symbols) {
+  TValueTable* table = TValueTable::Create();
+  TColumn& column = table->ColumnAt(table->AddColumn("Строка"_1251, 2));
+  TFloodTexts texts(symbols);
+  const double ms = TimeBatches(
+      kFloodLines, [&](int32_t first, int32_t end) { texts.Lines(first, end); },
+      [&](int32_t first, int32_t end) {
+        for (int32_t i = first; i < end; ++i)
+          SetVariant(*table, table->AddLine(), column, texts.At(i).Get());
+        return true;
+      });
+  if (StringPool().Count() != kFloodLines + 1)
+    std::printf("flood: different texts share an entry\n");
+  table->Destroy();
+  return ms;
+}
+
+double FloodMembers(bool symbols) {
+  TMemberTable table;
+  TVariant result;
+  if (!table) return kNoTime;
+  if (!table.Call(table.Method("НоваяКолонка"_1251), {"Строка"_1251, "Строка"_1251}, result))
+    return kNoTime;
+  const long newLine = table.Method("НоваяСтрока"_1251);
+  const long column = table.Property("Строка"_1251);
+  TParams newLineParams(1);
+  newLineParams.Put(0, TVariant().Get());
+  TFloodTexts texts(symbols);
+  return TimeBatches(
+      kFloodLines, [&](int32_t first, int32_t end) { texts.Lines(first, end); },
+      [&](int32_t first, int32_t end) {
+        bool ok = true;
+        for (int32_t i = first; i < end; ++i) {
+          ok &= table->CallFunction(newLine, result.Out(), newLineParams.Ptr()) == S_OK;
+          VARIANT value = texts.At(i).Get();
+          ok &= table->WriteProperty(column, &value) == S_OK;
+        }
+        return ok;
+      });
+}
+
+void BenchFlood(bool engine, bool members) {
+  testhost::THostSession host;
+  for (bool symbols : {false, true}) {
+    TRow& row = RowFor(symbols ? kFillSymbols : kFillLetters);
+    if (engine) row.Engine = FloodEngine(symbols);
+    if (members) row.Members = FloodMembers(symbols);
+  }
 }
 
 // ---- SQLite in memory. -----------------------------------------------------------------------
@@ -838,6 +939,7 @@ int main(int argc, char** argv) {
   LibraryStart();
   if (wanted("engine")) BenchEngine(data);
   if (wanted("members")) BenchMembers(data);
+  if (wanted("engine") || wanted("members")) BenchFlood(wanted("engine"), wanted("members"));
   if (wanted("sqlite")) BenchSqlite(data);
   if (wanted("plain")) BenchPlain(data);
   PrintTable();

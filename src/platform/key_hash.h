@@ -2,6 +2,11 @@
 
 // 32-bit hashes of the keys of hash tables (storage/hash_slots.h): every bit of the key reaches
 // the high bits, which pick a key's first slot, and the low bits, which the slots keep beside it.
+//
+// Every hash is keyed by a seed chosen once per process from the system's random source, so that
+// no file or script can pick keys that meet in one place of a table: keys that crowd one process's
+// slots spread in another's. Nothing the component shows or writes depends on a hash, so nothing
+// depends on the seed either.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,16 +14,47 @@
 
 namespace morvanix::platform {
 
+// The keys every hash mixes in, made from a seed.
+struct THashKeys {
+  uint64_t Word;        // XORed into a key before it is mixed
+  uint64_t SizeFactor;  // odd: a text's length times it starts the text's hash
+};
+THashKeys HashKeysOf(uint64_t seed);
+
+// The keys of the process's hashes, kept by key_hash.cpp: made from the system's random source
+// before the program's other static objects are made, so that every hash takes them.
+namespace detail {
+extern THashKeys ProcessHashKeys;
+}  // namespace detail
+inline const THashKeys& HashKeys() { return detail::ProcessHashKeys; }
+
+// The seed the process's keys were made from.
+uint64_t HashSeed();
+// For tests and fuzzers only, so that a run can be repeated: makes the keys from seed. Only before
+// any hash table has slots; false, changing nothing, afterwards (the tables rely on the keys).
+bool SetHashSeed(uint64_t seed);
+// Called by every hash table as it takes slots: from then on the keys hold.
+void HoldHashKeys();
+
+// The 64-bit finaliser of MurmurHash3: a bijection in which every bit of x reaches every bit of
+// the result. It takes two multiplications with a shift between them: one multiplication passes a
+// difference in the top bit through unchanged, whatever the other bits, and texts built on that
+// would meet under every seed.
+inline uint64_t MixWord64(uint64_t x) {
+  x ^= x >> 33;
+  x *= 0xff51afd7ed558ccdull;
+  x ^= x >> 33;
+  x *= 0xc4ceb9fe1a85ec53ull;
+  x ^= x >> 33;
+  return x;
+}
+
 inline uint32_t HashWord64(uint64_t key) {
-  key ^= key >> 33;
-  key *= 0xff51afd7ed558ccdull;
-  key ^= key >> 33;
-  key *= 0xc4ceb9fe1a85ec53ull;
-  key ^= key >> 33;
-  return static_cast<uint32_t>(key);
+  return static_cast<uint32_t>(MixWord64(key ^ HashKeys().Word));
 }
 
 inline uint32_t HashWord32(uint32_t key) {
+  key ^= static_cast<uint32_t>(HashKeys().Word >> 32);
   key ^= key >> 16;
   key *= 0x85ebca6bu;
   key ^= key >> 13;
@@ -27,33 +63,46 @@ inline uint32_t HashWord32(uint32_t key) {
   return key;
 }
 
+// FoldCaseWord through the case table, byte by byte.
+uint64_t FoldCaseWordByTable(uint64_t word);
+
+// The lower-case form of each of the eight bytes of word by the 1251 case table
+// (platform/case_1251.h), and every other byte as it is.
+inline uint64_t FoldCaseWord(uint64_t word) {
+  constexpr uint64_t kHighBits = 0x8080808080808080ull;
+  constexpr uint64_t kLowBits = 0x7F7F7F7F7F7F7F7Full;
+  // Bytes 0x80-0xBF (bit 7 without bit 6) hold the code page's other capitals and small letters
+  // in no pattern: a word with one of them goes through the table.
+  if ((word & ~(word << 1) & kHighBits) != 0) return FoldCaseWordByTable(word);
+  // Elsewhere the capitals are A-Z (bit 7 clear, 0x41-0x5A) and 0xC0-0xDF, the bytes above 0xBF
+  // without bit 5: each gets bit 5. Sums of the low seven bits never carry into the next byte.
+  const uint64_t low = word & kLowBits;
+  const uint64_t fromA = low + 0x3F3F3F3F3F3F3F3Full;  // bit 7 set from 0x41 up
+  const uint64_t pastZ = low + 0x2525252525252525ull;  // bit 7 set from 0x5B up
+  const uint64_t latin = fromA & ~pastZ & ~word & kHighBits;
+  return word | ((latin | (word & kHighBits)) >> 2);
+}
+
 // A 32-bit hash taken eight bytes at a time (as a little-endian word), so that a converter can
 // hash the bytes it makes as it makes them. Add every whole word in order, then Finish with the
-// last size % 8 bytes in the low bytes of a word (zero above). With kFoldCase, texts that the 1251
-// case table makes equal hash alike.
+// last size % 8 bytes in the low bytes of a word (zero above). The keys start the state, the size
+// times one of them; each word is mixed in whole. With kFoldCase, texts that the 1251 case table
+// makes equal hash alike, and every other difference counts.
 template <bool kFoldCase>
 class TWordHash {
  public:
-  explicit TWordHash(size_t size) : State(kMultiplier ^ size) {}
-  void AddWord(uint64_t word) {
-    State = (State ^ Fold(word)) * kMultiplier;
-    State ^= State >> 32;
+  explicit TWordHash(size_t size) : TWordHash(size, HashKeys()) {}
+  TWordHash(size_t size, const THashKeys& keys)
+      : State(keys.Word ^ static_cast<uint64_t>(size) * keys.SizeFactor) {}
+  void AddWord(uint64_t word) { State = MixWord64(State ^ Fold(word)); }
+  uint32_t Finish(uint64_t tail) const {
+    return static_cast<uint32_t>(MixWord64(State ^ Fold(tail)));
   }
-  uint32_t Finish(uint64_t tail) const { return HashWord64(State ^ Fold(tail)); }
 
  private:
-  static constexpr uint64_t kMultiplier = 0x9e3779b97f4a7c15ull;
-  static constexpr uint64_t kEveryByte(uint8_t byte) { return 0x0101010101010101ull * byte; }
-  // Eight bytes folded at once, coarsely but so that any two bytes the case table pairs become
-  // equal: a byte with bit 6 set (the Latin letters and А-я) gets bit 5, the small form; every byte
-  // in 0x80-0xBF, where the code page's other capitals and small letters lie in no pattern,
-  // becomes 0xBF. Texts that differ only there hash alike; the exact comparison tells them apart.
   static uint64_t Fold(uint64_t word) {
     if constexpr (kFoldCase) {
-      const uint64_t bit6 = (word << 1) & kEveryByte(0x80);
-      const uint64_t middle = word & kEveryByte(0x80) & ~bit6;  // bytes 0x80-0xBF, in bit 7
-      // 0x3F into each of those bytes (0x40 less 0x01, no borrow between bytes): they become 0xBF.
-      return word | (bit6 >> 2) | ((middle >> 1) - (middle >> 7));
+      return FoldCaseWord(word);
     } else {
       return word;
     }
@@ -67,6 +116,8 @@ using TFoldedTextHash = TWordHash<true>;
 
 // TFoldedTextHash of a whole text.
 uint32_t HashFoldedText(std::string_view text);
+// The same with the keys given (tests compare seeds with it).
+uint32_t HashFoldedText(std::string_view text, const THashKeys& keys);
 
 // The hash of bytes exactly as they are.
 uint32_t HashBytes(const void* bytes, size_t size);

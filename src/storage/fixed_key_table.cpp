@@ -1,5 +1,6 @@
 #include "storage/fixed_key_table.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "platform/key_hash.h"
@@ -9,15 +10,7 @@ namespace morvanix {
 TFixedKeyTable::TFixedKeyTable(int32_t keyLength) : KeyLength(keyLength < 0 ? 0 : keyLength) {}
 
 uint32_t TFixedKeyTable::HashOf(const uint8_t* key) const {
-  // The key's 8-byte words (the last one padded with zeros) chained through the word hash.
-  uint64_t hash = static_cast<uint64_t>(KeyLength);
-  for (int32_t offset = 0; offset < KeyLength; offset += 8) {
-    uint64_t word = 0;
-    const int32_t size = KeyLength - offset < 8 ? KeyLength - offset : 8;
-    std::memcpy(&word, key + offset, static_cast<size_t>(size));
-    hash = platform::HashWord64(hash * 0x9E3779B97F4A7C15ull ^ word);
-  }
-  return platform::HashWord64(hash);
+  return platform::HashBytes(key, static_cast<size_t>(KeyLength));
 }
 
 const uint8_t* TFixedKeyTable::Key(int32_t ordinal) const {

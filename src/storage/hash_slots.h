@@ -94,6 +94,13 @@ class THashSlots {
     Table.Erase(slot, EntryHash(hashOf), moved);
   }
 
+  // The slots that finding every value tries, summed (a measure of how its hashes spread, for
+  // tests); hashOf as for Reserve.
+  template <class THashOf>
+  uint64_t ProbeCount(THashOf hashOf) const {
+    return Table.ProbeCount(EntryHash(hashOf));
+  }
+
   // No slots at all; the block is freed.
   void Clear() { Table.Clear(); }
 

@@ -72,6 +72,10 @@ class TKeyedSlots {
     Table.ForEach(visit);
   }
 
+  // The slots that finding every key tries, summed (a measure of how the hash spreads them, for
+  // tests).
+  uint64_t ProbeCount() const { return Table.ProbeCount(TEntryHash{}); }
+
   // No slots at all; the block is freed.
   void Clear() { Table.Clear(); }
 

@@ -135,6 +135,19 @@ class TSlotTable {
       if (!IsEmptyEntry(Data[slot])) visit(TLayout::Value(Data[slot]), slot);
   }
 
+  // The slots that finding every entry tries, summed: from its key's first slot to its own, both
+  // counted. Work that a test counts; hashOf as for Reserve.
+  template <class THashOf>
+  uint64_t ProbeCount(THashOf hashOf) const {
+    uint64_t probes = 0;
+    for (uint32_t slot = 0; slot < Capacity; ++slot) {
+      if (IsEmptyEntry(Data[slot])) continue;
+      const uint32_t home = Home(hashOf(Data[slot]));
+      probes += (slot >= home ? slot - home : slot + Capacity - home) + 1;
+    }
+    return probes;
+  }
+
   // No slots at all; the block is freed.
   void Clear() {
     Slots.reset();

@@ -67,6 +67,10 @@ std::string_view TStringPool::RecordText(const char* record) {
   return std::string_view(text, size);
 }
 
+uint32_t TStringPool::PlaceHash(uint32_t place) const {
+  return platform::HashFoldedText(RecordText(Record(place)));
+}
+
 uint32_t TStringPool::FindSlot(std::string_view text, uint32_t hash) const {
   return Slots.Find(hash,
                     [&](uint32_t place) { return SameFolded(RecordText(Record(place)), text); });
@@ -128,9 +132,7 @@ uint32_t TStringPool::AddRecord(std::string_view text, uint32_t id) {
   Places.Reserve(1);
   const auto* places = reinterpret_cast<const uint32_t*>(Places.Data());
   Slots.ReserveInOrder([places](uint32_t k) { return places[k]; },
-                       [this](uint32_t place) {
-                         return platform::HashFoldedText(RecordText(Record(place)));
-                       });
+                       [this](uint32_t place) { return PlaceHash(place); });
 
   // Nothing below can fail.
   const auto place = static_cast<uint32_t>(((Blocks.size() - 1) << kPlaceBits) | (Used >> kUnitShift));
@@ -160,6 +162,10 @@ std::string_view TStringPool::Text(uint32_t id) const {
 uint64_t TStringPool::MemoryBytes() const {
   return static_cast<uint64_t>(Blocks.size()) * kBlockSize + LongBytes +
          static_cast<uint64_t>(Places.GetCapacity()) * 4 + Slots.MemoryBytes();
+}
+
+uint64_t TStringPool::LookUpProbes() const {
+  return Slots.ProbeCount([this](uint32_t place) { return PlaceHash(place); });
 }
 
 void TStringPool::Clear() {

@@ -45,6 +45,9 @@ class TStringPool {
   int32_t Count() const { return static_cast<int32_t>(Places.GetCount()); }
   // Bytes the pool holds: blocks, long texts, places and hash slots.
   uint64_t MemoryBytes() const;
+  // The hash slots that finding every entry tries, summed: work that tests count to see that no
+  // set of texts crowds the slots.
+  uint64_t LookUpProbes() const;
   // Forgets every entry and makes the empty string's entry again. Only when no cell refers here.
   void Clear();
 
@@ -61,6 +64,8 @@ class TStringPool {
   }
   static uint32_t RecordId(const char* record);
   static std::string_view RecordText(const char* record);
+  // The hash of the folded text of the record at place.
+  uint32_t PlaceHash(uint32_t place) const;
   uint32_t FindSlot(std::string_view text, uint32_t hash) const;
   // A record for text with identity id, written in the last block (or a new one), and its place.
   uint32_t AddRecord(std::string_view text, uint32_t id);

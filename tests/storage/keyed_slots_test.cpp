@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/key_hash.h"
+#include "support/unseeded_mixers.h"
 
 namespace morvanix {
 namespace {
@@ -119,6 +120,18 @@ TEST(KeyedSlots, RoomForManyKeysAtOnceThenTrimmedToThoseThatCame) {
     owner.Add(1000001);  // and the trimmed slots grow again as usual
     owner.Check(std::vector<bool>(owner.Keys.size(), false));
   }
+}
+
+// Keys made so that the mixer without the process's seed gives them the hashes 0, 1, 2, ... (one
+// crowd at the first slot at any capacity, as a file could carry them against a known mixer)
+// spread under the seed: finding each of 20 000 tries at most four slots on average (two and a
+// half by chance at the fullest), where the crowd would take some 10 000.
+TEST(KeyedSlots, KeysCraftedForTheMixerWithoutASeedSpreadOverTheSlots) {
+  TOwner owner;
+  for (uint32_t k = 0; k < 20000; ++k) owner.Add(testing::UnmixWord32(k));
+  EXPECT_LE(owner.Slots.ProbeCount(), 4u * owner.Slots.Count())
+      << static_cast<double>(owner.Slots.ProbeCount()) / owner.Slots.Count() << " on average";
+  owner.Check(std::vector<bool>(owner.Keys.size(), false));
 }
 
 TEST(KeyedSlots, RoomForMoreKeysThanSlotsCanHoldIsRefusedWithNothingChanged) {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/case_1251.h"
 #include "platform/text_1251.h"
 #include "support/error_message.h"
 
@@ -88,6 +89,28 @@ TEST(StringPool, ManyAndLongTextsReadBackWhole) {
   EXPECT_EQ(pool.Text(secondLong), longText + "y");
   EXPECT_EQ(pool.Count(), 20003);  // with the empty string's entry
   EXPECT_GT(pool.MemoryBytes(), 2 * longText.size());
+}
+
+// Three-byte texts that differ only in bytes 0x80-0xBF (where «»–—№Ёё“” lie) spread over the
+// pool's hash slots as three-letter texts do: finding each of 39 304 entries tries at most four
+// slots on average (two and a half by chance at the fullest), where one crowd would take some
+// 20 000.
+TEST(StringPool, TextsOfSymbolsSpreadOverTheSlotsAsLettersDo) {
+  const uint8_t* lower = platform::LowerTable();
+  std::string symbols;  // small forms and uncased bytes of 0x80-0xBF
+  for (int c = 0x80; symbols.size() < 34; ++c)
+    if (lower[c] == c) symbols += static_cast<char>(c);
+  std::string letters = "abcdefghijklmnopqrstuvwxyz";
+  for (int c = 0xE0; letters.size() < 34; ++c) letters += static_cast<char>(c);
+  for (const std::string& alphabet : {symbols, letters}) {
+    TStringPool pool;
+    for (char a : alphabet)
+      for (char b : alphabet)
+        for (char c : alphabet) pool.Intern(std::string{a, b, c});
+    ASSERT_EQ(pool.Count(), 34 * 34 * 34 + 1);
+    EXPECT_LE(pool.LookUpProbes(), 4u * static_cast<uint64_t>(pool.Count()))
+        << static_cast<double>(pool.LookUpProbes()) / pool.Count() << " on average";
+  }
 }
 
 TEST(StringPool, ClearingKeepsOnlyTheEmptyString) {
