@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "columns/column_type.h"
+#include "platform/key_hash.h"
 #include "platform/variant_value.h"
 #include "table/column.h"
 #include "table/table_host.h"
@@ -70,7 +71,14 @@ class TDictionary {
   std::vector<TEntry> List;
   std::unordered_map<uint32_t, int32_t> ByPoolId;
   std::unordered_map<uint32_t, int32_t> ByCell;  // object cell (value Id) -> position
-  std::unordered_map<std::string, int32_t> ByForm;
+  // Text forms come from scripts and files, so they are hashed with the process's seeded hash:
+  // the library's fixed one would let chosen texts crowd one bucket.
+  struct TSeededFormHash {
+    size_t operator()(const std::string& form) const {
+      return platform::HashBytes(form.data(), form.size());
+    }
+  };
+  std::unordered_map<std::string, int32_t, TSeededFormHash> ByForm;
 };
 
 class TStreamWriter {
