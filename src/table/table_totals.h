@@ -30,6 +30,7 @@ class TValueTable;
 //   "Дублирование группы для обязательных итогов"  two lines of fixed with one group
 //   "Неверные группы итогов"  a source line whose group fixed does not list
 //   "Неверный тип колонки для расчета итогов"  a string or date total column
+//   "Неверное число: INF" (or "-INF")  a number or object total past the largest double
 //   "Неправильный индекс списка"  a line showing a storage row its owner does not have
 TValueTable* Totals(TValueTable& source, const TBaseList& groups, const TBaseList& totals,
                     const TValueTable* fixed);
