@@ -18,6 +18,7 @@
 #include "host/extension_protocol.h"
 #include "host_session.h"
 #include "platform/com.h"
+#include "platform/file_system.h"
 #include "platform/memory_stream.h"
 #include "platform/safe_array.h"
 #include "platform/text_1251.h"
@@ -230,6 +231,56 @@ void BenchStream() {
   table->Destroy();
 }
 
+// Freeing many tables while many live: main tables one by one, subsets of one table from the
+// middle outwards, and a table holding a table object in each cell, loaded from a stream and
+// freed with the nested tables. A table freed looks at no other table.
+void BenchFreeing() {
+  constexpr int32_t kTables = 20000;
+  constexpr int32_t kNested = 5000;
+  std::printf("freeing tables: %d main tables, %d subsets of one, %d nested table objects\n",
+              kTables, kTables, kNested);
+  std::vector<TValueTable*> tables;
+  for (int32_t i = 0; i < kTables; ++i) tables.push_back(TValueTable::Create());
+  TValueTable* owner = TValueTable::Create();
+  std::vector<TValueTable*> subsets;
+  for (int32_t i = 0; i < kTables; ++i)
+    subsets.push_back(TValueTable::CreateSubset(owner, true, nullptr));
+  TMeasure subsetsGoing;
+  for (int32_t i = 0; i < kTables / 2; ++i) {
+    subsets[static_cast<size_t>(kTables / 2 - 1 - i)]->Destroy();
+    subsets[static_cast<size_t>(kTables / 2 + i)]->Destroy();
+  }
+  subsetsGoing.Print("Destroy, subsets of one table (per table)", kTables);
+  TMeasure mainsGoing;
+  for (TValueTable* table : tables) table->Destroy();
+  mainsGoing.Print("Destroy, main tables (per table)", kTables);
+  owner->Destroy();
+
+  testhost::THostSession host;
+  testhost::THostObject outer = host.CreateObject("AddIn.Morvanix"_1251);
+  if (!outer || !outer.Call("НоваяКолонка"_1251, {"Т"_1251, "Объект"_1251}).Ok()) {
+    std::printf("  the table object could not be made\n");
+    return;
+  }
+  for (int32_t i = 0; i < kNested; ++i) {
+    testhost::THostObject inner = host.CreateObject("AddIn.Morvanix"_1251);
+    outer.Call("НоваяСтрока"_1251);
+    outer.Set("Т"_1251, TVariant(inner.Dispatch()));
+  }
+  const std::string file = "table_bench_nested.mvx";
+  outer.Call("Выгрузить"_1251, {TVariant(std::string_view(file))});
+  testhost::THostObject loaded = host.CreateObject("AddIn.Morvanix"_1251);
+  TMeasure loading;
+  loaded.Call("Загрузить"_1251, {TVariant(std::string_view(file))});
+  loading.Print("Load, a table object in each cell (per nested table)", kNested);
+  TMeasure freeing;
+  loaded = testhost::THostObject();
+  freeing.Print("the same freed (per nested table)", kNested);
+  platform::RemoveFile(file);
+  platform::RemoveFile(file + ".bak");
+  std::printf("  messages %zu\n", host.Messages().size());
+}
+
 // The number read back from a walk step, or a marker that it failed.
 double NumberOf(const TVariant& value) {
   return value.Type() == VT_R8 ? value.Get().dblVal : -1e300;
@@ -361,6 +412,7 @@ void BenchExtension() {
 int main() {
   BenchEngine();
   BenchStream();
+  BenchFreeing();
   BenchHostObject();
   BenchExtension();
   return 0;

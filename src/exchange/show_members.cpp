@@ -4,6 +4,7 @@
 #include <string>
 
 #include "exchange/exchange_members.h"
+#include "exchange/file_names.h"
 #include "exchange/member_arguments.h"
 #include "exchange/text_dump.h"
 #include "extension/my_object.h"
@@ -77,6 +78,8 @@ void Show(TMyObject& object, SAFEARRAY* params, platform::TVariant& result) {
 
 void OutDebug(TMyObject& object, SAFEARRAY* params, platform::TVariant& result) {
   const std::string name = platform::VariantToText(Param(params, 0).Get());
+  // A pipe would block the write and a device would take it: only a file is made or emptied.
+  RequireFileOrNothing(name);
   platform::TFileStream stream(name, platform::TFileMode::Create);
   WriteTextDump(*object.GetTable(), stream);
   stream.Close();

@@ -3,29 +3,15 @@
 #include <memory>
 #include <string>
 
-#include "platform/error.h"
+#include "exchange/file_names.h"
 #include "platform/file_stream.h"
 #include "platform/file_system.h"
 #include "platform/temporary_file.h"
-#include "platform/text_1251.h"
-#include "platform/text_format.h"
 #include "table/table_stream.h"
 
 namespace morvanix {
 
-using namespace morvanix::literals;
-
 namespace {
-
-[[noreturn]] void RaiseCannotCreate(std::string_view name) {
-  throw EError(platform::FormatText("Невозможно создать файл %s"_1251, name));
-}
-
-// Only a file is replaced: a folder, a pipe or a device (in the Windows build also NUL, COM1.txt
-// and the like) keeps its name, and nothing is opened or moved.
-void RequireFileOrNothing(std::string_view name) {
-  if (platform::KindOfName(name) == platform::TNameKind::Other) RaiseCannotCreate(name);
-}
 
 // Writes table into a new file beside name and answers its name; a write that fails takes that
 // file away again. A folder that takes no new file is reported under the script's own name.
@@ -47,6 +33,7 @@ std::string WriteTemporary(const TValueTable& table, std::string_view name) {
 }  // namespace
 
 void SaveTableFile(const TValueTable& table, std::string_view name) {
+  // Only a file is replaced: anything else keeps its name, and nothing is opened or moved.
   RequireFileOrNothing(name);
   const std::string backup = std::string(name) + ".bak";  // made before any file is
   // A backup name that the system would refuse for its length leaves no backup to keep.

@@ -132,8 +132,12 @@ class TMyObject final : public TAddInObject, public TTableHost {
   // "Morvanix": the extension name the object reports to the host.
   std::string GetExtensionName() override;
 
-  // Frees table and, through its children, every table of its family that neither is shown by a
-  // live object nor has a descendant that is. Answers whether table survives.
+  // Frees table and, through its children, every table below it that neither is shown by a live
+  // object nor has a descendant that is; when table goes, then each table above it (Above) that
+  // is thereby left neither shown nor with a child table, from the bottom up. For the table of an
+  // object that goes, these are the tables of its family that a walk from the family's main table
+  // frees. Answers whether table survives. Looks at no table outside table's own descendants and
+  // the chain above it.
   static bool ReleaseTableTree(TValueTable* table);
 
  protected:

@@ -56,7 +56,7 @@ platform::TVariant TMyObject::MakeResultObject(TValueTable* table) {
       throw EError(std::string(kCreateFailed) + typeName);
     target = ObjectFromHostObject(created.Get().pdispVal);
   } catch (...) {
-    // The table reached no object: it is freed here, with whatever of its family nothing shows.
+    // The table reached no object: it is freed here, with whatever above it nothing keeps.
     table->SetHostObject(nullptr);
     ReleaseTableTree(table);
     throw;
@@ -80,7 +80,7 @@ void TMyObject::AdoptTable(TValueTable* table) {
   Table->SetHostObject(this);
   SelectionOpen = false;
   CurrentLine = Table->LineCount() > 0 ? 1 : 0;
-  if (previous != nullptr) ReleaseTableTree(previous->Root());
+  if (previous != nullptr) ReleaseTableTree(previous);
   RegisterAllColumnProperties();
 }
 

@@ -28,6 +28,10 @@ void RaiseOutOfIntegerRange(std::string_view number) {
   throw EError(std::string("Число вне диапазона целых чисел: "_1251) + std::string(number));
 }
 
+void RaiseInvalidNumber(std::string_view text) {
+  throw EError(std::string("Неверное число: "_1251) + std::string(text));
+}
+
 std::string FormatGeneralNumber(double value) {
   if (std::isnan(value)) return "NAN";
   if (std::isinf(value)) return value < 0 ? "-INF" : "INF";

@@ -24,6 +24,10 @@ std::string FormatWholePart(double value);
 // the one message of every conversion to a 32-bit integer that meets such a number.
 [[noreturn]] void RaiseOutOfIntegerRange(std::string_view number);
 
+// Raises "Неверное число: " followed by text: the one message of every conversion that meets a text
+// that is no number, or a double that is no finite number (its text NAN, INF or -INF).
+[[noreturn]] void RaiseInvalidNumber(std::string_view text);
+
 // value rounded to the nearest integer, ties to even (2.5 -> 2, 3.5 -> 4). Raises
 // "Число вне диапазона целых чисел: <text>" for a NaN, an infinity or a result outside int32.
 int32_t RoundToInt32(double value);

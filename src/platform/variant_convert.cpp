@@ -58,8 +58,7 @@ TScalar ReadScalar(const VARIANT& value) {
 double StrictNumber(const std::string& text) {
   const std::string_view number = TrimBlanks(text);
   const TNumberScan scan = ScanNumber(number);
-  if (scan.Length == 0 || scan.Length != number.size() || !scan.InRange)
-    throw EError(std::string("Неверное число: "_1251) + text);
+  if (scan.Length == 0 || scan.Length != number.size() || !scan.InRange) RaiseInvalidNumber(text);
   return scan.Value;
 }
 

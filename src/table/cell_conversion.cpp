@@ -37,8 +37,11 @@ T Load(const void* cell) {
   return value;
 }
 
-// Number cells never hold -0.0, so that equal numbers have equal bytes (indexes key on them).
-void StoreNumber(void* cell, double value) { Store(cell, value == 0.0 ? 0.0 : value); }
+// Number cells never hold -0.0, so that equal numbers have equal bytes (indexes key on them), and
+// never a NaN or an infinity, which no table file holds.
+void StoreNumber(void* cell, double value) {
+  Store(cell, value == 0.0 ? 0.0 : CheckedNumber(value));
+}
 
 // An object cell takes the new value, made (with its reference) by make, and only then gives back
 // the old one, so that a failed conversion leaves the cell and its reference as they were. A cell
@@ -49,6 +52,13 @@ void StoreObject(void* cell, TMake make) {
   TSearchObject* value = make();
   Store(cell, ObjectCellOf(value));
   ValueManager().Release(old);
+}
+
+// An object cell takes a number only when a number cell would: never a NaN or an infinity. The
+// value manager itself keeps any double, so that a search for one simply finds nothing.
+const VARIANT& ObjectCellVariant(const VARIANT& value) {
+  if (value.vt == VT_R8) CheckedNumber(value.dblVal);
+  return value;
 }
 
 std::string_view OrEmpty(const char* text) { return text == nullptr ? std::string_view() : text; }
@@ -107,6 +117,12 @@ inline bool StoreOwnKind(void* cell, uint8_t columnType, const VARIANT& value) {
 uint16_t HostCode(const CValue* value) {
   const uint16_t code = HostValueTypeCode(value);
   return code > 100 ? 0 : code;
+}
+
+// As ObjectCellVariant, for a host value.
+CValue* ObjectCellHostValue(CValue* value) {
+  if (HostCode(value) == 1) CheckedNumber(HostValueGetNumber(value));
+  return value;
 }
 
 int32_t IntegerFromHostValue(CValue* value, bool dateColumn) {
@@ -169,7 +185,7 @@ void CellFromOtherVariant(void* cell, uint8_t columnType, const VARIANT& value) 
             }));
       return;
     case COLUMN_OBJECT:
-      StoreObject(cell, [&] { return ValueManager().FromVariant(value); });
+      StoreObject(cell, [&] { return ValueManager().FromVariant(ObjectCellVariant(value)); });
       return;
     case COLUMN_DATE: Store(cell, CheckedDayNumber(IntegerFromVariant(value, true))); return;
     default: RaiseBadColumnType();
@@ -218,7 +234,7 @@ void CellFromHostValue(void* cell, uint8_t columnType, CValue* value) {
     case COLUMN_NUMBER: StoreNumber(cell, NumberFromHostValue(value)); return;
     case COLUMN_STRING: Store(cell, StringPool().Intern(StringCellText(value))); return;
     case COLUMN_OBJECT:
-      StoreObject(cell, [&] { return ValueManager().FromHostValue(value); });
+      StoreObject(cell, [&] { return ValueManager().FromHostValue(ObjectCellHostValue(value)); });
       return;
     case COLUMN_DATE: Store(cell, CheckedDayNumber(IntegerFromHostValue(value, true))); return;
     default: RaiseBadColumnType();

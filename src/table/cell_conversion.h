@@ -5,8 +5,10 @@
 // same cell for the same input. Cells are as table/column.h describes.
 //
 // Writing: numbers from doubles are rounded to 13 decimals (RoundNumber), strings go into the
-// string pool, object cells hold one reference on their value. A conversion that raises leaves the
-// cell as it was (an object cell keeps its value and its reference).
+// string pool, object cells hold one reference on their value. A number or object cell takes no
+// NaN or infinity, which no table file holds: the write raises "Неверное число: " + NAN, INF or
+// -INF (CheckedNumber). A conversion that raises leaves the cell as it was (an object cell keeps
+// its value and its reference).
 
 #include <cstdint>
 #include <string>

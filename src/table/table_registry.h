@@ -24,4 +24,13 @@ TTableRegistry& TableRegistry();
 // The live table of identity id, or null.
 TValueTable* TableById(uint32_t id);
 
+// A process-wide count of the tables looked at to find a table's children. Nothing in the
+// component reads it; tests bound the work of freeing tables by what it counts instead of timing
+// it. One thread uses it, as every process-wide state of the engine.
+namespace table_visit_detail {
+inline uint64_t Visits = 0;
+}
+inline void CountTableVisit() { ++table_visit_detail::Visits; }
+inline uint64_t TableVisits() { return table_visit_detail::Visits; }
+
 }  // namespace morvanix

@@ -13,6 +13,7 @@
 #include "storage/base_list.h"
 #include "storage/fixed_key_table.h"
 #include "table/column.h"
+#include "table/value_conversions.h"
 #include "table/value_manager.h"
 #include "table/value_table.h"
 
@@ -157,13 +158,16 @@ void SumInto(TColumn& target, int32_t row, const TColumn& source, const TBaseLis
                             static_cast<double>(TBaseList::SumWideInts(source, &rows))));
       return;
     case COLUMN_NUMBER:
-      target.SetDouble(at, static_cast<double>(TBaseList::SumDoubles(source, &rows)));
+      // A sum past the largest double is refused as a write of an infinity is.
+      target.SetDouble(at,
+                       CheckedNumber(static_cast<double>(TBaseList::SumDoubles(source, &rows))));
       return;
     case COLUMN_OBJECT: {
       double sum = 0;
       for (uint32_t k = 0; k < rows.GetCount(); ++k)
         sum += static_cast<double>(ObjectNumber(source, rows.GetInt(k)));
-      TSearchObject* value = ValueManager().FromVariant(platform::TVariant(sum).Get());
+      TSearchObject* value =
+          ValueManager().FromVariant(platform::TVariant(CheckedNumber(sum)).Get());
       target.ReleaseCell(at);
       target.SetInt(at, static_cast<int32_t>(ObjectCellOf(value)));
       return;

@@ -31,6 +31,7 @@ class TValueTable;
 //   "Неверные группы итогов"  a source line whose group fixed does not list
 //   "Неверный тип колонки для расчета итогов"  a string or date total column
 //   "Число вне диапазона целых чисел: " + sum  an integer total outside int32
+//   "Неверное число: INF" (or "-INF")  a number or object total past the largest double
 //   "Неправильный индекс списка"  a line showing a storage row its owner does not have
 TValueTable* Totals(TValueTable& source, const TBaseList& groups, const TBaseList& totals,
                     const TValueTable* fixed);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/error.h"
+#include "platform/number_text.h"
 #include "platform/text_1251.h"
 
 namespace morvanix {
@@ -19,6 +20,11 @@ double RoundNumber(double x) {
   double result = static_cast<double>(whole / kScale);
   // -0.0 has other bytes than 0.0; both must intern and index as the same number.
   return result == 0.0 ? 0.0 : result;
+}
+
+double CheckedNumber(double x) {
+  if (!std::isfinite(x)) platform::RaiseInvalidNumber(platform::FormatGeneralNumber(x));
+  return x;
 }
 
 int32_t DateToDayNumber(double dateTime) {

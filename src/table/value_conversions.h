@@ -31,6 +31,11 @@ int32_t CheckedDayNumber(int32_t dayNumber);
 // bytes); NaN and infinities pass unchanged. 0.1 + 0.2 and 0.3 give the same double.
 double RoundNumber(double x);
 
+// x, when it is a finite number; else raises "Неверное число: " followed by its text (NAN, INF or
+// -INF). No table file holds another number, so every double written into a number cell, or into
+// an object cell as a number, passes here.
+double CheckedNumber(double x);
+
 // The day number of a date-time: its whole days (truncated toward zero); 0 stays 0 (the empty
 // date, so every date-time strictly between -1 and 1 gives 0), else + kDayNumberOffset. Raises
 // "Дата вне допустимого диапазона" for a NaN, an infinity or a result outside int32.

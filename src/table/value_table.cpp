@@ -81,6 +81,7 @@ TValueTable* TValueTable::CreateTotalsTable(TValueTable* parent) {
   table->GroupRowLists = table->OwnGroupRows.get();
   table->RootTable = parent->RootTable;
   table->ParentTable = parent;
+  table->LinkInto(*parent);
   return table;
 }
 
@@ -95,6 +96,8 @@ TValueTable* TValueTable::CreateSubset(TValueTable* source, bool rowsGiven, cons
   table->ParentTable = owner->ParentTable;
   if (list != nullptr) table->SetSubsetLines(*list, rowsGiven, *source);
   table->TableId = TableRegistry().Add(table.get());
+  table->LinkInto(*owner);
+  if (table->ParentTable != nullptr) table->LinkInto(*table->ParentTable);
   return table.release();  // Destroy frees it from here on
 }
 
@@ -140,19 +143,40 @@ const TBaseList& TValueTable::GroupRowsOf(int32_t row) const { return GroupOf(ro
 
 void TValueTable::AddToGroup(int32_t row, int32_t parentRow) { GroupOf(row).Add(&parentRow); }
 
+void TValueTable::LinkInto(TValueTable& parent) {
+  TChildLink& link = LinkIn(parent);
+  link.Previous = parent.LastChild;
+  link.Next = nullptr;
+  if (parent.LastChild != nullptr) {
+    parent.LastChild->LinkIn(parent).Next = this;
+  } else {
+    parent.FirstChild = this;
+  }
+  parent.LastChild = this;
+}
+
+void TValueTable::UnlinkFrom(TValueTable& parent) {
+  TChildLink& link = LinkIn(parent);
+  if (link.Previous != nullptr) {
+    link.Previous->LinkIn(parent).Next = link.Next;
+  } else {
+    parent.FirstChild = link.Next;
+  }
+  if (link.Next != nullptr) {
+    link.Next->LinkIn(parent).Previous = link.Previous;
+  } else {
+    parent.LastChild = link.Previous;
+  }
+  link = TChildLink();
+}
+
 void TValueTable::ChildTables(TBaseList& list) const {
   if (list.GetElementSize() != 4) throw EError("Передан неправильный TBaseList"_1251);
   list.Clear();
-  TableRegistry().ForEach([&](const TValueTable* table) {
-    if (table->IsChildOf(*this)) list.Add(&table->TableId);
-  });
-}
-
-bool TValueTable::HasChildTables() const {
-  bool found = false;
-  TableRegistry().ForEach(
-      [&](const TValueTable* table) { found = found || table->IsChildOf(*this); });
-  return found;
+  for (const TValueTable* child = FirstChild; child != nullptr; child = child->LinkIn(*this).Next) {
+    CountTableVisit();
+    list.Add(&child->TableId);
+  }
 }
 
 void TValueTable::Destroy() {
@@ -160,6 +184,8 @@ void TValueTable::Destroy() {
     throw EError("Нельзя удалять таблицу, прежде чем не удалить все ее дочерние таблицы"_1251);
 
   TableRegistry().Remove(TableId);
+  if (!IsOwner()) UnlinkFrom(*OwnerTable);
+  if (ParentTable != nullptr) UnlinkFrom(*ParentTable);
   // Columns own their indexes and give back their object cells' references as they go. A cell's
   // reference may be the last on a table object, whose table is then destroyed inside this one.
   ++DestructionsUnderway;

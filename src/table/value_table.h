@@ -65,13 +65,20 @@ class TValueTable {
   // table freed by this one's cells), the string pool is emptied and the value manager reset.
   // Raises "Нельзя удалять таблицу, прежде чем не удалить все ее дочерние таблицы" and keeps the
   // table while it has children. Allocates nothing, so that freeing works when memory is
-  // exhausted.
+  // exhausted, and looks at no other table than its DataOwner and Parent, so that its cost does
+  // not grow with the number of live tables.
   void Destroy();
-  // True when another live table has this one as its DataOwner or Parent; allocates nothing.
-  bool HasChildTables() const;
+  // True when another live table has this one as its DataOwner or Parent; allocates nothing and
+  // looks at no other table.
+  bool HasChildTables() const { return FirstChild != nullptr; }
   // list (4-byte elements, else raises "Передан неправильный TBaseList") := the identities of every
-  // other live table whose DataOwner or Parent is this one, in creation order.
+  // other live table whose DataOwner or Parent is this one, in creation order; looks at those
+  // tables only.
   void ChildTables(TBaseList& list) const;
+  // The nearest table this one is a child of: the DataOwner of a subset, the Parent of an owner
+  // (none for a main table). A subset's Parent is its DataOwner's, so the tables a table is a
+  // child of, and theirs, are the chain of Above from it.
+  TValueTable* Above() const { return IsOwner() ? ParentTable : OwnerTable; }
 
   // This table's identity in TableRegistry(); TableById gives the table back while it lives.
   uint32_t Id() const { return TableId; }
@@ -234,10 +241,22 @@ class TValueTable {
   };
   using TUnregistered = std::unique_ptr<TValueTable, TUnregisteredDeleter>;
 
-  // True when this is another table whose DataOwner or Parent is table.
-  bool IsChildOf(const TValueTable& table) const {
-    return this != &table && (OwnerTable == &table || ParentTable == &table);
+  // A table's place in the list of children of its DataOwner (when another table) or of its
+  // Parent: the list runs through the children themselves, so that entering and leaving it
+  // allocate nothing and look at no other table. A table's DataOwner and Parent differ, so the
+  // parent tells which of a child's two places it lists.
+  struct TChildLink {
+    TValueTable* Previous = nullptr;
+    TValueTable* Next = nullptr;
+  };
+  TChildLink& LinkIn(const TValueTable& parent) {
+    return OwnerTable == &parent ? OwnerLink : ParentLink;
   }
+  const TChildLink& LinkIn(const TValueTable& parent) const {
+    return OwnerTable == &parent ? OwnerLink : ParentLink;
+  }
+  void LinkInto(TValueTable& parent);    // appends this table to parent's children
+  void UnlinkFrom(TValueTable& parent);  // takes it out again
   TBaseList& GroupOf(int32_t row) const;  // GroupRowsOf, writable
   [[noreturn]] static void RaiseNotOwner();  // the "не является владельцем данных" message
   [[noreturn]] void RaiseBadColumn(int32_t i) const;  // the "Неправильный номер колонки" message
@@ -279,6 +298,10 @@ class TValueTable {
   TValueTable* RootTable;
   TValueTable* OwnerTable;     // this table for an owner
   TValueTable* ParentTable;
+  TChildLink OwnerLink;        // in OwnerTable's children, for a subset
+  TChildLink ParentLink;       // in ParentTable's children, when there is one
+  TValueTable* FirstChild = nullptr;  // the tables whose DataOwner or Parent this is, oldest first
+  TValueTable* LastChild = nullptr;
   uint32_t TableId = 0;
   std::unique_ptr<TColumnNames> OwnColumnNames;  // owners only
   std::unique_ptr<TColumnArray> OwnColumns;      // owners only

@@ -4,6 +4,8 @@
 
 #include <cstring>
 #include <functional>
+#include <limits>
+#include <utility>
 
 #include "engine_test_support.h"
 #include "platform/variant_value.h"
@@ -167,6 +169,27 @@ TEST_F(CellConversionHost, AHostTextOutsideTheIntegerRangeRaisesAndLeavesTheCell
   HostValueSetText(text.Get(), "  -2147483648");
   SetHostValue(*table, 0, table->ColumnAt(kInt), text.Get());
   EXPECT_EQ(table->ColumnAt(kInt).GetInt(0), INT32_MIN);
+}
+
+// A host number that is a NaN or an infinity is refused by number and object cells as the same
+// double from a script is, and every cell keeps what it held.
+TEST_F(CellConversionHost, AHostNumberThatIsNoFiniteNumberIsRefusedByNumberAndObjectCells) {
+  TValueTable* table = MakeAllTypesTable(1);
+  FillWithPrevious(*table, 0);
+  const std::vector<std::vector<uint8_t>> before = CellBytes(*table, 0);
+  THostValue number = HostValueCreate();
+  const double infinity = std::numeric_limits<double>::infinity();
+  const std::pair<double, std::string> cases[] = {
+      {infinity, "INF"}, {-infinity, "-INF"}, {std::numeric_limits<double>::quiet_NaN(), "NAN"}};
+  for (const auto& [given, text] : cases) {
+    SCOPED_TRACE(text);
+    HostValueSetNumber(number.Get(), given);
+    for (const int32_t column : {kNum, kObj}) {
+      EXPECT_EQ(MessageOf([&] { SetHostValue(*table, 0, table->ColumnAt(column), number.Get()); }),
+                std::string("Неверное число: "_1251) + text);
+    }
+  }
+  EXPECT_EQ(CellBytes(*table, 0), before);
 }
 
 // A host date of a day outside the years 100..9999 is no date a date cell or a date value holds:

@@ -402,5 +402,58 @@ TEST_F(ResultObjects, TheTableStreamWritesAndLoadsNestedTableObjectsThroughTheOb
   EXPECT_TRUE(Host.Errors().empty());
 }
 
+// Freeing a table object looks only at the tables its own table keeps alive, never at the other
+// tables of its family or of the process: the objects of 500 subsets of one table, freed one by
+// one after the table's own object, and 500 tables in the cells of a table file, loaded and
+// freed with the table, look at no table but the owner's children, once (a walk of the family
+// from its main table looks at every remaining subset each time, a scan of the registry at every
+// live table). The bound is one table looked at for each object made or freed.
+TEST_F(ResultObjects, FreeingATableObjectLooksAtNoOtherTable) {
+  constexpr int32_t kObjects = 500;
+  THostObject owner = Host.CreateObject("AddIn.Morvanix"_1251);
+  TValueTable* ownerTable = LastCreated->GetTable();
+  const uint32_t ownerId = ownerTable->Id();
+  std::vector<THostObject> subsets;
+  uint64_t before = TableVisits();
+  for (int32_t i = 0; i < kObjects; ++i)
+    subsets.push_back(Result(TValueTable::CreateSubset(ownerTable, true, nullptr)));
+  EXPECT_LE(TableVisits() - before, static_cast<uint64_t>(kObjects));
+  EXPECT_EQ(TableRegistry().Count(), BaseTables + 1 + kObjects);
+  before = TableVisits();
+  owner = THostObject();
+  EXPECT_LE(TableVisits() - before, static_cast<uint64_t>(kObjects));
+  EXPECT_EQ(TableById(ownerId), ownerTable);
+  for (int32_t i = 0; i < kObjects; ++i) {
+    const uint64_t visits = TableVisits();
+    subsets[static_cast<size_t>(i)] = THostObject();
+    ASSERT_LE(TableVisits() - visits, 1u) << i;
+  }
+  EXPECT_EQ(TableById(ownerId), nullptr);
+  EXPECT_EQ(TableRegistry().Count(), BaseTables);
+
+  TValueTable* table = OwnerObject->GetTable();
+  table->AddColumn("Вложенная"_1251, COLUMN_OBJECT);
+  for (int32_t i = 0; i < kObjects; ++i) {
+    const int32_t line = table->AddLine();
+    THostObject inner = Result(TValueTable::Create());
+    SetVariant(*table, line, table->ColumnAt(0), platform::TVariant(inner.Dispatch()).Get());
+  }
+  platform::TMemoryStream saved;
+  SaveToStream(*table, saved);
+  table->ClearLines();
+  EXPECT_EQ(TableRegistry().Count(), BaseTables);
+
+  THostObject target = Host.CreateObject("AddIn.Morvanix"_1251);
+  TMyObject* targetObject = LastCreated;
+  platform::TMemoryStream stream(saved.Bytes());
+  before = TableVisits();
+  LoadFromStream(*targetObject->GetTable(), stream);
+  EXPECT_EQ(TableRegistry().Count(), BaseTables + 1 + kObjects);
+  target = THostObject();
+  EXPECT_LE(TableVisits() - before, static_cast<uint64_t>(2 * kObjects));
+  EXPECT_EQ(TableRegistry().Count(), BaseTables);
+  EXPECT_TRUE(Host.Errors().empty());
+}
+
 }  // namespace
 }  // namespace morvanix

@@ -266,6 +266,12 @@ TEST_F(SharedData, ASubsetLetGoByACellWhileTheColumnsChangeIsPassedOver) {
 }
 
 TEST_F(SharedData, AfterTheOwnerClearsItsLinesEveryReadThroughASubsetIsChecked) {
+  // The text dump goes into a folder of this test's own, never the current one.
+  const std::string folder = File() + ".dump";
+  const std::string dump = folder + "/" + std::string("дамп.txt"_1251);
+  platform::RemoveFile(dump);
+  platform::RemoveFolder(folder);
+  ASSERT_TRUE(platform::CreateFolder(folder));
   std::vector<THostObject> subsets = Subsets();
   THostObject totals = Object(table, "ПолучитьИтоги"_1251, {"Г"_1251, "Н"_1251});
   Run("УдалитьСтроки"_1251);
@@ -289,7 +295,7 @@ TEST_F(SharedData, AfterTheOwnerClearsItsLinesEveryReadThroughASubsetIsChecked) 
       {"Копия"_1251, {}},
       {"Выгрузить"_1251, {}},
       {"Выгрузить"_1251, {TVariant(std::string_view(File()))}},
-      {"OutDebug"_1251, {}},
+      {"OutDebug"_1251, {TVariant(std::string_view(dump))}},
   };
   for (const THostObject& subset : subsets) {
     for (const Case& c : cases) {
@@ -319,6 +325,8 @@ TEST_F(SharedData, AfterTheOwnerClearsItsLinesEveryReadThroughASubsetIsChecked) 
     EXPECT_EQ(Column(subset, "О"_1251), "o7 o8 o9");
   }
   ExpectNoMessages();
+  platform::RemoveFile(dump);
+  EXPECT_TRUE(platform::RemoveFolder(folder));
 }
 
 TEST_F(SharedData, ASubsetShowsTheRowsOfDeletedLinesUntilTheOwnerReusesThem) {

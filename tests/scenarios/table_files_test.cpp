@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "columns/column_type.h"
 #include "exchange_session.h"
@@ -223,6 +225,36 @@ TEST_F(TableFiles, AFileNumberLoadsRoundedAndADayOutsideTheYearsLoadsAsTheEmptyD
   const TVariant date = Ok(table.Call("ПолучитьЗначение"_1251, {1, "Д"_1251}));
   ASSERT_EQ(date.Type(), VT_DATE);
   EXPECT_EQ(date.Get().date, 0.0);
+  EXPECT_TRUE(FolderHoldsOnly({file}));
+}
+
+// A table file holds no NaN or infinity, so no cell takes one: an automation caller's infinite or
+// undefined double is refused by a number cell and an object cell, as is a totals sum past the
+// largest number, and whatever the table holds afterwards goes to its file and comes back.
+TEST_F(TableFiles, ANumberNoFileCanHoldIsRefusedSoEveryTableUnloadedLoadsAgain) {
+  table = NewTable();
+  Ok(table.Call("НоваяКолонка"_1251, {"Число: Ч, Объект: О, Строка: Г"_1251}));
+  for (int32_t line = 0; line < 2; ++line) {
+    Ok(table.Call("НоваяСтрока"_1251));
+    Ok(table.Set("Ч"_1251, 1e308));
+    Ok(table.Set("О"_1251, 1e308));
+    Ok(table.Set("Г"_1251, "г"_1251));
+  }
+  const double infinity = std::numeric_limits<double>::infinity();
+  const std::pair<double, std::string_view> cases[] = {
+      {infinity, "INF"}, {-infinity, "-INF"}, {std::numeric_limits<double>::quiet_NaN(), "NAN"}};
+  for (const auto& [given, text] : cases) {
+    for (const std::string_view column : {"Ч"_1251, "О"_1251}) {
+      ExpectFailure(table.Set(column, given), std::string("Неверное число: "_1251) + std::string(text));
+      ExpectFailure(table.Call("УстановитьЗначение"_1251, {1, column, given}),
+                    std::string("Неверное число: "_1251) + std::string(text));
+    }
+  }
+  for (const std::string_view column : {"Ч"_1251, "О"_1251})
+    ExpectFailure(table.Call("ПолучитьИтоги"_1251, {"Г"_1251, column}),
+                  "Неверное число: INF"_1251);
+  Ok(UnloadTo(table, file));
+  EXPECT_EQ(Loaded(file), TableText(table));
   EXPECT_TRUE(FolderHoldsOnly({file}));
 }
 

@@ -1,7 +1,7 @@
-// Unload and Load with names that exist but are no files: a pipe (natively) and the device names of
-// Windows (NUL, CON, COM1, ... with any extension). Each is refused with the usual message before
-// anything is opened: opening one would block in a read or a write, or put a file where the pipe
-// was. A regression here hangs rather than fails, which is why these tests run as a program of
+// Unload, Load and OutDebug with names that exist but are no files: a pipe (natively) and the
+// device names of Windows (NUL, CON, COM1, ... with any extension). Each is refused with the usual
+// message before anything is opened: opening one would block in a read or a write, write to the
+// device, or put a file where the pipe was. A regression here hangs rather than fails, which is why these tests run as a program of
 // their own with a short time-out.
 
 #include <gtest/gtest.h>
@@ -34,11 +34,13 @@ class SpecialNames : public ExchangeSession {
   }
   void TearDown() override { std::filesystem::remove_all(folder); }
 
-  // Unload to name and Load from it are both refused with their messages; the table object and
-  // the folder are as they were.
+  // Unload to name, Load from it and the text dump to it are all refused with their messages; the
+  // table object and the folder are as they were.
   void ExpectRefused(const std::string& name) {
     const std::string before = TableText(table);
     ExpectFailure(table.Call("Выгрузить"_1251, {TVariant(std::string_view(name))}),
+                  std::string("Невозможно создать файл "_1251) + name);
+    ExpectFailure(table.Call("OutDebug", {TVariant(std::string_view(name))}),
                   std::string("Невозможно создать файл "_1251) + name);
     ExpectFailure(table.Run("Загрузить"_1251, {TVariant(std::string_view(name))}),
                   std::string("Файл для загрузки не найден: "_1251) + name);

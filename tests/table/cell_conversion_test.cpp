@@ -1,5 +1,7 @@
 #include "table/cell_conversion.h"
 
+#include <limits>
+
 #include "platform/variant_value.h"
 #include "platform/wide_text.h"
 #include "table/column_index.h"
@@ -165,6 +167,53 @@ TEST_F(CellConversionTest, ATextOutsideTheIntegerRangeRaisesAsItsNumberDoes) {
       EXPECT_EQ(MessageOf([&] { Put(*table, 0, 0, number); }), message);
     }
   }
+}
+
+// A NaN or an infinity is no number a number or an object cell holds (no table file could keep
+// it): the write raises "Неверное число: " with the number's text and leaves the cell, its value
+// and its index as they were. An integer cell refuses it as a number outside its range.
+TEST_F(CellConversionTest, ANaNOrAnInfinityIsRefusedByNumberAndObjectCells) {
+  const double infinity = std::numeric_limits<double>::infinity();
+  VARIANT single;
+  VariantInit(&single);
+  single.vt = VT_R4;
+  single.fltVal = std::numeric_limits<float>::infinity();
+  struct NonFinite {
+    platform::TVariant Given;
+    std::string Text;
+    bool ObjectCellToo;  // an object cell takes no VT_R4 at all
+  };
+  const NonFinite cases[] = {
+      {std::numeric_limits<double>::quiet_NaN(), "NAN", true},
+      {infinity, "INF", true},
+      {-infinity, "-INF", true},
+      {platform::TVariant::Adopt(single), "INF", false},
+  };
+  TValueTable* table = MakeTable({{"N", COLUMN_NUMBER}, {"O", COLUMN_OBJECT}, {"I", COLUMN_INT}}, 2);
+  Put(*table, 0, 0, 1.5);
+  Put(*table, 1, 0, 2.5);
+  Put(*table, 0, 1, 1.5);
+  BuildIndex(*table, table->ColumnAt(0));
+  const uint32_t objectCell = static_cast<uint32_t>(table->ColumnAt(1).GetInt(0));
+  for (const NonFinite& c : cases) {
+    SCOPED_TRACE(c.Text);
+    EXPECT_EQ(MessageOf([&] { Put(*table, 0, 0, c.Given); }), T("Неверное число: "_1251) + c.Text);
+    if (c.ObjectCellToo) {
+      EXPECT_EQ(MessageOf([&] { Put(*table, 0, 1, c.Given); }),
+                T("Неверное число: "_1251) + c.Text);
+    }
+    EXPECT_EQ(MessageOf([&] { Put(*table, 0, 2, c.Given); }),
+              T("Число вне диапазона целых чисел: "_1251) + c.Text);
+  }
+  EXPECT_EQ(Read(*table, 0, 0).Get().dblVal, 1.5);
+  EXPECT_EQ(FindByVariant(*table, table->ColumnAt(0), platform::TVariant(1.5).Get(), nullptr,
+                          nullptr),
+            0);
+  EXPECT_EQ(static_cast<uint32_t>(table->ColumnAt(1).GetInt(0)), objectCell);
+  EXPECT_EQ(Read(*table, 0, 1).Get().dblVal, 1.5);
+  // The largest numbers are numbers still.
+  Put(*table, 1, 0, std::numeric_limits<double>::max());
+  EXPECT_EQ(Read(*table, 1, 0).Get().dblVal, std::numeric_limits<double>::max());
 }
 
 TEST_F(CellConversionTest, UnknownColumnTypeAndLinesOutsideTheTableRaise) {

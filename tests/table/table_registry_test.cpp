@@ -28,6 +28,48 @@ TEST_F(TableRegistryTest, IdentitiesFindLiveTablesOnlyInCreationOrder) {
   EXPECT_GT(fourth->Id(), third->Id());
 }
 
+// Finding a table's children looks at those children alone, however many other tables live: among
+// 10 000 main tables and 10 000 subsets of one of them, freeing a table looks at no other table
+// (each Destroy is bounded by one table looked at; a scan of the registry looks at all 20 000), and
+// listing the children of a table that has three looks at three.
+TEST_F(TableRegistryTest, FreeingATableLooksAtNoOtherTable) {
+  constexpr int32_t kTables = 10000;
+  constexpr uint64_t kVisitsPerDestroy = 1;
+  std::vector<TValueTable*> mains;
+  for (int32_t i = 0; i < kTables; ++i) mains.push_back(TValueTable::Create());
+  TValueTable* owner = mains[kTables / 2];
+  std::vector<TValueTable*> subsets;
+  for (int32_t i = 0; i < kTables; ++i)
+    subsets.push_back(TValueTable::CreateSubset(owner, true, nullptr));
+
+  TValueTable* few = mains[1];
+  TValueTable* subset = TValueTable::CreateSubset(few, true, nullptr);
+  TValueTable* totals = TValueTable::CreateTotalsTable(few);
+  TValueTable* subsetOfTotals = TValueTable::CreateSubset(totals, true, nullptr);
+  TBaseList children(4);
+  uint64_t before = TableVisits();
+  few->ChildTables(children);
+  EXPECT_EQ(TableVisits() - before, 3u);
+  EXPECT_EQ(Ints(children), (std::vector<int32_t>{static_cast<int32_t>(subset->Id()),
+                                                  static_cast<int32_t>(totals->Id()),
+                                                  static_cast<int32_t>(subsetOfTotals->Id())}));
+  for (TValueTable* table : {subsetOfTotals, totals, subset}) table->Destroy();
+
+  // Subsets from the middle outwards, so that both ends of the owner's list of children move.
+  auto destroy = [](TValueTable* table) {
+    const uint64_t visits = TableVisits();
+    table->Destroy();
+    return TableVisits() - visits;
+  };
+  for (int32_t i = 0; i < kTables / 2; ++i) {
+    ASSERT_LE(destroy(subsets[kTables / 2 - 1 - i]), kVisitsPerDestroy) << i;
+    ASSERT_LE(destroy(subsets[kTables / 2 + i]), kVisitsPerDestroy) << i;
+  }
+  EXPECT_FALSE(owner->HasChildTables());
+  for (TValueTable* table : mains) ASSERT_LE(destroy(table), kVisitsPerDestroy);
+  EXPECT_EQ(TableRegistry().Count(), 0);
+}
+
 TEST_F(TableRegistryTest, PoolKeepsTheFirstSpellingUntilTheLastTableGoes) {
   TValueTable* table = MakeTable({{"S", COLUMN_STRING}}, 2);
   Put(*table, 0, 0, "Abc");

@@ -144,6 +144,27 @@ TEST_F(TableTotalsTest, RefusalsLeaveNoTableBehind) {
   }
 }
 
+// A sum past the largest double is no number a cell holds: the totals are refused, as a write of
+// an infinity is, and leave no table behind; a sum that comes back into range is kept.
+TEST_F(TableTotalsTest, ASumThatOverflowsIsRefused) {
+  const double big = 1e308;
+  TValueTable* source = Sales({{"a", 1, big}, {"a", 1, big}, {"b", 1, -big}, {"b", 1, -big}});
+  for (int32_t line = 0; line < source->LineCount(); ++line)
+    Put(*source, line, 3, Read(*source, line, 2));  // the same numbers in the object column
+  const int32_t tables = TableRegistry().Count();
+  for (int32_t column : {2, 3}) {
+    SCOPED_TRACE(column);
+    EXPECT_EQ(MessageOf([&] { Totals(*source, Positions({0}), Positions({column}), nullptr); }),
+              T("Неверное число: INF"_1251));
+    EXPECT_EQ(TableRegistry().Count(), tables);
+  }
+  TValueTable* kept = Totals(*source, Positions({}), Positions({2}), nullptr);
+  EXPECT_EQ(Read(*kept, 0, 0).Get().dblVal, 0.0);
+  TValueTable* negative = Sales({{"a", 1, -big}, {"a", 1, -big}});
+  EXPECT_EQ(MessageOf([&] { Totals(*negative, Positions({}), Positions({2}), nullptr); }),
+            T("Неверное число: -INF"_1251));
+}
+
 TEST_F(TableTotalsTest, ColumnTotalAndExtremes) {
   TValueTable* source = Sales({{"a", 3, 1.5}, {"b", -2, 0.25}, {"c", 7, -4}});
   Put(*source, 0, 4, DateVariant(36526.0));  // 01.01.2000, day 2451545
