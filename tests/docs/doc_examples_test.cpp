@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -18,8 +19,8 @@
 namespace morvanix::docs {
 namespace {
 
-// The pages whose examples run.
-const char* const kPages[] = {"members.md", "languages.md"};
+// The pages whose examples run (the README opens with one too).
+const char* const kPages[] = {"members.md", "languages.md", "../README.md"};
 
 struct TPageExample {
   std::string Page;
@@ -42,7 +43,7 @@ void PrintTo(const TPageExample& example, std::ostream* out) {
 
 // "members_NewColumn_l412": the page, the member section (if any) and the example's line.
 std::string ExampleName(const testing::TestParamInfo<TPageExample>& info) {
-  std::string name = info.param.Page.substr(0, info.param.Page.find('.'));
+  std::string name = std::filesystem::path(info.param.Page).stem().string();
   if (!info.param.Example.Member.empty()) name += "_" + info.param.Example.Member;
   return name + "_l" + std::to_string(info.param.Example.Line);
 }
@@ -104,6 +105,26 @@ TEST_P(DocExample, PrintsTheOutputThePageShows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, DocExample, testing::ValuesIn(AllExamples()), ExampleName);
+
+// The README shows what the main example prints, in the text block after the line that ends with
+// "It prints:".
+TEST(DocPages, TheReadmeShowsWhatTheMainExamplePrints) {
+  const std::string readme = ReadPage("../README.md");
+  const std::string lead = "It prints:\n\n```text\n";
+  const size_t start = readme.find(lead);
+  ASSERT_NE(start, std::string::npos) << "the README shows no output of the main example";
+  const size_t begin = start + lead.size();
+  const size_t end = readme.find("```", begin);
+  ASSERT_NE(end, std::string::npos);
+  std::ifstream file(PagePath("../examples/first_table.txt"), std::ios::binary);
+  const std::string script((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(script.empty());
+  TScratchFolder folder;
+  ASSERT_FALSE(folder.Get().empty());
+  const TRun run = RunScript(folder.Get(), script);
+  EXPECT_EQ(run.ExitCode, 0) << run.Printed;
+  EXPECT_EQ(run.Printed, readme.substr(begin, end - begin));
+}
 
 TEST(DocPages, AreReadWithoutLayoutFaults) {
   for (const char* page : kPages) {
