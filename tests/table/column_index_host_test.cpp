@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <functional>
 
-#include "engine_test_support.h"
+#include "host_test_support.h"
 
-namespace morvanix::engine_testing {
+namespace morvanix::table_testing {
 namespace {
 
-using ColumnIndexHost = TEngineTest;
+using ColumnIndexHost = TTableHostTest;
 
 constexpr int32_t kInt = 0, kNum = 1, kStr = 2, kObj = 3, kDate = 4;
 
@@ -202,4 +202,4 @@ TEST_F(ColumnIndexHost, AnIndexOverAnObjectColumnHoldsDocumentsCatalogItemsAndCo
 }
 
 }  // namespace
-}  // namespace morvanix::engine_testing
+}  // namespace morvanix::table_testing
