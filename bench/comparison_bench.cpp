@@ -40,6 +40,7 @@
 #include "table/table_registry.h"
 #include "table/table_sort.h"
 #include "table/table_totals.h"
+#include "table/value_search.h"
 #include "table/value_table.h"
 
 using namespace morvanix;

@@ -27,6 +27,7 @@
 #include "table/column.h"
 #include "table/column_index.h"
 #include "table/table_stream.h"
+#include "table/value_search.h"
 #include "table/value_table.h"
 
 // Allocation counting for this program only. The C heap is glibc's under its own names, so every

@@ -10,6 +10,7 @@
 #include "platform/wide_text.h"
 #include "table/column_index.h"
 #include "table/value_conversions.h"
+#include "table/value_search.h"
 
 namespace morvanix::table_testing {
 namespace {

@@ -35,6 +35,7 @@
 #include "table/column.h"
 #include "table/table_registry.h"
 #include "table/value_manager.h"
+#include "table/value_search.h"
 #include "table/value_table.h"
 #include "table_test_support.h"
 #include "value_library_binding.h"
@@ -101,6 +102,25 @@ inline VARIANT DispatchVariant(IDispatch* object) {
 // The value an object cell holds.
 inline TSearchObject* CellValue(const TValueTable& table, int32_t line, const TColumn& column) {
   return ObjectCellValue(static_cast<uint32_t>(column.GetInt(static_cast<uint32_t>(table.RowOf(line)))));
+}
+
+// Every line FindByHostValue reports, in its order; the first one is also its answer.
+inline std::vector<int32_t> FindAll(const TValueTable& table, const TColumn& column,
+                                    CValue* probe) {
+  TBaseList results(4);
+  const int32_t first = FindByHostValue(table, column, probe, &results, nullptr);
+  const std::vector<int32_t> lines = Ints(results);
+  EXPECT_EQ(first, lines.empty() ? -1 : lines.front());
+  EXPECT_EQ(FindByHostValue(table, column, probe, nullptr, nullptr), first);
+  return lines;
+}
+
+// Every line FindByVariant reports, in its order.
+inline std::vector<int32_t> FindAll(const TValueTable& table, const TColumn& column,
+                                    const VARIANT& probe) {
+  TBaseList results(4);
+  FindByVariant(table, column, probe, &results, nullptr);
+  return Ints(results);
 }
 
 class TTableHostTest : public TTableTest {
