@@ -35,12 +35,14 @@
 #include "platform/text_1251.h"
 #include "platform/variant_value.h"
 #include "platform/wide_text.h"
+#include "support/extension_calls.h"
 #include "table/cell_conversion.h"
 #include "table/column.h"
 #include "table/column_index.h"
 #include "table/table_registry.h"
 #include "table/table_sort.h"
 #include "table/table_totals.h"
+#include "table/value_search.h"
 #include "table/value_table.h"
 
 using namespace morvanix;
@@ -368,29 +370,19 @@ class TMemberTable {
   explicit operator bool() const { return Extension != nullptr; }
   IScriptExtension* operator->() const { return Extension; }
 
-  long Method(std::string_view name) const {
-    platform::TBstr text(name);
-    long index = -1;
-    Extension->LookupMethod(text.Get(), &index);
-    return index;
-  }
-  long Property(std::string_view name) const {
-    platform::TBstr text(name);
-    long index = -1;
-    Extension->LookupProperty(text.Get(), &index);
-    return index;
-  }
+  long Method(std::string_view name) const { return Calls().Method(name); }
+  long Property(std::string_view name) const { return Calls().Property(name); }
   // A function call with the given arguments; false when it failed.
   bool Call(long method, std::initializer_list<TVariant> args, TVariant& result) const {
-    platform::TSafeArray params = platform::TSafeArray::Of(args);
-    return Extension->CallFunction(method, result.Out(), params.Ptr()) == S_OK;
+    return Calls().Call(method, args, result) == S_OK;
   }
   bool Run(long method, std::initializer_list<TVariant> args) const {
-    platform::TSafeArray params = platform::TSafeArray::Of(args);
-    return Extension->CallProcedure(method, params.Ptr()) == S_OK;
+    return Calls().Run(method, args) == S_OK;
   }
 
  private:
+  testing::TExtensionCalls Calls() const { return testing::TExtensionCalls(Extension); }
+
   IComponentInit* Init = nullptr;
   IScriptExtension* Extension = nullptr;
 };

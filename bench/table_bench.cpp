@@ -24,10 +24,12 @@
 #include "platform/text_1251.h"
 #include "platform/variant_value.h"
 #include "storage/base_list.h"
+#include "support/extension_calls.h"
 #include "table/cell_conversion.h"
 #include "table/column.h"
 #include "table/column_index.h"
 #include "table/table_stream.h"
+#include "table/value_search.h"
 #include "table/value_table.h"
 
 // Allocation counting for this program only. The C heap is glibc's under its own names, so every
@@ -336,26 +338,14 @@ void BenchExtension() {
   IScriptExtension* extension = nullptr;
   init->QueryInterface(IID_IScriptExtension, reinterpret_cast<void**>(&extension));
 
-  auto method = [&](std::string_view name) {
-    platform::TBstr text(name);
-    long index = -1;
-    extension->LookupMethod(text.Get(), &index);
-    return index;
-  };
-  auto property = [&](std::string_view name) {
-    platform::TBstr text(name);
-    long index = -1;
-    extension->LookupProperty(text.Get(), &index);
-    return index;
-  };
-  platform::TSafeArray columnParams = platform::TSafeArray::Of({"Сумма"_1251, "Число"_1251});
+  const testing::TExtensionCalls calls(extension);
   TVariant result;
-  extension->CallFunction(method("НоваяКолонка"_1251), result.Out(), columnParams.Ptr());
+  calls.Call(calls.Method("НоваяКолонка"_1251), {"Сумма"_1251, "Число"_1251}, result);
 
-  const long newLine = method("НоваяСтрока"_1251);
-  const long next = method("Следующая"_1251);
-  const long sumProperty = property("Сумма"_1251);
-  const long lineNumber = property("НомерСтроки"_1251);
+  const long newLine = calls.Method("НоваяСтрока"_1251);
+  const long next = calls.Method("Следующая"_1251);
+  const long sumProperty = calls.Property("Сумма"_1251);
+  const long lineNumber = calls.Property("НомерСтроки"_1251);
   platform::TSafeArray newLineParams = platform::TSafeArray::Of({TVariant()});
   platform::TSafeArray noParams = platform::TSafeArray::Of({});
 

@@ -17,8 +17,8 @@
 #include "storage/base_list.h"
 #include "table/cell_conversion.h"
 #include "table/column.h"
-#include "table/column_index.h"
 #include "table/table_sort.h"
+#include "table/value_search.h"
 #include "table/value_table.h"
 
 namespace {

@@ -16,6 +16,7 @@
 #include "platform/variant_value.h"
 #include "table/cell_conversion.h"
 #include "table/column.h"
+#include "table/column_changes.h"
 #include "table/value_table.h"
 
 namespace morvanix {
@@ -45,15 +46,13 @@ TColumn& PropertyColumn(const TProp& property, const TValueTable& table) {
 
 // A property's column as last found in a table, valid while no column has changed since.
 struct TFoundColumn {
-  uint32_t Changes = 0;
-  uint32_t TableId = 0;  // 0: nothing found yet
+  TColumnsStamp FoundWhen;
   TColumn* Column = nullptr;
 
   TColumn& In(const TProp& property, const TValueTable& table) {
-    if (TableId == table.Id() && Changes == ColumnsChangeCount()) return *Column;
+    if (FoundWhen.Holds(table.Id())) return *Column;
     Column = &PropertyColumn(property, table);
-    TableId = table.Id();
-    Changes = ColumnsChangeCount();
+    FoundWhen.Take(table.Id());
     return *Column;
   }
 };

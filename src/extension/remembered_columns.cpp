@@ -4,13 +4,12 @@
 #include <new>
 
 #include "storage/base_list.h"
-#include "table/column.h"
 
 namespace morvanix {
 
 bool TRememberedColumns::Find(uint32_t tableId, const OLECHAR* text, size_t length,
                               int32_t* positions, uint32_t& count) const {
-  if (TableId == 0 || TableId != tableId || Changes != ColumnsChangeCount()) return false;
+  if (!RememberedWhen.Holds(tableId)) return false;
   if (Text.size() != length || !std::equal(Text.begin(), Text.end(), text)) return false;
   std::copy(Positions, Positions + Count, positions);
   count = Count;
@@ -19,7 +18,7 @@ bool TRememberedColumns::Find(uint32_t tableId, const OLECHAR* text, size_t leng
 
 void TRememberedColumns::Remember(uint32_t tableId, const OLECHAR* text, size_t length,
                                   const TBaseList& positions) {
-  TableId = 0;
+  RememberedWhen.Forget();
   if (positions.GetCount() > kMaxPositions) return;
   try {
     Text.assign(text, length);
@@ -28,8 +27,7 @@ void TRememberedColumns::Remember(uint32_t tableId, const OLECHAR* text, size_t 
   }
   Count = positions.GetCount();
   for (uint32_t i = 0; i < Count; ++i) Positions[i] = positions.GetInt(i);
-  Changes = ColumnsChangeCount();
-  TableId = tableId;
+  RememberedWhen.Take(tableId);
 }
 
 }  // namespace morvanix

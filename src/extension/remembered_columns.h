@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/com.h"
+#include "table/column_changes.h"
 
 namespace morvanix {
 
@@ -29,8 +30,7 @@ class TRememberedColumns {
   std::basic_string<OLECHAR> Text;
   int32_t Positions[kMaxPositions] = {};
   uint32_t Count = 0;
-  uint32_t TableId = 0;  // 0: nothing remembered
-  uint32_t Changes = 0;
+  TColumnsStamp RememberedWhen;  // in which table, and whether it still holds
 };
 
 }  // namespace morvanix

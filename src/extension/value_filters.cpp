@@ -17,7 +17,7 @@
 #include "platform/variant_value.h"
 #include "storage/base_list.h"
 #include "table/column.h"
-#include "table/column_index.h"
+#include "table/value_search.h"
 #include "table/value_table.h"
 
 namespace morvanix {

@@ -256,31 +256,46 @@ void CellToHostValue(const void* cell, uint8_t columnType, CValue* value) {
   }
 }
 
-// A column without an index needs no room reserved and no entry re-linked; the write itself may
-// reach the host (an object's presentation), so the index is asked for again after it.
-void SetVariant(TValueTable& table, int32_t line, TColumn& column, const VARIANT& value) {
+namespace {
+
+// The cell of column in storage row table.Lines[line] written by write(cell): room in the column's
+// index is made before the cell changes and the row's entry re-linked after. A column without an
+// index needs neither; the write itself may reach the host (an object's presentation), so the
+// index is asked for again after it.
+template <class TWrite>
+void SetCell(TValueTable& table, int32_t line, TColumn& column, TWrite write) {
   const int32_t row = table.RowOf(line);
   if (HasIndex(column)) ReserveIndexRoom(*table.DataOwner(), column, 0);  // before the cell changes
-  CellFromVariant(column.ItemPtr(static_cast<uint32_t>(row)), column.ColumnType, value);
+  write(column.ItemPtr(static_cast<uint32_t>(row)));
   if (HasIndex(column)) RelinkIndexEntry(*table.DataOwner(), row, column);
+}
+
+// read(cell) of the cell of column in storage row table.Lines[line].
+template <class TRead>
+void GetCell(const TValueTable& table, int32_t line, const TColumn& column, TRead read) {
+  read(column.ItemPtr(static_cast<uint32_t>(table.RowOf(line))));
+}
+
+}  // namespace
+
+void SetVariant(TValueTable& table, int32_t line, TColumn& column, const VARIANT& value) {
+  SetCell(table, line, column,
+          [&](void* cell) { CellFromVariant(cell, column.ColumnType, value); });
 }
 
 void GetVariant(const TValueTable& table, int32_t line, const TColumn& column, VARIANT* result) {
-  const int32_t row = table.RowOf(line);
-  CellToVariant(column.ItemPtr(static_cast<uint32_t>(row)), column.ColumnType, result);
+  GetCell(table, line, column,
+          [&](const void* cell) { CellToVariant(cell, column.ColumnType, result); });
 }
 
-// As SetVariant.
 void SetHostValue(TValueTable& table, int32_t line, TColumn& column, CValue* value) {
-  const int32_t row = table.RowOf(line);
-  if (HasIndex(column)) ReserveIndexRoom(*table.DataOwner(), column, 0);  // before the cell changes
-  CellFromHostValue(column.ItemPtr(static_cast<uint32_t>(row)), column.ColumnType, value);
-  if (HasIndex(column)) RelinkIndexEntry(*table.DataOwner(), row, column);
+  SetCell(table, line, column,
+          [&](void* cell) { CellFromHostValue(cell, column.ColumnType, value); });
 }
 
 void GetHostValue(const TValueTable& table, int32_t line, const TColumn& column, CValue* value) {
-  const int32_t row = table.RowOf(line);
-  CellToHostValue(column.ItemPtr(static_cast<uint32_t>(row)), column.ColumnType, value);
+  GetCell(table, line, column,
+          [&](const void* cell) { CellToHostValue(cell, column.ColumnType, value); });
 }
 
 }  // namespace morvanix

@@ -6,6 +6,7 @@
 #include "platform/error.h"
 #include "platform/text_1251.h"
 #include "storage/identity_registry.h"
+#include "table/column_changes.h"
 #include "table/table_registry.h"
 #include "table/value_manager.h"
 

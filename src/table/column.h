@@ -88,17 +88,6 @@ class TColumn : public TBaseList {
 // The live column of identity id, or null (0 and the identities of destroyed columns name none).
 TColumn* ColumnById(uint32_t id);
 
-// A number that changes whenever a column is made, destroyed, or enters or leaves a table's list
-// of columns, so that what was found about a column (a property's column in its table) may be
-// remembered while the number stays the same.
-// Process-wide, used on the host's one thread only; inline, since every column property access
-// compares it.
-namespace column_detail {
-inline uint32_t ChangeCount = 0;
-}
-inline uint32_t ColumnsChangeCount() { return column_detail::ChangeCount; }
-inline void NoteColumnsChanged() { ++column_detail::ChangeCount; }
-
 // Object cells refer to value-manager nodes by the node's 32-bit Id, so cells are 4 bytes in both
 // builds. ObjectCellOf gives the cell of a node; ObjectCellValue finds the node of a cell (raises
 // "Неправильный индекс списка" for an Id that names no node), FindObjectCellValue answers null

@@ -10,11 +10,11 @@
 #include "platform/variant_convert.h"
 #include "storage/base_list.h"
 #include "table/cell_conversion.h"
-#include "table/column_index.h"
 #include "table/column.h"
 #include "table/table_registry.h"
 #include "table/value_conversions.h"
 #include "table/value_manager.h"
+#include "table/value_search.h"
 #include "table/value_table.h"
 
 namespace morvanix {

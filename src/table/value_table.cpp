@@ -639,16 +639,14 @@ std::string TValueTable::NamesText() const {
 int32_t TValueTable::FindColumn(std::string_view ref) const {
   const std::string_view name = platform::TrimBlanks(ref);
   if (name.empty()) return -1;
-  if (HasRemembered && RememberedChanges == ColumnsChangeCount() && RememberedRef == name)
-    return RememberedPosition;
+  if (RememberedWhen.Holds(TableId) && RememberedRef == name) return RememberedPosition;
   const int32_t position = LookUpColumn(ref, name);
   try {
     RememberedRef = name;
     RememberedPosition = position;
-    RememberedChanges = ColumnsChangeCount();
-    HasRemembered = true;
+    RememberedWhen.Take(TableId);
   } catch (const std::bad_alloc&) {
-    HasRemembered = false;  // nothing remembered: the next call looks up again
+    RememberedWhen.Forget();  // nothing remembered: the next call looks up again
   }
   return position;
 }

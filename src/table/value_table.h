@@ -30,6 +30,7 @@
 #include "platform/string_list.h"
 #include "storage/base_list.h"
 #include "table/column.h"
+#include "table/column_changes.h"
 #include "table/table_host.h"
 
 namespace morvanix {
@@ -289,12 +290,11 @@ class TValueTable {
   mutable TBaseList RowLineList{4};  // owners only, when kept: RowLines[Lines[i]] == i
   mutable bool LinesInRowOrder = true;  // owners: Lines[i] == i for every line; RowLines not kept
   TGroupRows* GroupRowLists;   // the owner's, or none
-  // The last column reference FindColumn resolved (trimmed) and its answer, kept while
-  // ColumnsChangeCount stays RememberedChanges: a script names the same column call after call.
+  // The last column reference FindColumn resolved (trimmed) and its answer, kept while no column
+  // has changed: a script names the same column call after call.
   mutable std::string RememberedRef;
   mutable int32_t RememberedPosition = -1;
-  mutable uint32_t RememberedChanges = 0;
-  mutable bool HasRemembered = false;
+  mutable TColumnsStamp RememberedWhen;
   TValueTable* RootTable;
   TValueTable* OwnerTable;     // this table for an owner
   TValueTable* ParentTable;

@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "../host/fake_host.h"
@@ -16,8 +17,8 @@
 #include "extension/my_object.h"
 #include "host/com_server.h"
 #include "platform/com.h"
-#include "platform/safe_array.h"
 #include "platform/variant_value.h"
+#include "support/extension_calls.h"
 
 namespace morvanix::testing {
 
@@ -53,30 +54,24 @@ class TCreatedObject {
   TMyObject& Object() const { return *static_cast<TMyObject*>(static_cast<TAddInObject*>(Init)); }
 
   long Method(std::string_view name) const {
-    platform::TBstr bstr(name);
     long index = -1;
-    EXPECT_EQ(Extension->LookupMethod(bstr.Get(), &index), S_OK);
+    EXPECT_EQ(Calls().FindMethod(name, index), S_OK);
     return index;
   }
-  long Property(std::string_view name) const {
-    platform::TBstr bstr(name);
-    long index = -1;
-    Extension->LookupProperty(bstr.Get(), &index);
-    return index;
-  }
+  long Property(std::string_view name) const { return Calls().Property(name); }
 
   // CallFunction of the member name with args; the answer code, the value in result.
   HRESULT Call(std::string_view name, std::initializer_list<platform::TVariant> args,
                platform::TVariant& result) const {
-    platform::TSafeArray params = platform::TSafeArray::Of(args);
-    return Extension->CallFunction(Method(name), result.Out(), params.Ptr());
+    return Calls().Call(Method(name), args, result);
   }
   HRESULT Read(std::string_view name, platform::TVariant& value) const {
-    return Extension->ReadProperty(Property(name), value.Out());
+    return Calls().Read(Property(name), value);
   }
   HRESULT Write(std::string_view name, platform::TVariant value) const {
-    return Extension->WriteProperty(Property(name), value.Ptr());
+    return Calls().Write(Property(name), std::move(value));
   }
+  TExtensionCalls Calls() const { return TExtensionCalls(Extension); }
 
   IComponentInit* Init = nullptr;
   IScriptExtension* Extension = nullptr;

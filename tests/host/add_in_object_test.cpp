@@ -17,6 +17,7 @@
 #include "platform/text_1251.h"
 #include "platform/variant_value.h"
 #include "platform/wide_text.h"
+#include "support/extension_calls.h"
 
 namespace morvanix {
 namespace {
@@ -105,21 +106,19 @@ class AddInObject : public ::testing::Test {
 
   long MethodIndex(std::string_view name) {
     long index = -2;
-    platform::TBstr bstr = Name(name);
-    EXPECT_EQ(Object->LookupMethod(bstr.Get(), &index), S_OK);
+    EXPECT_EQ(Calls().FindMethod(name, index), S_OK);
     return index;
   }
   long PropertyIndex(std::string_view name) {
     long index = -2;
-    platform::TBstr bstr = Name(name);
-    Object->LookupProperty(bstr.Get(), &index);
+    Calls().FindProperty(name, index);
     return index;
   }
   HRESULT Call(std::string_view name, std::vector<platform::TVariant> args,
                platform::TVariant& result) {
-    TParams params = TParams::Of(args);
-    return Object->CallFunction(MethodIndex(name), result.Out(), params.Ptr());
+    return Calls().Call(MethodIndex(name), args, result);
   }
+  testing::TExtensionCalls Calls() const { return testing::TExtensionCalls(Object); }
 
   TFakeHost Host;
   TTestObject* Object = nullptr;

@@ -9,9 +9,9 @@
 #include "host_collections.h"
 #include "host_context.h"
 #include "host_session.h"
-#include "platform/safe_array.h"
 #include "platform/text_1251.h"
 #include "platform/variant_value.h"
+#include "support/extension_calls.h"
 
 namespace morvanix::testhost {
 namespace {
@@ -143,15 +143,15 @@ TEST(ComponentLifetime, IndexesOutsideTheRegistriesFailWithoutACrash) {
   long properties = 0;
   ASSERT_EQ(extension->MethodCount(&methods), S_OK);
   ASSERT_EQ(extension->PropertyCount(&properties), S_OK);
+  const testing::TExtensionCalls calls(extension);
   for (long bad : {-1L, methods, methods + 1000}) {
     SCOPED_TRACE(bad);
-    platform::TSafeArray params(0);
     platform::TVariant result;
     host.ClearMessages();
-    EXPECT_NE(extension->CallFunction(bad, result.Out(), params.Ptr()), S_OK);
+    EXPECT_NE(calls.Call(bad, {}, result), S_OK);
     EXPECT_LE(host.Errors().size(), 1u);
     host.ClearMessages();
-    EXPECT_NE(extension->CallProcedure(bad, params.Ptr()), S_OK);
+    EXPECT_NE(calls.Run(bad, {}), S_OK);
     EXPECT_LE(host.Errors().size(), 1u);
     long count = 0;
     BOOL flag = 0;

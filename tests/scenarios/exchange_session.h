@@ -1,9 +1,8 @@
 #pragma once
 
 // A script author's session for the exchange members (the scenario fixture with its table object):
-// a sample table with every column type, and
-// readable texts of table objects, host value tables and value lists to compare what went out
-// with what came back.
+// a sample table with every column type, and readable texts of host value tables and value lists
+// to compare, with the table texts of the fixture, what went out with what came back.
 
 #include <gtest/gtest.h>
 
@@ -16,7 +15,6 @@
 #include "platform/com.h"
 #include "platform/error.h"
 #include "platform/text_1251.h"
-#include "platform/variant_convert.h"
 #include "platform/variant_value.h"
 #include "support/date_variant.h"
 #include "support/table_session.h"
@@ -61,43 +59,11 @@ class ExchangeSession : public testing::TTableSession {
     EXPECT_TRUE(host.Messages().empty()) << Errors();
     return result.Value;
   }
-  // A value as a dump shows it, its kind visible: 7, 1.5, 'text', #date#, <> for empty.
-  static std::string Shown(const VARIANT& value) {
-    switch (value.vt) {
-      case VT_EMPTY:
-        return "<>";
-      case VT_BSTR:
-        return "'" + platform::VariantToText(value) + "'";
-      case VT_DATE:
-        return "#" + platform::VariantToText(value) + "#";
-      case VT_DISPATCH:
-        return "(object)";
-      default:
-        return platform::VariantToText(value);
-    }
-  }
-
-  // "Name:Type|...", then one line per table line of its values.
-  std::string TableText(const THostObject& object) const {
-    const int32_t columns = IntOf(object.Call("КоличествоКолонок"_1251));
-    const int32_t lines = IntOf(object.Call("КоличествоСтрок"_1251));
-    std::string text;
-    for (int32_t c = 1; c <= columns; ++c) {
-      text += object.Call("НазваниеКолонки"_1251, {c}).Text() + ":" +
-              object.Call("ТипКолонки"_1251, {c}).Text() + "|";
-    }
-    for (int32_t line = 1; line <= lines; ++line) {
-      text += "\n";
-      for (int32_t c = 1; c <= columns; ++c)
-        text += Shown(object.Call("ПолучитьЗначение"_1251, {line, c}).Value.Get()) + "|";
-    }
-    return text;
-  }
 
   // "Name|...", then one line per row of a host value table.
   std::string HostTableText(const THostObject& hostTable) const {
-    const int32_t columns = IntOf(hostTable.Call("КоличествоКолонок"_1251));
-    const int32_t rows = IntOf(hostTable.Call("КоличествоСтрок"_1251));
+    const int32_t columns = Int(hostTable, "КоличествоКолонок"_1251);
+    const int32_t rows = Int(hostTable, "КоличествоСтрок"_1251);
     std::string text;
     for (int32_t c = 1; c <= columns; ++c)
       text += hostTable.Call("ПолучитьПараметрыКолонки"_1251, {c}).Text() + "|";
@@ -111,7 +77,7 @@ class ExchangeSession : public testing::TTableSession {
 
   // "value/presentation" of each element of a value list, one per line.
   std::string ListText(const THostObject& list) const {
-    const int32_t size = IntOf(list.Call("РазмерСписка"_1251));
+    const int32_t size = Int(list, "РазмерСписка"_1251);
     std::string text;
     for (int32_t n = 1; n <= size; ++n) {
       platform::TVariant presentation;
@@ -126,12 +92,6 @@ class ExchangeSession : public testing::TTableSession {
       text += Shown(value.Get()) + "/" + Shown(presentation.Get());
     }
     return text;
-  }
-
-  static int32_t IntOf(const TCallResult& result) {
-    EXPECT_TRUE(result.Ok());
-    EXPECT_EQ(result.Value.Type(), VT_I4);
-    return result.Value.Type() == VT_I4 ? static_cast<int32_t>(result.Value.Get().lVal) : -999;
   }
 };
 

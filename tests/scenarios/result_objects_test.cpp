@@ -12,6 +12,7 @@
 #include "host_session.h"
 #include "platform/text_1251.h"
 #include "platform/variant_value.h"
+#include "support/table_session.h"
 #include "value_library_binding.h"
 
 namespace morvanix::testhost {
@@ -19,32 +20,27 @@ namespace {
 
 using namespace morvanix::literals;
 
-TEST(GetSelf, AnswersOneNumberPerObjectOnEveryCall) {
-  THostSession host;
-  THostObject first = host.CreateObject("AddIn.Morvanix"_1251);
+// A session with the table object as a script makes it.
+using GetSelf = testing::TTableSession;
+
+TEST_F(GetSelf, AnswersOneNumberPerObjectOnEveryCall) {
   THostObject second = host.CreateObject("AddIn.Morvanix"_1251);
-  ASSERT_TRUE(first && second);
+  ASSERT_TRUE(second);
 
-  TCallResult self = first.Call("GetSelf"_1251);
-  ASSERT_TRUE(self.Ok());
-  ASSERT_EQ(self.Value.Type(), VT_I4);
-  for (int call = 0; call < 3; ++call) EXPECT_EQ(first.Call("getself"_1251).Value.Get().lVal, self.Value.Get().lVal);
+  const int32_t self = Int("GetSelf"_1251);
+  for (int call = 0; call < 3; ++call) EXPECT_EQ(Int("getself"_1251), self);
 
-  TCallResult other = second.Call("GetSelf"_1251);
-  ASSERT_EQ(other.Value.Type(), VT_I4);
-  EXPECT_NE(other.Value.Get().lVal, self.Value.Get().lVal);
+  EXPECT_NE(Int(second, "GetSelf"_1251), self);
   // It has no Russian name.
-  EXPECT_FALSE(first.Knows("ПолучитьСебя"_1251));
+  EXPECT_FALSE(table.Knows("ПолучитьСебя"_1251));
   EXPECT_TRUE(host.Errors().empty());
 }
 
-TEST(GetSelf, AnIdentityIsNotHandedOutAgainAfterItsObjectWent) {
-  THostSession host;
-  THostObject gone = host.CreateObject("AddIn.Morvanix"_1251);
-  int32_t goneId = gone.Call("GetSelf"_1251).Value.Get().lVal;
-  gone = THostObject();
+TEST_F(GetSelf, AnIdentityIsNotHandedOutAgainAfterItsObjectWent) {
+  const int32_t goneId = Int("GetSelf"_1251);
+  table = THostObject();
   THostObject next = host.CreateObject("AddIn.Morvanix"_1251);
-  EXPECT_NE(next.Call("GetSelf"_1251).Value.Get().lVal, goneId);
+  EXPECT_NE(Int(next, "GetSelf"_1251), goneId);
 }
 
 // The context operations of a table object's host object, as the value library calls them.
@@ -55,9 +51,9 @@ struct TLibraryView {
   const CBLContextOperations& Ops() const { return *Context->Operations; }
 };
 
-TEST(HostLibrary, ReachesATableObjectsOwnMethodsAndProperties) {
-  THostSession host;
-  THostObject table = host.CreateObject("AddIn.Morvanix"_1251);
+using HostLibrary = testing::TTableSession;
+
+TEST_F(HostLibrary, ReachesATableObjectsOwnMethodsAndProperties) {
   ASSERT_TRUE(table.Call("НоваяКолонка"_1251, {platform::TVariant("Сумма"_1251),
                                                platform::TVariant("Число"_1251)}).Ok());
   ASSERT_TRUE(table.Call("НоваяСтрока"_1251).Ok());
@@ -71,7 +67,7 @@ TEST(HostLibrary, ReachesATableObjectsOwnMethodsAndProperties) {
   THostValue self = NewHostValue();
   ASSERT_EQ(view.Ops().CallAsFunc(view.Context, getSelf, self.Get(), nullptr), 1);
   EXPECT_EQ(HostValueType(self.Get()), hostlib::kTypeNumber);
-  EXPECT_EQ(HostValueNumber(self.Get()), table.Call("GetSelf"_1251).Value.Get().lVal);
+  EXPECT_EQ(HostValueNumber(self.Get()), Int("GetSelf"_1251));
   EXPECT_EQ(view.Ops().FindMethod(view.Context, "НетТакогоМетода"_1251.data()), -1);
 
   // A function with arguments: the argument values reach the component as variants.
@@ -85,7 +81,7 @@ TEST(HostLibrary, ReachesATableObjectsOwnMethodsAndProperties) {
   THostValue position = NewHostValue();
   ASSERT_EQ(view.Ops().CallAsFunc(view.Context, newColumn, position.Get(), arguments), 1);
   EXPECT_EQ(HostValueNumber(position.Get()), 2);
-  EXPECT_EQ(table.Call("КоличествоКолонок"_1251).Value.Get().lVal, 2);
+  EXPECT_EQ(Int("КоличествоКолонок"_1251), 2);
 
   // Properties through the component's property registry, one index per name.
   int count = view.Ops().GetNProps(view.Context);
@@ -107,9 +103,7 @@ TEST(HostLibrary, ReachesATableObjectsOwnMethodsAndProperties) {
   EXPECT_TRUE(host.Errors().empty());
 }
 
-TEST(HostLibrary, AFailingMethodOfATableObjectAnswersFailure) {
-  THostSession host;
-  THostObject table = host.CreateObject("AddIn.Morvanix"_1251);
+TEST_F(HostLibrary, AFailingMethodOfATableObjectAnswersFailure) {
   TLibraryView view(table);
   int deleteColumn = view.Ops().FindMethod(view.Context, "УдалитьКолонку"_1251.data());
   ASSERT_GE(deleteColumn, 0);

@@ -42,43 +42,6 @@ class SearchTotalsMembers : public testing::TTableSession {
     }
   }
 
-  // A function of object that must succeed: its whole answer, or its double.
-  TCallResult Ok(const THostObject& object, std::string_view member,
-                 std::initializer_list<TVariant> args = {}) {
-    TCallResult result = object.Call(member, args);
-    EXPECT_TRUE(result.Ok()) << member << ": " << Errors();
-    return result;
-  }
-  double Number(const THostObject& object, std::string_view member,
-                std::initializer_list<TVariant> args = {}) {
-    TCallResult result = Ok(object, member, args);
-    EXPECT_EQ(result.Value.Type(), VT_R8) << member;
-    return result.Value.Type() == VT_R8 ? result.Value.Get().dblVal : -999.0;
-  }
-  // A new table object a member answers.
-  THostObject Object(const THostObject& object, std::string_view member,
-                     std::initializer_list<TVariant> args = {}) {
-    TCallResult result = Ok(object, member, args);
-    EXPECT_EQ(result.Value.Type(), VT_DISPATCH) << member;
-    if (result.Value.Type() != VT_DISPATCH) return THostObject();
-    result.Value.Get().pdispVal->AddRef();
-    return THostObject::Adopt(result.Value.Get().pdispVal);
-  }
-  // The values of column in every line of object, joined by spaces.
-  std::string Column(const THostObject& object, std::string_view column) {
-    std::string values;
-    const int32_t lines = Int(object, "КоличествоСтрок"_1251);
-    for (int32_t line = 1; line <= lines; ++line) {
-      TCallResult value = Ok(object, "ПолучитьЗначение"_1251, {line, column});
-      if (line > 1) values += " ";
-      if (value.Value.Type() == VT_BSTR) values += value.Text();
-      if (value.Value.Type() == VT_I4) values += std::to_string(value.Value.Get().lVal);
-      if (value.Value.Type() == VT_R8)
-        values += std::to_string(value.Value.Get().dblVal).substr(0, 4);
-    }
-    return values;
-  }
-
   // A host value list / value table (one column) holding values.
   THostObject List(std::initializer_list<TVariant> values) {
     THostObject list = THostObject::Adopt(MakeValueList());
@@ -128,21 +91,21 @@ TEST_F(SearchTotalsMembers, TotalsMaximaAndMinima) {
 
 TEST_F(SearchTotalsMembers, FindGetAndSetByValue) {
   EXPECT_EQ(Int(table, "НайтиЗначение"_1251, {"Город, Сумма"_1251, "омск"_1251, 4}), 5);
-  EXPECT_EQ(table.Get("НомерСтроки"_1251).Value.Get().lVal, 5);
+  EXPECT_EQ(LineNum(), 5);
   EXPECT_EQ(Int(table, "НайтиЗначение"_1251, {"Город"_1251, "Рим"_1251}), 0);
-  EXPECT_EQ(table.Get("НомерСтроки"_1251).Value.Get().lVal, 0);
-  EXPECT_EQ(Ok(table, "ПолучитьПоЗначению"_1251, {"Сумма"_1251, "Город"_1251, "Тверь"_1251})
+  EXPECT_EQ(LineNum(), 0);
+  EXPECT_EQ(Answer(table, "ПолучитьПоЗначению"_1251, {"Сумма"_1251, "Город"_1251, "Тверь"_1251})
                 .Value.Get()
                 .dblVal,
             1.0);
-  EXPECT_EQ(
-      Ok(table, "ПолучитьПоЗначению"_1251, {"Сумма"_1251, "Город"_1251, "Рим"_1251}).Value.Type(),
-      VT_EMPTY);
+  EXPECT_EQ(Answer(table, "ПолучитьПоЗначению"_1251, {"Сумма"_1251, "Город"_1251, "Рим"_1251})
+                .Value.Type(),
+            VT_EMPTY);
 
   // Every matching line is set; a key nothing matches gets a new line holding it.
   EXPECT_EQ(Int(table, "УстановитьПоЗначению"_1251, {"Город"_1251, "Омск"_1251, "Сумма"_1251, 9.5}),
             2);
-  EXPECT_EQ(Column(table, "Сумма"_1251), "10.0 9.50 5.00 1.00 9.50 7.00");
+  EXPECT_EQ(Column(table, "Сумма"_1251), "10.0 9.5 5.0 1.0 9.5 7.0");
   EXPECT_EQ(Int(table, "УстановитьПоЗначению"_1251, {"Город"_1251, "Рим"_1251, "Кол"_1251, 70}), 7);
   EXPECT_EQ(Column(table, "Город"_1251), S("Москва Омск Москва Тверь Омск Казань Рим"_1251));
   EXPECT_EQ(Column(table, "Кол"_1251), "1 2 3 4 5 6 70");
@@ -256,7 +219,7 @@ TEST_F(SearchTotalsMembers, IndexSwitchAnswersTheStateBefore) {
 TEST_F(SearchTotalsMembers, SetsRangesAndFilters) {
   THostObject range = Object(table, "Множество"_1251, {2, 3});
   EXPECT_EQ(Column(range, "Кол"_1251), "2 3");
-  EXPECT_EQ(range.Get("НомерСтроки"_1251).Value.Get().lVal, 1);
+  EXPECT_EQ(LineNum(range), 1);
   EXPECT_EQ(Column(Object(table, "Множество"_1251, {5}), "Кол"_1251), "5");
   EXPECT_EQ(Column(Object(table, "Множество"_1251, {TVariant(), 2}), "Кол"_1251), "1 2");
   ExpectFailure(table.Call("Множество"_1251, {3, 2}), "Неверный интервал строк: 3 - 2"_1251);
@@ -271,7 +234,7 @@ TEST_F(SearchTotalsMembers, SetsRangesAndFilters) {
       "2 4 5 6");
 
   THostObject empty = host.CreateObject("AddIn.Morvanix"_1251);
-  EXPECT_EQ(Ok(empty, "Множество"_1251).Value.Type(), VT_EMPTY);
+  EXPECT_EQ(Answer(empty, "Множество"_1251).Value.Type(), VT_EMPTY);
   ExpectFailure(empty.Call("Множество"_1251, {1}), "Неверный номер строки 1, допустимые 1..0"_1251);
 }
 
@@ -315,13 +278,13 @@ TEST_F(SearchTotalsMembers, GroupedTotalsAndTheLinesBehindThem) {
   EXPECT_EQ(totals.Get("Город"_1251).Text(), S("Москва"_1251));  // line 1 is current
   EXPECT_EQ(Int(totals, "КоличествоСтрокВПодмножестве"_1251, {2}), 2);
   THostObject omsk = Object(totals, "ПолучитьПодмножество"_1251, {2});
-  EXPECT_EQ(Column(omsk, "Сумма"_1251), "2.50 4.00");
+  EXPECT_EQ(Column(omsk, "Сумма"_1251), "2.5 4.0");
 
   // Result objects passed back in as fixed sets of groups: a totals object, and totals of a subset.
   THostObject byTotals =
       Object(omsk, "ПолучитьИтоги"_1251, {"Город"_1251, "Сумма"_1251, totals.Dispatch()});
   EXPECT_EQ(Column(byTotals, "Город"_1251), S("Москва Омск Тверь Казань"_1251));
-  EXPECT_EQ(Column(byTotals, "Сумма"_1251), "0.00 6.50 0.00 0.00");
+  EXPECT_EQ(Column(byTotals, "Сумма"_1251), "0.0 6.5 0.0 0.0");
   THostObject fixed = Object(omsk, "ПолучитьИтоги"_1251, {"Город"_1251, ""});
   ExpectFailure(table.Call("ПолучитьИтоги"_1251, {"Город"_1251, "Сумма"_1251, fixed.Dispatch()}),
                 "Неверные группы итогов"_1251);
@@ -330,7 +293,7 @@ TEST_F(SearchTotalsMembers, GroupedTotalsAndTheLinesBehindThem) {
   EXPECT_EQ(
       Column(Object(omskOnly, "ПолучитьИтоги"_1251, {"Город"_1251, "Сумма"_1251, fixed.Dispatch()}),
              "Сумма"_1251),
-      "6.50");
+      "6.5");
   THostObject numbered = host.CreateObject("AddIn.Morvanix"_1251);
   ASSERT_TRUE(numbered.Call("НоваяКолонка"_1251, {"Число: Город"_1251}).Ok());
   ASSERT_TRUE(numbered.Call("НоваяСтрока"_1251).Ok());
@@ -382,7 +345,7 @@ TEST_F(SearchTotalsMembers, ResultObjectsOutliveOrPrecedeTheirSourceInEveryOrder
       for (size_t k = i + 1; k < order.size(); ++k) {
         const THostObject& left = objects[order[k]];
         const int32_t lines = Int(left, "КоличествоСтрок"_1251);
-        if (lines > 0) Ok(left, "ПолучитьЗначение"_1251, {lines, "Н"_1251});
+        if (lines > 0) Answer(left, "ПолучитьЗначение"_1251, {lines, "Н"_1251});
       }
     }
   } while (std::next_permutation(order.begin(), order.end()));

@@ -51,15 +51,6 @@ class SharedData : public testing::TTableSession {
            ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".mvx";
   }
 
-  // A new table object a member of object answers.
-  THostObject Object(const THostObject& object, std::string_view member,
-                     std::initializer_list<TVariant> args = {}) {
-    TCallResult result = object.Call(member, args);
-    EXPECT_TRUE(result.Ok()) << member << ": " << Errors();
-    if (result.Value.Type() != VT_DISPATCH) return THostObject();
-    return THostObject::Adopt(result.Value.Detach().pdispVal);
-  }
-
   // The subsets of the owner's lines 2..4, one of each kind, in the order of the names below.
   std::vector<THostObject> Subsets() {
     THostObject values = THostObject::Adopt(MakeValueList());
@@ -77,35 +68,6 @@ class SharedData : public testing::TTableSession {
       "владельцем данных являются главная таблица или таблицы итогов)"_1251;
   static constexpr const char* kKinds[] = {"SelectByValue", "GetSet", "GetSetByFilter",
                                            "GetSubset"};
-
-  // Every column of object (name and type) and every cell of every line, as text.
-  std::string Contents(const THostObject& object) {
-    std::string text;
-    const int32_t columns = Int(object, "КоличествоКолонок"_1251);
-    for (int32_t c = 1; c <= columns; ++c) {
-      text += object.Call("НазваниеКолонки"_1251, {c}).Text() + ":" +
-              object.Call("ТипКолонки"_1251, {c}).Text() + " ";
-    }
-    for (int32_t c = 1; c <= columns; ++c)
-      text += "\n" + Column(object, object.Call("НазваниеКолонки"_1251, {c}).Text());
-    return text;
-  }
-
-  // The values of column in every line of object, joined by spaces; a read that fails shows "!"
-  // and its message is left in the window.
-  std::string Column(const THostObject& object, std::string_view column) {
-    std::string values;
-    const int32_t lines = Int(object, "КоличествоСтрок"_1251);
-    for (int32_t line = 1; line <= lines; ++line) {
-      TCallResult value = object.Call("ПолучитьЗначение"_1251, {line, column});
-      if (line > 1) values += " ";
-      if (!value.Ok()) values += "!";
-      if (value.Value.Type() == VT_BSTR) values += value.Text();
-      if (value.Value.Type() == VT_I4) values += std::to_string(value.Value.Get().lVal);
-      if (value.Value.Type() == VT_R8) values += std::to_string(value.Value.Get().dblVal).substr(0, 3);
-    }
-    return values;
-  }
 };
 
 TEST_F(SharedData, ColumnsChangedThroughASubsetAreTheOwnersForEveryObject) {
@@ -500,11 +462,11 @@ TEST_F(SharedData, EveryMemberThatWouldClearASubsetsColumnsRefusesBeforeAnything
         owner = Object(table, "ПолучитьИтоги"_1251, {"Г"_1251, "Н"_1251});
         subset = Object(owner, "Множество"_1251, {1, 2});
       }
-      const std::string ownerBefore = Contents(owner);
-      const std::string subsetBefore = Contents(subset);
+      const std::string ownerBefore = TableText(owner);
+      const std::string subsetBefore = TableText(subset);
       ExpectFailure(c.Run(subset), c.Message);
-      EXPECT_EQ(Contents(owner), ownerBefore);
-      EXPECT_EQ(Contents(subset), subsetBefore);
+      EXPECT_EQ(TableText(owner), ownerBefore);
+      EXPECT_EQ(TableText(subset), subsetBefore);
       EXPECT_TRUE(owner.Get("Г"_1251).Ok()) << Errors();
       EXPECT_TRUE(subset.Get("Г"_1251).Ok()) << Errors();
       ExpectNoMessages();

@@ -6,6 +6,7 @@
 #include "platform/wide_text.h"
 #include "table/column_index.h"
 #include "table/value_conversions.h"
+#include "table/value_search.h"
 #include "table_test_support.h"
 
 namespace morvanix {

@@ -11,28 +11,7 @@ namespace {
 
 using namespace morvanix::table_testing;
 
-class ColumnIndexTest : public TTableTest {
- protected:
-  // Lines found for value in column 0: every match, in the order reported.
-  static std::vector<int32_t> FindAll(const TValueTable& table, const platform::TVariant& value,
-                                      const TBaseList* candidates = nullptr) {
-    TBaseList results(4);
-    const int32_t first =
-        FindByVariant(table, table.ColumnAt(0), value.Get(), &results, candidates);
-    std::vector<int32_t> lines = Ints(results);
-    EXPECT_EQ(first, lines.empty() ? -1 : lines.front());
-    EXPECT_EQ(FindByVariant(table, table.ColumnAt(0), value.Get(), nullptr, candidates), first);
-    return lines;
-  }
-
-  // Six lines of an integer column, 7 in lines 1 and 4, others distinct.
-  static TValueTable* SixLines() {
-    TValueTable* table = MakeTable({{"A", COLUMN_INT}}, 6);
-    const int32_t values[] = {1, 7, 2, 3, 7, 4};
-    for (int32_t line = 0; line < 6; ++line) Put(*table, line, 0, values[line]);
-    return table;
-  }
-};
+using ColumnIndexTest = TSearchTest;
 
 TEST_F(ColumnIndexTest, IndexAnswersNewestRowFirstAndScanInLineOrder) {
   TValueTable* table = SixLines();
@@ -98,75 +77,6 @@ TEST_F(ColumnIndexTest, IndexesBelongToOwners) {
             T("Индексы могут быть созданы только для таблиц-владельцев данных"_1251));
   EXPECT_EQ(MessageOf([&] { DropIndex(*table, table->ColumnAt(0)); }),
             T("Для колонки Sum индекс не существует"_1251));
-}
-
-TEST_F(ColumnIndexTest, CandidatesAreTriedInTheirOrder) {
-  TValueTable* table = SixLines();
-  BuildIndex(*table, table->ColumnAt(0));
-  TBaseList candidates(4);
-  FillInts(candidates, {5, 4, 3, 2, 1});
-  EXPECT_EQ(FindAll(*table, 7, &candidates), (std::vector<int32_t>{4, 1}));
-  FillInts(candidates, {0, 9});
-  EXPECT_EQ(MessageOf([&] { FindAll(*table, 7, &candidates); }),
-            T("Неправильный индекс списка"_1251));
-}
-
-TEST_F(ColumnIndexTest, StringsMatchWithoutCaseObjectsWithCase) {
-  for (bool indexed : {false, true}) {
-    TValueTable* table = MakeTable({{"S", COLUMN_STRING}, {"O", COLUMN_OBJECT}}, 2);
-    if (indexed) BuildIndex(*table, table->ColumnAt(0));
-    if (indexed) BuildIndex(*table, table->ColumnAt(1));
-    Put(*table, 1, 0, "ABC");
-    Put(*table, 1, 1, "ABC");
-    EXPECT_EQ(FindByVariant(*table, table->ColumnAt(0), platform::TVariant("abc").Get(), nullptr,
-                            nullptr),
-              1);
-    EXPECT_EQ(FindByVariant(*table, table->ColumnAt(1), platform::TVariant("abc").Get(), nullptr,
-                            nullptr),
-              -1);
-    EXPECT_EQ(FindByVariant(*table, table->ColumnAt(1), platform::TVariant("ABC").Get(), nullptr,
-                            nullptr),
-              1);
-    table->Destroy();
-  }
-}
-
-TEST_F(ColumnIndexTest, SearchingStoresNoString) {
-  TValueTable* table = MakeTable({{"S", COLUMN_STRING}}, 1);
-  BuildIndex(*table, table->ColumnAt(0));
-  const int32_t before = StringPool().Count();
-  TBaseList results(4);
-  FillInts(results, {42});
-  EXPECT_EQ(
-      FindByVariant(*table, table->ColumnAt(0), platform::TVariant("ABC").Get(), &results, nullptr),
-      -1);
-  EXPECT_EQ(Ints(results), (std::vector<int32_t>{42}));
-  EXPECT_EQ(StringPool().Count(), before);
-  Put(*table, 0, 0, "abc");
-  EXPECT_EQ(ReadText(*table, 0, 0), "abc");
-}
-
-TEST_F(ColumnIndexTest, NumberSearchRoundsLikeWrites) {
-  for (bool indexed : {false, true}) {
-    TValueTable* table = MakeTable({{"N", COLUMN_NUMBER}}, 2);
-    if (indexed) BuildIndex(*table, table->ColumnAt(0));
-    Put(*table, 1, 0, 0.3);
-    const double sum = 0.1 + 0.2;
-    EXPECT_EQ(
-        FindByVariant(*table, table->ColumnAt(0), platform::TVariant(sum).Get(), nullptr, nullptr),
-        1)
-        << indexed;
-    // Zero written as -0.0 is found by 0.0, through the index too.
-    Put(*table, 0, 0, 5.0);
-    Put(*table, 0, 0, -0.0);
-    EXPECT_EQ(FindAll(*table, 0.0), (std::vector<int32_t>{0}));
-    table->Destroy();
-  }
-}
-
-TEST_F(ColumnIndexTest, ObjectProbesOfUnsupportedTypesRaise) {
-  TValueTable* table = MakeTable({{"O", COLUMN_OBJECT}}, 1);
-  EXPECT_EQ(MessageOf([&] { FindAll(*table, BoolVariant(true)); }), T("Неверный тип Variant"_1251));
 }
 
 // Random writes, insertions and deletions: the index always reports exactly the lines a scan

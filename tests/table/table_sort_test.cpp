@@ -7,6 +7,7 @@
 #include "platform/variant_convert.h"
 #include "support/crafted_sort_order.h"
 #include "table/column_index.h"
+#include "table/value_search.h"
 #include "table_test_support.h"
 
 namespace morvanix {

@@ -16,6 +16,7 @@
 #include "support/stream_bytes.h"
 #include "table/column_index.h"
 #include "table/value_conversions.h"
+#include "table/value_search.h"
 #include "table_test_support.h"
 
 namespace morvanix {

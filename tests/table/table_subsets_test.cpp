@@ -2,6 +2,7 @@
 
 #include "table/column_index.h"
 #include "table/table_totals.h"
+#include "table/value_search.h"
 #include "table_test_support.h"
 
 namespace morvanix {

@@ -24,6 +24,7 @@
 #include "table/column.h"
 #include "table/table_registry.h"
 #include "table/value_manager.h"
+#include "table/value_search.h"
 #include "table/value_table.h"
 
 namespace morvanix::table_testing {
@@ -68,6 +69,30 @@ inline void FillInts(TBaseList& list, const std::vector<int32_t>& values) {
   list.Clear();
   for (int32_t v : values) list.Add(&v);
 }
+
+// The fixture of the tests of indexes and value search.
+class TSearchTest : public TTableTest {
+ protected:
+  // Lines found for value in column 0: every match, in the order reported.
+  static std::vector<int32_t> FindAll(const TValueTable& table, const platform::TVariant& value,
+                                      const TBaseList* candidates = nullptr) {
+    TBaseList results(4);
+    const int32_t first =
+        FindByVariant(table, table.ColumnAt(0), value.Get(), &results, candidates);
+    std::vector<int32_t> lines = Ints(results);
+    EXPECT_EQ(first, lines.empty() ? -1 : lines.front());
+    EXPECT_EQ(FindByVariant(table, table.ColumnAt(0), value.Get(), nullptr, candidates), first);
+    return lines;
+  }
+
+  // Six lines of an integer column, 7 in lines 1 and 4, others distinct.
+  static TValueTable* SixLines() {
+    TValueTable* table = MakeTable({{"A", COLUMN_INT}}, 6);
+    const int32_t values[] = {1, 7, 2, 3, 7, 4};
+    for (int32_t line = 0; line < 6; ++line) Put(*table, line, 0, values[line]);
+    return table;
+  }
+};
 
 // Puts the value of a variant into an object cell, giving back the old one (as a cell write would,
 // but without the conversions of the cell layer).

@@ -8,6 +8,7 @@
 #include "platform/error.h"
 #include "platform/variant_value.h"
 #include "table/column_index.h"
+#include "table/value_search.h"
 #include "table_test_support.h"
 
 namespace morvanix {

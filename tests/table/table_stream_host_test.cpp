@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine_test_support.h"
+#include "host_test_support.h"
 #include "platform/memory_stream.h"
 #include "platform/variant_value.h"
 #include "probe_objects.h"
@@ -17,19 +17,9 @@
 namespace morvanix {
 namespace {
 
-using namespace engine_testing;
+using namespace table_testing;
 using platform::TMemoryStream;
 using testing::TBytes;
-
-void PutVariant(TValueTable& table, int32_t line, int32_t column, const TVariant& value) {
-  SetVariant(table, line, table.ColumnAt(column), value.Get());
-}
-
-TVariant ReadVariant(const TValueTable& table, int32_t line, int32_t column) {
-  TVariant value;
-  GetVariant(table, line, table.ColumnAt(column), value.Out());
-  return value;
-}
 
 std::string Le(int32_t value) {
   std::string bytes;
@@ -38,14 +28,14 @@ std::string Le(int32_t value) {
   return bytes;
 }
 
-class TableStreamNesting : public TEngineTest {
+class TableStreamNesting : public TTableHostTest {
  protected:
   void TearDown() override {
     DestroyEveryTable();
     // Every object made is held by the stand-in alone once no table holds it.
     EXPECT_TRUE(Host.NoneHeldElsewhere());
     Host.Forget();
-    TEngineTest::TearDown();
+    TTableHostTest::TearDown();
   }
 
   // A main table shown by the stand-in, with one object column O and lines.
@@ -75,11 +65,11 @@ class TableStreamNesting : public TEngineTest {
 TEST_F(TableStreamNesting, ATableObjectInACellIsWrittenInPlaceAndLoadsAsANewObject) {
   TVariant innerObject;
   TValueTable* inner = MakeTable({{"N", COLUMN_INT}}, 1);
-  PutVariant(*inner, 0, 0, TVariant(7));
+  Put(*inner, 0, 0, TVariant(7));
   innerObject = Host.Show(inner);
   TValueTable* outer = Shown(2);
-  PutVariant(*outer, 0, 0, innerObject);
-  PutVariant(*outer, 1, 0, innerObject);  // one object in two cells: one entry
+  Put(*outer, 0, 0, innerObject);
+  Put(*outer, 1, 0, innerObject);  // one object in two cells: one entry
 
   const std::string innerBytes = Le(1) + '\0' + Le(1) + "N" + Le(1) + Le(7) + Le(0);
   const std::string expected =
@@ -102,10 +92,10 @@ TEST_F(TableStreamNesting, ATableObjectInACellIsWrittenInPlaceAndLoadsAsANewObje
 TEST_F(TableStreamNesting, AHostObjectThatIsNoTableIsWrittenEmptyAndLoadsEmpty) {
   THeldObject other(testhost::MakeProbeObject(testhost::EProbeKind::Unknown));
   TValueTable* table = Shown(1);
-  PutVariant(*table, 0, 0, other.Variant());
+  Put(*table, 0, 0, other.Variant());
   const std::string saved = Saved(*table);
   EXPECT_EQ(saved, Le(1) + '\3' + Le(1) + "O" + Le(1) + Le(0) + Le(1) + Le(0));
-  EXPECT_EQ(ReadVariant(*Loaded(saved), 0, 0).Type(), VT_EMPTY);
+  EXPECT_EQ(Read(*Loaded(saved), 0, 0).Type(), VT_EMPTY);
 }
 
 TEST_F(TableStreamNesting, ATableThatHoldsItselfIsRefusedAndNothingFurtherIsWritten) {
@@ -113,7 +103,7 @@ TEST_F(TableStreamNesting, ATableThatHoldsItselfIsRefusedAndNothingFurtherIsWrit
   // Directly: the table's cell holds its own object.
   TVariant selfObject;
   TValueTable* self = Shown(1, &selfObject);
-  PutVariant(*self, 0, 0, selfObject);
+  Put(*self, 0, 0, selfObject);
   TMemoryStream direct;
   EXPECT_EQ(MessageOf([&] { SaveToStream(*self, direct); }), refused);
   // Everything up to the dictionary size, nothing of the entry.
@@ -124,13 +114,13 @@ TEST_F(TableStreamNesting, ATableThatHoldsItselfIsRefusedAndNothingFurtherIsWrit
   TVariant bObject;
   TValueTable* a = Shown(1, &aObject);
   TValueTable* b = Shown(1, &bObject);
-  PutVariant(*a, 0, 0, bObject);
-  PutVariant(*b, 0, 0, aObject);
+  Put(*a, 0, 0, bObject);
+  Put(*b, 0, 0, aObject);
   TMemoryStream through;
   EXPECT_EQ(MessageOf([&] { SaveToStream(*a, through); }), refused);
   EXPECT_EQ(through.Bytes().size(), 2 * (4 + 1 + 4 + 1 + 4 + 4 + 4) + 4);
   // Breaking the cycle lets both be written.
-  PutVariant(*b, 0, 0, TVariant());
+  Put(*b, 0, 0, TVariant());
   EXPECT_FALSE(Saved(*a).empty());
 }
 
@@ -142,7 +132,7 @@ TEST_F(TableStreamNesting, NestingIsLimitedWhenWritingAndWhenReading) {
   for (int32_t level = 0; level < kMaxTableNesting; ++level) {
     TVariant next;
     TValueTable* table = Shown(1, &next);
-    PutVariant(*last, 0, 0, next);
+    Put(*last, 0, 0, next);
     last = table;
   }
   const std::string deepest = Saved(*first);
@@ -150,7 +140,7 @@ TEST_F(TableStreamNesting, NestingIsLimitedWhenWritingAndWhenReading) {
 
   TVariant oneMore;
   Shown(1, &oneMore);
-  PutVariant(*last, 0, 0, oneMore);
+  Put(*last, 0, 0, oneMore);
   TMemoryStream refused;
   EXPECT_EQ(MessageOf([&] { SaveToStream(*first, refused); }), tooDeep);
 
@@ -189,7 +179,7 @@ TEST_F(TableStreamNesting, LinesWithoutColumnsCountAgainstOneBudgetForTheWholeLo
   TValueTable* nested[2];
   for (int32_t line = 0; line < 2; ++line) {
     nested[line] = MakeTable({}, half);
-    PutVariant(*outer, line, 0, Host.Show(nested[line]));
+    Put(*outer, line, 0, Host.Show(nested[line]));
   }
   const std::string atTheBudget = Saved(*outer);
   TValueTable* loaded = Loaded(atTheBudget);
@@ -241,8 +231,8 @@ TEST_F(TableStreamNesting, AssignGivesEveryObjectCellAReferenceOfItsOwn) {
   TVariant innerObject;
   Shown(0, &innerObject);
   TValueTable* source = Shown(2);
-  PutVariant(*source, 0, 0, innerObject);
-  PutVariant(*source, 1, 0, innerObject);
+  Put(*source, 0, 0, innerObject);
+  Put(*source, 1, 0, innerObject);
   TSearchObject* value = CellValue(*source, 0, source->ColumnAt(0));
   ASSERT_EQ(value->RefCount, 2);
 

@@ -7,16 +7,17 @@
 #include <limits>
 #include <utility>
 
-#include "engine_test_support.h"
+#include "host_test_support.h"
 #include "platform/variant_value.h"
 #include "platform/wide_text.h"
 #include "table/column_index.h"
 #include "table/value_conversions.h"
+#include "table/value_search.h"
 
-namespace morvanix::engine_testing {
+namespace morvanix::table_testing {
 namespace {
 
-using CellConversionHost = TEngineTest;
+using CellConversionHost = TTableHostTest;
 
 constexpr int32_t kInt = 0, kNum = 1, kStr = 2, kObj = 3, kDate = 4;
 
@@ -340,4 +341,4 @@ TEST_F(CellConversionHost, HostValuesWrittenThroughASubsetChangeTheOwnersCellAnd
 }
 
 }  // namespace
-}  // namespace morvanix::engine_testing
+}  // namespace morvanix::table_testing

@@ -1,10 +1,11 @@
 #pragma once
 
-// Shared pieces of the table engine's tests against the substitute host's value library: the
-// library is loaded and bound as the host has it before the component loads, so host objects and
-// host values reach the value manager and the cells through the real bridge. The fixture fails a
-// test when the value manager finds references left behind (its message box), and destroys every
-// table at the end so that the manager is reset.
+// Shared pieces of the table engine's tests against the substitute host's value library
+// (table/*_host_test.cpp), beside those of every table test (table_test_support.h): the library is
+// loaded and bound as the host has it before the component loads, so host objects and host values
+// reach the value manager and the cells through the real bridge. The fixture fails a test when the
+// value manager finds references left behind (its message box), and destroys every table at the
+// end so that the manager is reset.
 
 #include <gtest/gtest.h>
 
@@ -28,30 +29,21 @@
 #include "platform/text_1251.h"
 #include "platform/variant_value.h"
 #include "storage/base_list.h"
-#include "support/base_list_ints.h"
-#include "support/date_variant.h"
-#include "support/error_message.h"
 #include "support/foreign_object.h"
 #include "support/host_library_binding.h"
-#include "support/table_fixture.h"
 #include "table/cell_conversion.h"
 #include "table/column.h"
 #include "table/table_registry.h"
 #include "table/value_manager.h"
+#include "table/value_search.h"
 #include "table/value_table.h"
+#include "table_test_support.h"
 #include "value_library_binding.h"
 
-namespace morvanix::engine_testing {
+namespace morvanix::table_testing {
 
-using namespace morvanix::literals;
 using platform::TVariant;
-
-using testing::DateVariant;
-using testing::Ints;
-using testing::MessageOf;
 using testing::TForeignObject;
-
-inline std::string T(std::string_view text1251) { return std::string(text1251); }
 
 inline const std::string kWrongVariant = T("Неверный тип Variant"_1251);
 
@@ -112,14 +104,36 @@ inline TSearchObject* CellValue(const TValueTable& table, int32_t line, const TC
   return ObjectCellValue(static_cast<uint32_t>(column.GetInt(static_cast<uint32_t>(table.RowOf(line)))));
 }
 
-class TEngineTest : public testing::TTableFixture {
+// Every line FindByHostValue reports, in its order; the first one is also its answer.
+inline std::vector<int32_t> FindAll(const TValueTable& table, const TColumn& column,
+                                    CValue* probe) {
+  TBaseList results(4);
+  const int32_t first = FindByHostValue(table, column, probe, &results, nullptr);
+  const std::vector<int32_t> lines = Ints(results);
+  EXPECT_EQ(first, lines.empty() ? -1 : lines.front());
+  EXPECT_EQ(FindByHostValue(table, column, probe, nullptr, nullptr), first);
+  return lines;
+}
+
+// Every line FindByVariant reports, in its order.
+inline std::vector<int32_t> FindAll(const TValueTable& table, const TColumn& column,
+                                    const VARIANT& probe) {
+  TBaseList results(4);
+  FindByVariant(table, column, probe, &results, nullptr);
+  return Ints(results);
+}
+
+class TTableHostTest : public TTableTest {
  protected:
+  // Bound for each suite and released after it: the other table tests, in the same program, run
+  // without the library, as the component does when the host has none.
   static void SetUpTestSuite() { testing::BindSubstituteHostLibrary(); }
+  static void TearDownTestSuite() { ReleaseHostLibrary(); }
 
   void SetUp() override {
     ASSERT_TRUE(HostLibraryBound());
     platform::SetDecimalSeparator('.');
-    TTableFixture::SetUp();
+    TTableTest::SetUp();
   }
 
   // The tables go first; the manager is reset here too, for a test without tables.
@@ -142,4 +156,4 @@ class TEngineTest : public testing::TTableFixture {
   TManagerVal& Manager() { return ValueManager(); }
 };
 
-}  // namespace morvanix::engine_testing
+}  // namespace morvanix::table_testing

@@ -1,13 +1,13 @@
 // Totals over object cells that hold the host's contexts: group cells take references of their
 // own, and every way out gives them back.
 
-#include "engine_test_support.h"
+#include "host_test_support.h"
 #include "table/table_totals.h"
 
-namespace morvanix::engine_testing {
+namespace morvanix::table_testing {
 namespace {
 
-using TableTotalsHost = TEngineTest;
+using TableTotalsHost = TTableHostTest;
 
 TEST_F(TableTotalsHost, ObjectGroupCellsHoldReferencesUntilTheirTableGoes) {
   THeldObject list(testhost::MakeValueList());
@@ -43,4 +43,4 @@ TEST_F(TableTotalsHost, ObjectGroupCellsHoldReferencesUntilTheirTableGoes) {
 }
 
 }  // namespace
-}  // namespace morvanix::engine_testing
+}  // namespace morvanix::table_testing

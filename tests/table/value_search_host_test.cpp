@@ -1,38 +1,22 @@
-// Value search with the host's own values as probes, and indexes over object columns holding the
-// host's documents, catalog items and contexts.
+// Value search with the host's own values as probes.
 
-#include "platform/variant_value.h"
-#include "table/column_index.h"
+#include "table/value_search.h"
 
 #include <algorithm>
 #include <functional>
 
-#include "engine_test_support.h"
+#include "host_test_support.h"
+#include "platform/variant_value.h"
+#include "table/column_index.h"
 
-namespace morvanix::engine_testing {
+namespace morvanix::table_testing {
 namespace {
 
-using ColumnIndexHost = TEngineTest;
+using ValueSearchHost = TTableHostTest;
 
 constexpr int32_t kInt = 0, kNum = 1, kStr = 2, kObj = 3, kDate = 4;
 
-// Every line FindByHostValue reports, in its order; the first one is also its answer.
-std::vector<int32_t> FindAll(const TValueTable& table, const TColumn& column, CValue* probe) {
-  TBaseList results(4);
-  const int32_t first = FindByHostValue(table, column, probe, &results, nullptr);
-  const std::vector<int32_t> lines = Ints(results);
-  EXPECT_EQ(first, lines.empty() ? -1 : lines.front());
-  EXPECT_EQ(FindByHostValue(table, column, probe, nullptr, nullptr), first);
-  return lines;
-}
-
-std::vector<int32_t> FindAll(const TValueTable& table, const TColumn& column, const VARIANT& probe) {
-  TBaseList results(4);
-  FindByVariant(table, column, probe, &results, nullptr);
-  return Ints(results);
-}
-
-TEST_F(ColumnIndexHost, HostValuesFindCellsOfEveryColumnTypeWithAndWithoutAnIndex) {
+TEST_F(ValueSearchHost, HostValuesFindCellsOfEveryColumnTypeWithAndWithoutAnIndex) {
   THeldObject catalog(testhost::MakeCatalogItem("Товары"_1251, "Гвозди"_1251));
   THeldObject list(testhost::MakeValueList());
   using Lines = std::vector<int32_t>;
@@ -92,7 +76,7 @@ TEST_F(ColumnIndexHost, HostValuesFindCellsOfEveryColumnTypeWithAndWithoutAnInde
   }
 }
 
-TEST_F(ColumnIndexHost, SearchingByHostValueAddsNothingToTheStringPool) {
+TEST_F(ValueSearchHost, SearchingByHostValueAddsNothingToTheStringPool) {
   THeldObject catalog(testhost::MakeCatalogItem("Товары"_1251, "Гвозди"_1251));
   TValueTable* table = MakeAllTypesTable(1);
   SetVariant(*table, 0, table->ColumnAt(kStr), TVariant("кот"_1251).Get());
@@ -115,7 +99,7 @@ TEST_F(ColumnIndexHost, SearchingByHostValueAddsNothingToTheStringPool) {
   EXPECT_EQ(StringPool().Count(), strings);
 }
 
-TEST_F(ColumnIndexHost, AContextProbeGivesItsReferenceBack) {
+TEST_F(ValueSearchHost, AContextProbeGivesItsReferenceBack) {
   THeldObject held(testhost::MakeValueList());
   THeldObject other(testhost::MakeValueList());
   for (bool indexed : {false, true}) {
@@ -143,63 +127,5 @@ TEST_F(ColumnIndexHost, AContextProbeGivesItsReferenceBack) {
   }
 }
 
-TEST_F(ColumnIndexHost, AnIndexOverAnObjectColumnHoldsDocumentsCatalogItemsAndContexts) {
-  THeldObject invoice(testhost::MakeDocument("Счет"_1251, "20240101"));
-  THeldObject act(testhost::MakeDocument("Акт"_1251, "20240102"));
-  THeldObject twin(testhost::MakeDocument("Счет"_1251, "20240101"));  // another document
-  THeldObject nails(testhost::MakeCatalogItem("Товары"_1251, "Гвозди"_1251));
-  THeldObject list(testhost::MakeValueList());
-  TValueTable* table = MakeTable({{"Obj", COLUMN_OBJECT}}, 6);
-  TColumn& column = table->ColumnAt(0);
-  const THeldObject* filled[] = {&invoice, &nails, &act, &invoice, &nails, &list};
-  for (int32_t line = 0; line < 6; ++line)
-    SetVariant(*table, line, column, filled[line]->Variant().Get());
-  BuildIndex(*table, column);
-
-  using Lines = std::vector<int32_t>;
-  auto byHost = [&](const THeldObject& object) {
-    THostValue value = HostValueCreate();
-    HostValueSetObject(value.Get(), object.HostContext());
-    return FindAll(*table, column, value.Get());
-  };
-  EXPECT_EQ(FindAll(*table, column, invoice.Variant().Get()), (Lines{3, 0}));
-  EXPECT_EQ(byHost(invoice), (Lines{3, 0}));
-  EXPECT_EQ(byHost(nails), (Lines{4, 1}));
-  EXPECT_EQ(byHost(act), (Lines{2}));
-  EXPECT_EQ(byHost(list), (Lines{5}));
-  EXPECT_EQ(byHost(twin), Lines{});
-  // A new automation object of the same document is the same value.
-  {
-    TVariant again;
-    GetVariant(*table, 0, column, again.Out());
-    ASSERT_EQ(again.Type(), VT_DISPATCH);
-    EXPECT_NE(again.Get().pdispVal, invoice.get());
-    EXPECT_EQ(FindAll(*table, column, again.Get()), (Lines{3, 0}));
-  }
-
-  THostValue value = HostValueCreate();
-  HostValueSetObject(value.Get(), nails.HostContext());
-  SetHostValue(*table, 3, column, value.Get());
-  EXPECT_EQ(byHost(invoice), (Lines{0}));
-  EXPECT_EQ(byHost(nails), (Lines{3, 4, 1}));
-
-  table->DeleteLine(0);
-  EXPECT_EQ(byHost(invoice), Lines{});
-  EXPECT_EQ(byHost(nails), (Lines{2, 3, 0}));
-  EXPECT_EQ(byHost(list), (Lines{4}));
-  // The index agrees with a scan of every line.
-  TBaseList all(4);
-  for (int32_t line = 0; line < table->LineCount(); ++line) all.Add(&line);
-  TBaseList scanned(4);
-  FindByHostValue(*table, column, value.Get(), &scanned, &all);
-  EXPECT_EQ(Ints(scanned), (Lines{0, 2, 3}));
-  HostValueReset(value.Get());
-
-  // Saved texts hold no object; only the context's cell does.
-  for (const THeldObject* object : {&invoice, &act, &twin, &nails})
-    EXPECT_EQ(object->References(), 1);
-  EXPECT_EQ(list.References(), 2);
-}
-
 }  // namespace
-}  // namespace morvanix::engine_testing
+}  // namespace morvanix::table_testing

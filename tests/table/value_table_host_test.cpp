@@ -4,12 +4,12 @@
 #include "platform/variant_value.h"
 #include "table/value_table.h"
 
-#include "engine_test_support.h"
+#include "host_test_support.h"
 
-namespace morvanix::engine_testing {
+namespace morvanix::table_testing {
 namespace {
 
-using ValueTableHost = TEngineTest;
+using ValueTableHost = TTableHostTest;
 
 TEST_F(ValueTableHost, DestroyingATableGivesBackEveryContextReference) {
   THeldObject list(testhost::MakeValueList());
@@ -94,4 +94,4 @@ TEST_F(ValueTableHost, LinesColumnsAndOverwritesGiveBackTheirCellsReferences) {
 }
 
 }  // namespace
-}  // namespace morvanix::engine_testing
+}  // namespace morvanix::table_testing

@@ -6,14 +6,14 @@
 #include <functional>
 #include <memory>
 
-#include "engine_test_support.h"
+#include "host_test_support.h"
 #include "platform/collation.h"
 #include "platform/variant_value.h"
 
-namespace morvanix::engine_testing {
+namespace morvanix::table_testing {
 namespace {
 
-using ValueManagerHost = TEngineTest;
+using ValueManagerHost = TTableHostTest;
 
 int Sign(int value) { return (value > 0) - (value < 0); }
 
@@ -348,4 +348,4 @@ TEST_F(ValueManagerHost, ANullOrForeignDispatchIsRefusedAndNothingIsKept) {
 }
 
 }  // namespace
-}  // namespace morvanix::engine_testing
+}  // namespace morvanix::table_testing
