@@ -31,3 +31,21 @@ foreach(script IN LISTS example_scripts)
   get_filename_component(name ${script} NAME_WE)
   morvanix_add_script_test(example_${name} ${script})
 endforeach()
+
+# The runner's command line, as a user meets it: the usage, a script from standard input, the
+# script's own arguments, a Cyrillic script name (which the Windows runner must take as wide
+# characters), and scripts that cannot be read, refused with the system's reason (whose text
+# differs between the builds, hence a pattern).
+set(command_line ${CMAKE_CURRENT_SOURCE_DIR}/scripts/command_line)
+morvanix_add_script_test(runner_help --help -DEXPECTED=${command_line}/help.expected)
+morvanix_add_script_test(runner_no_script "" -DEXIT=2 "-DMATCH=^usage: morvanix-run SCRIPT")
+morvanix_add_script_test(runner_standard_input - -DINPUT=${command_line}/standard_input.txt
+                         -DEXPECTED=${command_line}/standard_input.expected)
+morvanix_add_script_test(runner_arguments ${command_line}/arguments.txt "-DARGS=один|два три"
+                         -DEXPECTED=${command_line}/arguments.expected)
+morvanix_add_script_test(runner_cyrillic_name ${command_line}/cyrillic_name.txt
+                         "-DCOPY_AS=Отчёт за май.txt" -DEXPECTED=${command_line}/cyrillic_name.expected)
+morvanix_add_script_test(runner_folder ${command_line} -DEXIT=2
+                         "-DMATCH=^morvanix-run: не удалось прочитать файл .*command_line: .+$")
+morvanix_add_script_test(runner_missing_file ${command_line}/no_such_script.txt -DEXIT=2
+                         "-DMATCH=^morvanix-run: не удалось прочитать файл .*no_such_script.txt: .+$")

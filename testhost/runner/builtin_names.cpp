@@ -29,6 +29,9 @@ const TBuiltinInfo kBuiltins[] = {
     {EBuiltin::EmptyValue, "ПустоеЗначение"_1251, "EmptyValue", 1, 1, true},
     {EBuiltin::CurrentDate, "ТекущаяДата"_1251, "CurDate", 0, 0, true},
     {EBuiltin::ErrorDescription, "ОписаниеОшибки"_1251, "ErrorDescription", 0, 0, true},
+    {EBuiltin::EndSession, "ЗавершитьРаботуСистемы"_1251, "ExitSystem", 0, 1, false},
+    {EBuiltin::ArgumentCount, "КоличествоАргументов"_1251, "ArgumentCount", 0, 0, true},
+    {EBuiltin::Argument, "Аргумент"_1251, "Argument", 1, 1, true},
 };
 
 }  // namespace

@@ -12,6 +12,7 @@ enum class EBuiltin {
   None,
   Message, Warning, CreateObject, LoadAddIn, ToString, ToNumber, ToDate, StrLen, Left, Right, Mid,
   TrimAll, Upper, Lower, Round, Int, ValueTypeStr, EmptyValue, CurrentDate, ErrorDescription,
+  EndSession, ArgumentCount, Argument,
 };
 
 struct TBuiltinInfo {

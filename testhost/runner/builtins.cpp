@@ -144,6 +144,13 @@ TScriptValue RunBuiltin(EBuiltin id, const std::vector<TScriptValue>& arguments,
     case EBuiltin::EmptyValue: return Number(IsEmptyValue(first) ? 1 : 0);
     case EBuiltin::CurrentDate: return CurrentDate();
     case EBuiltin::ErrorDescription: return TScriptValue::String(std::string(context.LastError));
+    case EBuiltin::EndSession: throw EEndOfSession{};
+    case EBuiltin::ArgumentCount: return Number(static_cast<double>(context.Arguments.size()));
+    case EBuiltin::Argument: {
+      const double n = std::trunc(ToNumber(first));
+      if (!(n >= 1 && n <= static_cast<double>(context.Arguments.size()))) return TScriptValue::String({});
+      return TScriptValue::String(context.Arguments[static_cast<size_t>(n) - 1]);
+    }
     case EBuiltin::None: break;
   }
   return {};
