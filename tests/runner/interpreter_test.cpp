@@ -203,6 +203,17 @@ TEST(Interpreter, RunTimeErrorsCarryTheirChainOfCalls) {
   }
 }
 
+// Joining and replacing stop with a run-time error where a string would pass its bound, so that
+// a loop that doubles a string ends in time.
+TEST(Interpreter, StringsAreBoundedInLength) {
+  EXPECT_EQ(RunScript("с = \"0123456789abcdef\"; н = 0;\n"
+                "Попытка Пока 1 Цикл с = с + с; н = н + 1; КонецЦикла; Исключение Сообщить(ОписаниеОшибки()); КонецПопытки;\n"
+                "Сообщить(\"\" + н + \" \" + СтрДлина(с));\n"
+                "Попытка с = СтрЗаменить(с, \"0\", \"00\"); Исключение Сообщить(ОписаниеОшибки()); КонецПопытки;\n"
+                "Сообщить(СтрДлина(СтрЗаменить(с, \"0\", \"\")));"),
+            (TLines{"Слишком длинная строка", "20 16777216", "Слишком длинная строка", "15728640"}));
+}
+
 TEST(Interpreter, BuiltIns) {
   struct Case {
     const char* Expression;
