@@ -19,7 +19,7 @@ namespace morvanix::docs {
 namespace {
 
 // The pages whose examples run.
-const char* const kPages[] = {"members.md", "languages.md"};
+const char* const kPages[] = {"members.md", "languages.md", "script-language.md"};
 
 struct TPageExample {
   std::string Page;
@@ -40,9 +40,12 @@ void PrintTo(const TPageExample& example, std::ostream* out) {
   *out << example.Page << ":" << example.Example.Line;
 }
 
-// "members_NewColumn_l412": the page, the member section (if any) and the example's line.
+// "members_NewColumn_l412": the page (a hyphen becomes "_"), the member section (if any) and the
+// example's line.
 std::string ExampleName(const testing::TestParamInfo<TPageExample>& info) {
   std::string name = info.param.Page.substr(0, info.param.Page.find('.'));
+  for (char& c : name)
+    if (c == '-') c = '_';
   if (!info.param.Example.Member.empty()) name += "_" + info.param.Example.Member;
   return name + "_l" + std::to_string(info.param.Example.Line);
 }
