@@ -1,6 +1,6 @@
 # Script tests: each tests/scripts/NAME.txt runs through morvanix-run and must print exactly
 # NAME.expected (the message window, any error, and "[exit N]"). The examples in examples/ must run
-# to their end. Natively the runner has the component linked in; the Windows runner creates it
+# to their end, and print their NAME.expected when they have one. Natively the runner has the component linked in; the Windows runner creates it
 # through COM from the registered DLL under Wine.
 file(GLOB script_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/scripts/*.txt)
 file(GLOB example_scripts CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/*.txt)
@@ -27,9 +27,15 @@ foreach(script IN LISTS script_tests)
   get_filename_component(folder ${script} DIRECTORY)
   morvanix_add_script_test(script_${name} ${script} -DEXPECTED=${folder}/${name}.expected)
 endforeach()
+# An example with NAME.expected beside it must print exactly that.
 foreach(script IN LISTS example_scripts)
   get_filename_component(name ${script} NAME_WE)
-  morvanix_add_script_test(example_${name} ${script})
+  get_filename_component(folder ${script} DIRECTORY)
+  set(expected)
+  if(EXISTS ${folder}/${name}.expected)
+    set(expected -DEXPECTED=${folder}/${name}.expected)
+  endif()
+  morvanix_add_script_test(example_${name} ${script} ${expected})
 endforeach()
 
 # The runner's command line, as a user meets it: the usage, a script from standard input, the
