@@ -8,7 +8,6 @@
 // printed after the message window); 2 for a usage error, a script that cannot be read (with the
 // system's reason), or a syntax error (file, line and column on standard error).
 
-#include <algorithm>
 #include <new>
 #include <sstream>
 #include <string>

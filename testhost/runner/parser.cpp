@@ -233,10 +233,12 @@ class TParser {
       Fail(Text("Процедура или функция с таким именем уже определена: "_1251) + procedure->Name.Text,
            head.Pos);
     Expect(EToken::LeftParen);
+    // The parameters and the local variables share one scope: a local of a parameter's name
+    // would be the caller's variable.
+    TDeclaredNames declared;
     if (Peek().Kind != EToken::RightParen) {
-      TDeclaredNames parameters;
       do {
-        procedure->Parameters.push_back(ParseParameter(parameters));
+        procedure->Parameters.push_back(ParseParameter(declared));
       } while (Accept(EToken::Comma));
     }
     Expect(EToken::RightParen);
@@ -253,8 +255,7 @@ class TParser {
     Labels = &labels;
     const int outerBlock = std::exchange(CurrentBlock, TLabelScope::kNoBlock);
     std::vector<TVariableDecl> locals;
-    TDeclaredNames declaredLocals;
-    while (Peek().Kind == EToken::Var) ParseVariables(locals, declaredLocals, false);
+    while (Peek().Kind == EToken::Var) ParseVariables(locals, declared, false);
     if (!locals.empty()) {
       auto declaration = std::make_unique<TStmt>();
       declaration->Kind = EStmt::Var;
