@@ -5,7 +5,6 @@
 
 #include "calendar.h"
 #include "platform/lenient_number.h"
-#include "platform/number_text.h"
 #include "platform/text_1251.h"
 #include "platform/text_scan.h"
 
@@ -81,6 +80,21 @@ TNumberMask ReadNumberMask(std::string_view mask) {
   return read;
 }
 
+// The decimal digits of a whole number not below 0 as the language shows numbers: its 15
+// significant digits, then zeros (1e35 is a 1 and 35 zeros, not the digits of the double nearest
+// to it, 99999999999999996863366107917975552).
+std::string WholeDigits(double whole) {
+  const std::string text = FormatNumber(whole);
+  const size_t exponentAt = text.find('E');
+  if (exponentAt == std::string::npos) return text;
+  std::string digits;
+  for (char c : text.substr(0, exponentAt))
+    if (IsDigit(c)) digits += c;
+  const size_t length = static_cast<size_t>(std::stoi(text.substr(exponentAt + 1))) + 1;
+  if (digits.size() < length) digits.resize(length, '0');
+  return digits;
+}
+
 // The digits of |number| rounded to precision decimals, a half away from zero, at least
 // precision + 1 of them. The product is read back from its 15 significant digits first, so that
 // 2.675 rounds as the decimal number it was written as.
@@ -90,9 +104,9 @@ std::string RoundedDigits(double number, int precision, bool& nonZero) {
   if (std::isfinite(scaled)) {
     double whole = std::trunc(scaled);
     if (scaled - whole >= 0.5) whole += 1;
-    digits = platform::FormatWholePart(whole);
+    digits = WholeDigits(whole);
   } else {
-    digits = platform::FormatWholePart(std::fabs(number)) + std::string(static_cast<size_t>(precision), '0');
+    digits = WholeDigits(std::trunc(std::fabs(number))) + std::string(static_cast<size_t>(precision), '0');
   }
   nonZero = digits.find_first_not_of('0') != std::string::npos;
   if (digits.size() < static_cast<size_t>(precision) + 1)
