@@ -1,6 +1,7 @@
 // Fuzzes the script runner's parser: the input is a script file's bytes, decoded as the runner
-// decodes them. A syntax error must name a place inside the text; a module that parses must parse
-// to the same tree again, and every call in it must be resolved.
+// decodes them. A syntax error must name a place inside the text (and so must its note, when it
+// has one); a module that parses must parse to the same tree again, every call in it must be
+// resolved and every jump must point at a label.
 
 #include <cstddef>
 #include <cstdint>
@@ -26,6 +27,11 @@ int LineCount(const std::string& text) {
   return lines;
 }
 
+void RequireInside(morvanix::runner::TSourcePos pos, const std::string& text) {
+  Require(pos.Line >= 1 && pos.Line <= LineCount(text));
+  Require(pos.Column >= 1 && static_cast<size_t>(pos.Column) <= text.size() + 1);
+}
+
 void RequireResolved(const morvanix::runner::TExpr* expr) {
   using namespace morvanix::runner;
   if (expr == nullptr) return;
@@ -37,7 +43,10 @@ void RequireResolved(const morvanix::runner::TExpr* expr) {
 }
 
 void RequireResolved(const morvanix::runner::TBlock& block) {
+  using namespace morvanix::runner;
   for (const auto& statement : block) {
+    if (statement->Kind == EStmt::Goto)
+      Require(statement->JumpTarget != nullptr && statement->JumpTarget->Kind == EStmt::Label);
     RequireResolved(statement->Target.get());
     RequireResolved(statement->Value.get());
     RequireResolved(statement->Limit.get());
@@ -64,8 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     first = DumpModule(*module);
   } catch (const ESyntaxError& error) {
     Require(!error.Message.empty());
-    Require(error.Pos.Line >= 1 && error.Pos.Line <= LineCount(text));
-    Require(error.Pos.Column >= 1 && static_cast<size_t>(error.Pos.Column) <= text.size() + 1);
+    RequireInside(error.Pos, text);
+    if (!error.Note.empty()) RequireInside(error.NotePos, text);
     return 0;
   }
   Require(DumpModule(*ParseModule(text)) == first);

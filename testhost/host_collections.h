@@ -3,20 +3,25 @@
 // The host's collections and reference objects, as contexts of the value library with the
 // late-bound members that tell them apart and a few that tests use to fill and read them:
 //
-//   value list "СписокЗначений": elements of a value and a presentation, numbered from 1;
-//       "GetListSize"/"РазмерСписка", "AddValue"/"ДобавитьЗначение"(value, presentation),
-//       "RemoveAll"/"УдалитьВсе", "GetValue"/"ПолучитьЗначение"(n, presentation) answers element
-//       n and gives its presentation back through a by-reference second argument; the same two
-//       adding and reading members are the value library's methods of the list
+//   value list "СписокЗначений": host_value_list.h lists its members
 //   value table "ТаблицаЗначений": "Свернуть" (accepted, does nothing), "NewColumn"/
 //       "НоваяКолонка"(name), "ColumnCount"/"КоличествоКолонок", "LinesCnt"/"КоличествоСтрок",
 //       "GetColumnParameters"/"ПолучитьПараметрыКолонки"(n) answers column n's name,
-//       "NewLine"/"НоваяСтрока" appends a row and answers its number, "SetValue"/
-//       "УстановитьЗначение"(row, column, value) and "GetValue"/"ПолучитьЗначение"(row, column)
-//       with 1-based rows and columns given by number or name, "Clear"/"Очистить" removes rows
-//       and columns; the value library's method "ПолучитьЗначение"/"GetValue"(row, column)
-//       answers a cell; its cells are the CValueTable at hostlib::kValueTableOffset of its
-//       context
+//       "NewLine"/"НоваяСтрока" appends a row, makes it the current line and answers its number,
+//       "SetValue"/"УстановитьЗначение"(row, column, value) and "GetValue"/
+//       "ПолучитьЗначение"(row, column) with 1-based rows and columns given by number or name,
+//       "Clear"/"Очистить" removes rows and columns; a walk of the lines: "SelectLines"/
+//       "ВыбратьСтроки" goes before the first line (answers 1 when there are lines),
+//       "GetLine"/"ПолучитьСтроку" steps to the next one and answers 1 (0 past the last),
+//       "LineNum"/"НомерСтроки" is the current line's number (0 when there is none),
+//       "CurrentLine"/"ТекущаяСтрока"(n) answers it and, given n, moves to line n; every column
+//       is a property by its name, the cell of the current line, read and written;
+//       "Sort"/"Сортировать"(keys) orders the lines by columns ("Сумма-, Имя": "-" descending,
+//       host_value_order.h's order, stable); "UnloadColumn"/"ВыгрузитьКолонку"(list, column)
+//       fills a value list with the column's values; "Total"/"Итог"(column) sums its numbers. A
+//       column that is not there is refused with a "!!!" line. The value library's method
+//       "ПолучитьЗначение"/"GetValue"(row, column) answers a cell; the cells are the CValueTable
+//       at hostlib::kValueTableOffset of the context
 //   query result "Запрос": "ЗначениеУпорядочивания", "вНачалоВыборки" goes before the first
 //       record, "Группировка" steps to the next record and answers 1 (0 past the last); its fields
 //       are its properties through the value library, giving the first record's values before

@@ -26,6 +26,15 @@ const VARIANT* TInvokeArguments::At(UINT i) const {
   return argument;
 }
 
+const VARIANT* TInvokeArguments::PutValue() const {
+  if (Params.cNamedArgs != 1 || Params.rgdispidNamedArgs == nullptr || Params.rgvarg == nullptr ||
+      Params.rgdispidNamedArgs[0] != DISPID_PROPERTYPUT)
+    return nullptr;
+  const VARIANT* value = &Params.rgvarg[0];
+  if (value->vt == (VT_BYREF | VT_VARIANT) && value->pvarVal != nullptr) value = value->pvarVal;
+  return value;
+}
+
 VARIANT* TInvokeArguments::ByReference(UINT i) const {
   if (i >= Count() || Params.rgvarg == nullptr) return nullptr;
   const VARIANT& argument = Params.rgvarg[Params.cArgs - 1 - i];

@@ -35,6 +35,8 @@ class TInvokeArguments {
   // The variable behind argument i when the caller passed it by reference (a by-reference
   // variant), for a member that gives a value back through it; null otherwise.
   VARIANT* ByReference(UINT i) const;
+  // The value a property write passes (the named argument DISPID_PROPERTYPUT), or null.
+  const VARIANT* PutValue() const;
 
  private:
   const DISPPARAMS& Params;

@@ -19,11 +19,19 @@ struct TName {
   std::string Key;   // folded to lower case
 };
 
+// A declared variable: a plain one, or an array of ArraySize elements (Перем А[10]).
+struct TVariableDecl {
+  TName Name;
+  TSourcePos Pos;
+  int32_t ArraySize = 0;  // 0 for a plain variable
+};
+
 enum class EExpr {
   Number,      // Number
   String,      // Text
   Date,        // Day
   Variable,    // Name
+  Element,     // Name[Left]: an element of an array
   Unary,       // Op (Minus, Plus, Not) of Left
   Binary,      // Left Op Right
   Choice,      // ?(Left, Right, Third)
@@ -63,8 +71,11 @@ enum class EStmt {
   Break,
   Continue,
   Return,    // Value (may be null)
-  Try,       // Body, Handler
-  Var,       // local variables Names
+  Try,       // Body, then the handler Otherwise
+  Var,       // local variables Variables
+  Raise,     // ВызватьИсключение Value (may be null)
+  Label,     // ~Name: Index is its place in its block
+  Goto,      // Перейти ~Name: JumpTarget is the label
 };
 
 struct TStmt;
@@ -80,9 +91,11 @@ struct TStmt {
   TSourcePos Pos;
   std::unique_ptr<TExpr> Target, Value, Limit;
   TName Name;
-  std::vector<TName> Names;
+  std::vector<TVariableDecl> Variables;
   std::vector<TBranch> Branches;
   TBlock Body, Otherwise;
+  size_t Index = 0;                   // a Label: its position in the block that holds it
+  const TStmt* JumpTarget = nullptr;  // a Goto: the label, in its block or one around it
 };
 
 struct TParameter {
@@ -100,7 +113,7 @@ struct TProcedure {
 };
 
 struct TModule {
-  std::vector<TName> Variables;  // module variables (Перем outside procedures)
+  std::vector<TVariableDecl> Variables;  // module variables (Перем outside procedures)
   std::vector<std::unique_ptr<TProcedure>> Procedures;
   TBlock Main;
 };

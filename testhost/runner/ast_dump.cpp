@@ -36,6 +36,16 @@ void DumpArguments(const TExpr& call, std::string& out) {
 
 void DumpBlock(const TBlock& block, int indent, std::string& out);
 
+// " А Б[10]": the names of a declaration, each with its array size.
+std::string Variables(const std::vector<TVariableDecl>& variables) {
+  std::string text;
+  for (const TVariableDecl& variable : variables) {
+    text += " " + variable.Name.Text;
+    if (variable.ArraySize > 0) text += "[" + std::to_string(variable.ArraySize) + "]";
+  }
+  return text;
+}
+
 void Line(int indent, const std::string& text, std::string& out) {
   out.append(static_cast<size_t>(indent) * 2, ' ');
   out += text;
@@ -84,12 +94,14 @@ void DumpStatement(const TStmt& statement, int indent, std::string& out) {
       DumpBlock(statement.Otherwise, indent + 1, out);
       Line(indent, "end", out);
       return;
-    case EStmt::Var: {
-      std::string text = "var";
-      for (const TName& name : statement.Names) text += " " + name.Text;
-      Line(indent, text, out);
+    case EStmt::Var: Line(indent, "var" + Variables(statement.Variables), out); return;
+    case EStmt::Raise:
+      Line(indent, statement.Value ? "raise " + DumpExpression(*statement.Value) : "raise", out);
       return;
-    }
+    case EStmt::Label: Line(indent, "label ~" + statement.Name.Text, out); return;
+    case EStmt::Goto:
+      Line(indent, "goto ~" + (statement.JumpTarget ? statement.JumpTarget->Name.Text : "?"), out);
+      return;
   }
 }
 
@@ -106,6 +118,7 @@ std::string DumpExpression(const TExpr& expr) {
     case EExpr::String: return "\"" + expr.Text + "\"";
     case EExpr::Date: return "date:" + std::to_string(expr.Day);
     case EExpr::Variable: return expr.Name.Text;
+    case EExpr::Element: return "(elem " + expr.Name.Text + " " + DumpExpression(*expr.Left) + ")";
     case EExpr::Unary: return std::string("(") + OpName(expr.Op) + " " + DumpExpression(*expr.Left) + ")";
     case EExpr::Binary:
       return std::string("(") + OpName(expr.Op) + " " + DumpExpression(*expr.Left) + " " +
@@ -128,11 +141,7 @@ std::string DumpExpression(const TExpr& expr) {
 
 std::string DumpModule(const TModule& module) {
   std::string out;
-  if (!module.Variables.empty()) {
-    std::string text = "var";
-    for (const TName& name : module.Variables) text += " " + name.Text;
-    Line(0, text, out);
-  }
+  if (!module.Variables.empty()) Line(0, "var" + Variables(module.Variables), out);
   for (const auto& procedure : module.Procedures) {
     std::string head = (procedure->IsFunction ? "function " : "procedure ") + procedure->Name.Text + "(";
     for (size_t i = 0; i < procedure->Parameters.size(); ++i) {

@@ -10,9 +10,24 @@ namespace morvanix::runner {
 
 enum class EBuiltin {
   None,
-  Message, Warning, CreateObject, LoadAddIn, ToString, ToNumber, ToDate, StrLen, Left, Right, Mid,
-  TrimAll, Upper, Lower, Round, Int, ValueTypeStr, EmptyValue, CurrentDate, ErrorDescription,
+  // The host's window, objects and components.
+  Message, Warning, CreateObject, LoadAddIn,
+  // Conversions and values.
+  ToString, ToNumber, ToDate, ValueType, ValueTypeStr, EmptyValue, Format,
+  // Strings.
+  StrLen, Left, Right, Mid, TrimAll, TrimLeft, TrimRight, Upper, Lower, Find, StrReplace,
+  StrCountOccur, StrLineCount, StrGetLine, IsBlankString, Chr, Asc,
+  // Numbers.
+  Round, Int, Max, Min, Log, Log10,
+  // Dates.
+  CurrentDate, GetYear, GetMonth, GetDay, BegOfMonth, EndOfMonth, BegOfYear, EndOfYear, AddMonth,
+  DayOfWeek,
+  // The session.
+  ErrorDescription, EndSession, ArgumentCount, Argument,
 };
+
+// The most arguments a built-in of any number of them (Макс, Мин) takes.
+inline constexpr int kMaxBuiltinArguments = 255;
 
 struct TBuiltinInfo {
   EBuiltin Id;

@@ -16,7 +16,12 @@ namespace morvanix::runner {
 struct TBuiltinContext {
   std::string_view ScriptFolder;  // for relative file names (1251)
   std::string_view LastError;     // ОписаниеОшибки
+  const std::vector<std::string>& Arguments;  // the script's command-line arguments (1251)
 };
+
+// Thrown by ЗавершитьРаботуСистемы: the run ends at once, as a run that reached its end. It is no
+// run-time error, so Попытка does not catch it.
+struct EEndOfSession {};
 
 TScriptValue RunBuiltin(EBuiltin id, const std::vector<TScriptValue>& arguments,
                         const TBuiltinContext& context);

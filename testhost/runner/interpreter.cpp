@@ -20,6 +20,10 @@ std::string StackOverflowText() {
   return std::string("Переполнение стека: слишком глубокая вложенность вызовов процедур и функций"_1251);
 }
 
+[[noreturn]] void RefuseArrayVariable(const TName& name) {
+  throw ERunError{std::string("Переменная является массивом: "_1251) + name.Text};
+}
+
 }  // namespace
 
 // One level of evaluation (and, with a call, one level of calls) for as long as it lives.
@@ -63,13 +67,30 @@ TInterpreter::TInterpreter(const TModule& module, std::string scriptFolder,
     : Module(module),
       ScriptFolder(std::move(scriptFolder)),
       AfterStatement(std::move(afterStatement)),
-      Local(&ModuleFrame) {
-  for (const TName& name : Module.Variables) ModuleFrame.Declare(name.Key);
-}
+      Local(&ModuleFrame) {}
 
 void TInterpreter::Run() {
   Local = &ModuleFrame;
-  ExecBlock(Module.Main);
+  try {
+    DeclareVariables(Module.Variables);
+    ExecBlock(Module.Main);
+  } catch (const EEndOfSession&) {
+    // ЗавершитьРаботуСистемы: the run ends here, as at the end of the main program.
+  }
+}
+
+// Each variable of a Перем in the running frame, empty, or a new array.
+void TInterpreter::DeclareVariables(const std::vector<TVariableDecl>& variables) {
+  for (const TVariableDecl& variable : variables) {
+    TScriptValue value;
+    try {
+      if (variable.ArraySize > 0)
+        value = TScriptValue::Array(std::make_shared<TScriptArray>(variable.ArraySize, ArrayBudget));
+    } catch (const ERunError& error) {
+      Fail(error.Message, variable.Pos);
+    }
+    *Local->Declare(variable.Name.Key) = std::move(value);
+  }
 }
 
 const TScriptValue* TInterpreter::ModuleVariable(std::string_view name) const {
@@ -77,12 +98,18 @@ const TScriptValue* TInterpreter::ModuleVariable(std::string_view name) const {
 }
 
 void TInterpreter::Fail(const std::string& message, TSourcePos pos) const {
-  throw EScriptError{message, pos};
+  throw EScriptError{message, pos, {}};
 }
 
+// A jump to a label of this block goes on after the label; any other leaves the block.
 TInterpreter::EFlow TInterpreter::ExecBlock(const TBlock& block) {
-  for (const auto& statement : block) {
-    EFlow flow = ExecStatement(*statement);
+  for (size_t i = 0; i < block.size(); ++i) {
+    EFlow flow = ExecStatement(*block[i]);
+    if (flow == EFlow::Goto && PendingJump->Index < block.size() &&
+        block[PendingJump->Index].get() == PendingJump) {
+      i = PendingJump->Index;
+      continue;
+    }
     if (flow != EFlow::Next) return flow;
   }
   return EFlow::Next;
@@ -110,8 +137,13 @@ TInterpreter::EFlow TInterpreter::ExecStatement(const TStmt& statement) {
         ReturnValue = statement.Value ? Eval(*statement.Value) : TScriptValue();
         flow = EFlow::Return;
         break;
-      case EStmt::Var:
-        for (const TName& name : statement.Names) *Local->Declare(name.Key) = TScriptValue();
+      case EStmt::Var: DeclareVariables(statement.Variables); break;
+      case EStmt::Raise:
+        throw ERunError{statement.Value ? ToText(Eval(*statement.Value)) : LastError};
+      case EStmt::Label: break;
+      case EStmt::Goto:
+        PendingJump = statement.JumpTarget;
+        flow = EFlow::Goto;
         break;
     }
   } catch (const ERunError& error) {
@@ -134,7 +166,7 @@ TInterpreter::EFlow TInterpreter::ExecWhile(const TStmt& statement) {
   while (IsTrue(Eval(*loop.Condition))) {
     EFlow flow = ExecBlock(loop.Body);
     if (flow == EFlow::Break) break;
-    if (flow == EFlow::Return) return flow;
+    if (flow == EFlow::Return || flow == EFlow::Goto) return flow;
   }
   return EFlow::Next;
 }
@@ -149,7 +181,7 @@ TInterpreter::EFlow TInterpreter::ExecFor(const TStmt& statement) {
     if (!(ToNumber(*counter) <= limit)) break;
     EFlow flow = ExecBlock(statement.Body);
     if (flow == EFlow::Break) break;
-    if (flow == EFlow::Return) return flow;
+    if (flow == EFlow::Return || flow == EFlow::Goto) return flow;
     counter = AssignableVariable(statement.Name);
     *counter = TScriptValue::Number(ToNumber(*counter) + 1);
   }
@@ -168,10 +200,11 @@ TInterpreter::EFlow TInterpreter::ExecTry(const TStmt& statement) {
 }
 
 TScriptValue* TInterpreter::AssignableVariable(const TName& name) {
-  if (TScriptValue* local = Local->Find(name.Key)) return local;
-  if (Local != &ModuleFrame)
-    if (TScriptValue* global = ModuleFrame.Find(name.Key)) return global;
-  return Local->Declare(name.Key);
+  TScriptValue* variable = Local->Find(name.Key);
+  if (variable == nullptr && Local != &ModuleFrame) variable = ModuleFrame.Find(name.Key);
+  if (variable == nullptr) return Local->Declare(name.Key);
+  if (variable->Kind() == EValueKind::Array) RefuseArrayVariable(name);
+  return variable;
 }
 
 TScriptValue& TInterpreter::Variable(const TExpr& name) {
@@ -181,12 +214,27 @@ TScriptValue& TInterpreter::Variable(const TExpr& name) {
   Fail(std::string("Переменная не определена: "_1251) + name.Name.Text, name.Pos);
 }
 
+const TScriptValue& TInterpreter::ValueOf(const TExpr& name) {
+  const TScriptValue& variable = Variable(name);
+  if (variable.Kind() == EValueKind::Array) RefuseArrayVariable(name.Name);
+  return variable;
+}
+
+// The index is evaluated before the array is looked at.
+TScriptValue& TInterpreter::Element(const TExpr& element) {
+  const double index = ToNumber(Eval(*element.Left));
+  TScriptValue& variable = Variable(element);
+  if (variable.Kind() != EValueKind::Array)
+    throw ERunError{std::string("Переменная не является массивом: "_1251) + element.Name.Text};
+  return variable.AsArrayField().At(index);
+}
+
 void TInterpreter::Assign(const TExpr& target, TScriptValue value) {
-  if (target.Kind == EExpr::Property) {
-    WriteProperty(target, value);
-    return;
+  switch (target.Kind) {
+    case EExpr::Property: WriteProperty(target, value); return;
+    case EExpr::Element: Element(target) = std::move(value); return;
+    default: *AssignableVariable(target.Name) = std::move(value); return;
   }
-  *AssignableVariable(target.Name) = std::move(value);
 }
 
 TScriptValue TInterpreter::Eval(const TExpr& expr) {
@@ -196,7 +244,8 @@ TScriptValue TInterpreter::Eval(const TExpr& expr) {
       case EExpr::Number: return TScriptValue::Number(expr.Number);
       case EExpr::String: return TScriptValue::String(expr.Text);
       case EExpr::Date: return TScriptValue::Date(expr.Day);
-      case EExpr::Variable: return Variable(expr);
+      case EExpr::Variable: return ValueOf(expr);
+      case EExpr::Element: return Element(expr);
       case EExpr::Unary: {
         if (expr.Op == EOp::Not) return TScriptValue::Number(IsTrue(Eval(*expr.Left)) ? 0 : 1);
         double number = ToNumber(Eval(*expr.Left));
@@ -230,37 +279,61 @@ TScriptValue TInterpreter::EvalLogical(const TExpr& expr) {
   return TScriptValue::Number(IsTrue(Eval(*expr.Right)) ? 1 : 0);
 }
 
-// Arguments are evaluated in the caller's frame. A parameter without Знач given a plain variable
-// shares that variable; any other argument, a left-out one (its default or the empty value) and
-// every Знач parameter get a variable of their own.
+// Arguments are evaluated in the caller's frame. A run-time error that leaves the procedure takes
+// the procedure's place and the call's with it (EScriptError::Calls).
 TScriptValue TInterpreter::CallProcedure(const TExpr& call) {
   TDepthGuard guard(*this, call.Pos, true);
   const TProcedure& procedure = *call.Procedure;
   TFrame frame;
-  for (size_t i = 0; i < procedure.Parameters.size(); ++i) {
-    const TParameter& parameter = procedure.Parameters[i];
-    const TExpr* argument = i < call.Arguments.size() ? call.Arguments[i].get() : nullptr;
-    if (argument != nullptr && !parameter.ByValue && argument->Kind == EExpr::Variable) {
-      frame.Names[parameter.Name.Key] = &Variable(*argument);
-      continue;
-    }
-    TScriptValue value;
-    if (argument != nullptr)
-      value = Eval(*argument);
-    else if (parameter.Default)
-      value = Eval(*parameter.Default);
-    *frame.Declare(parameter.Name.Key) = std::move(value);
-  }
-  TFrame* caller = Local;
-  Local = &frame;
+  for (size_t i = 0; i < procedure.Parameters.size(); ++i)
+    BindParameter(frame, procedure.Parameters[i],
+                  i < call.Arguments.size() ? call.Arguments[i].get() : nullptr);
   struct TRestore {
     TInterpreter& Self;
     TFrame* Caller;
-    ~TRestore() { Self.Local = Caller; }
-  } restore{*this, caller};
+    const TProcedure* CallerProcedure;
+    ~TRestore() {
+      Self.Local = Caller;
+      Self.Running = CallerProcedure;
+    }
+  } restore{*this, Local, Running};
+  Local = &frame;
+  Running = &procedure;
   ReturnValue = TScriptValue();
-  ExecBlock(procedure.Body);
+  try {
+    ExecBlock(procedure.Body);
+  } catch (EScriptError& error) {
+    if (error.Calls.empty()) error.Calls.push_back({procedure.Name.Text, error.Pos});
+    error.Calls.push_back({restore.CallerProcedure ? restore.CallerProcedure->Name.Text : std::string(),
+                           call.Pos});
+    throw;
+  }
   return std::exchange(ReturnValue, TScriptValue());
+}
+
+// A parameter without Знач given a plain variable or an array's element shares it; a Знач
+// parameter given an array variable gets a copy of the array; any other argument, a left-out one
+// (its default or the empty value) and every other Знач parameter get a variable of their own.
+void TInterpreter::BindParameter(TFrame& frame, const TParameter& parameter, const TExpr* argument) {
+  if (argument != nullptr && !parameter.ByValue) {
+    if (argument->Kind == EExpr::Variable) {
+      frame.Names[parameter.Name.Key] = &Variable(*argument);
+      return;
+    }
+    if (argument->Kind == EExpr::Element) {
+      frame.Names[parameter.Name.Key] = &Element(*argument);
+      return;
+    }
+  }
+  TScriptValue value;
+  if (argument != nullptr && argument->Kind == EExpr::Variable &&
+      Variable(*argument).Kind() == EValueKind::Array)
+    value = TScriptValue::Array(std::make_shared<TScriptArray>(Variable(*argument).AsArrayField()));
+  else if (argument != nullptr)
+    value = Eval(*argument);
+  else if (parameter.Default)
+    value = Eval(*parameter.Default);
+  *frame.Declare(parameter.Name.Key) = std::move(value);
 }
 
 TScriptValue TInterpreter::CallBuiltin(const TExpr& call) {
@@ -268,7 +341,7 @@ TScriptValue TInterpreter::CallBuiltin(const TExpr& call) {
   arguments.reserve(call.Arguments.size());
   for (const auto& argument : call.Arguments)
     arguments.push_back(argument ? Eval(*argument) : TScriptValue());
-  return RunBuiltin(call.Builtin, arguments, TBuiltinContext{ScriptFolder, LastError});
+  return RunBuiltin(call.Builtin, arguments, TBuiltinContext{ScriptFolder, LastError, Arguments});
 }
 
 const testhost::THostObject& TInterpreter::TargetObject(const TExpr& member,

@@ -49,6 +49,9 @@ const TKeyword kKeywords[] = {
     {EToken::And, "И"_1251, "And"},
     {EToken::Or, "ИЛИ"_1251, "Or"},
     {EToken::Not, "НЕ"_1251, "Not"},
+    {EToken::Goto, "Перейти"_1251, "Goto"},
+    {EToken::Raise, "ВызватьИсключение"_1251, "Raise"},
+    {EToken::Forward, "Далее"_1251, "Forward"},
 };
 
 bool IsLetter(unsigned char c) {
@@ -104,7 +107,7 @@ class TLexer {
   }
 
   [[noreturn]] void Fail(std::string message, TSourcePos pos) const {
-    throw ESyntaxError{std::move(message), pos};
+    throw ESyntaxError{std::move(message), pos, {}, {}};
   }
 
   void Read(TToken& token) {
@@ -113,13 +116,24 @@ class TLexer {
     if (IsDigit(c)) return ReadNumber(token);
     if (c == '"') return ReadString(token);
     if (c == '\'') return ReadDate(token);
+    if (c == '~' && IsLetter(Peek(1))) return ReadLabel(token);
     ReadPunctuation(token);
   }
 
-  void ReadName(TToken& token) {
+  std::string TakeName() {
     size_t start = At;
     while (!AtEnd() && (IsLetter(Peek()) || IsDigit(Peek()))) ++At;
-    token.Text = std::string(Text.substr(start, At - start));
+    return std::string(Text.substr(start, At - start));
+  }
+
+  void ReadLabel(TToken& token) {
+    ++At;
+    token.Text = TakeName();
+    token.Kind = EToken::Label;
+  }
+
+  void ReadName(TToken& token) {
+    token.Text = TakeName();
     token.Kind = EToken::Name;
     for (const TKeyword& keyword : kKeywords) {
       if (platform::SameText(token.Text, keyword.Russian) ||
@@ -155,7 +169,12 @@ class TLexer {
   void ReadString(TToken& token) {
     ++At;
     for (;;) {
-      if (AtEnd() || Peek() == '\n') Fail(std::string("Незавершенная строка"_1251), token.Pos);
+      if (AtEnd()) Fail(std::string("Незавершенная строка"_1251), token.Pos);
+      if (Peek() == '\n' || (Peek() == '\r' && Peek(1) == '\n')) {
+        ContinueString(token);
+        token.Text += '\n';
+        continue;
+      }
       char c = Text[At++];
       if (c == '"') {
         if (Peek() != '"') break;
@@ -164,6 +183,16 @@ class TLexer {
       token.Text += c;
     }
     token.Kind = EToken::String;
+  }
+
+  // At the end of a line inside a string: the next line must go on with `|` after its blanks.
+  void ContinueString(const TToken& token) {
+    if (Peek() == '\r') ++At;
+    ++At;
+    NewLine();
+    while (Peek() == ' ' || Peek() == '\t' || Peek() == 0xA0) ++At;
+    if (Peek() != '|') Fail(std::string("Незавершенная строка"_1251), token.Pos);
+    ++At;
   }
 
   void ReadDate(TToken& token) {
@@ -196,8 +225,9 @@ class TLexer {
     };
     static const TMark kMarks[] = {
         {"<>", EToken::NotEqual}, {"<=", EToken::LessEqual}, {">=", EToken::GreaterEqual},
-        {"(", EToken::LeftParen}, {")", EToken::RightParen}, {",", EToken::Comma},
-        {";", EToken::Semicolon}, {".", EToken::Dot},        {"?", EToken::Question},
+        {"(", EToken::LeftParen}, {")", EToken::RightParen}, {"[", EToken::LeftBracket},
+        {"]", EToken::RightBracket}, {",", EToken::Comma},   {";", EToken::Semicolon},
+        {":", EToken::Colon},     {".", EToken::Dot},        {"?", EToken::Question},
         {"+", EToken::Plus},      {"-", EToken::Minus},      {"*", EToken::Star},
         {"/", EToken::Slash},     {"%", EToken::Percent},    {"=", EToken::Equal},
         {"<", EToken::Less},      {">", EToken::Greater},
@@ -231,10 +261,14 @@ std::string TokenName(EToken kind) {
     case EToken::Number: return std::string("число"_1251);
     case EToken::String: return std::string("строка"_1251);
     case EToken::Date: return std::string("дата"_1251);
+    case EToken::Label: return std::string("метка"_1251);
     case EToken::LeftParen: return "'('";
     case EToken::RightParen: return "')'";
+    case EToken::LeftBracket: return "'['";
+    case EToken::RightBracket: return "']'";
     case EToken::Comma: return "','";
     case EToken::Semicolon: return "';'";
+    case EToken::Colon: return "':'";
     case EToken::Dot: return "'.'";
     case EToken::Question: return "'?'";
     case EToken::Plus: return "'+'";

@@ -1,6 +1,7 @@
 #include "parser.h"
 
 #include <algorithm>
+#include <utility>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -34,21 +35,79 @@ class TDeclaredNames {
   std::unordered_set<std::string, std::hash<std::string>, TCountedEqual> Keys;
 };
 
+// The labels and jumps of one procedure (or of the main program), and the blocks they lie in: a
+// jump may go to a label of its own block or of a block around it. Blocks are numbered as they
+// open; each knows the block around it.
+class TLabelScope {
+ public:
+  static constexpr int kNoBlock = -1;
+
+  // A new block inside outer (kNoBlock for the outermost).
+  int OpenBlock(int outer) {
+    Outer.push_back(outer);
+    return static_cast<int>(Outer.size()) - 1;
+  }
+  // False when the scope has a label of that key already.
+  bool AddLabel(const std::string& key, const TStmt* label, int block) {
+    return Labels.try_emplace(key, TLabel{label, block}).second;
+  }
+  void AddJump(TStmt* jump, int block) { Jumps.push_back({jump, block}); }
+
+  // Points every jump at its label; the first jump that cannot be resolved is answered (with what
+  // is wrong), else null. The walk out of the blocks is as long as their nesting, at most
+  // kMaxNesting steps.
+  const TStmt* ResolveJumps(std::string& fault) {
+    for (const TJump& jump : Jumps) {
+      auto found = Labels.find(jump.Statement->Name.Key);
+      if (found == Labels.end()) {
+        fault = Text("Метка не определена: ~"_1251);
+        return jump.Statement;
+      }
+      int block = jump.Block;
+      while (block != kNoBlock && block != found->second.Block) block = Outer[static_cast<size_t>(block)];
+      if (block == kNoBlock) {
+        fault = Text("Переход внутрь конструкции недопустим: ~"_1251);
+        return jump.Statement;
+      }
+      jump.Statement->JumpTarget = found->second.Statement;
+    }
+    return nullptr;
+  }
+
+ private:
+  struct TLabel {
+    const TStmt* Statement;
+    int Block;
+  };
+  struct TJump {
+    TStmt* Statement;
+    int Block;
+  };
+  std::vector<int> Outer;  // by block number: the block around it, or kNoBlock
+  std::unordered_map<std::string, TLabel> Labels;
+  std::vector<TJump> Jumps;
+};
+
 class TParser {
  public:
   explicit TParser(std::vector<TToken> tokens) : Tokens(std::move(tokens)) {}
 
   std::unique_ptr<TModule> Run() {
     auto module = std::make_unique<TModule>();
+    Labels = &MainLabels;
+    CurrentBlock = MainLabels.OpenBlock(TLabelScope::kNoBlock);
     while (Peek().Kind != EToken::End) {
       if (Peek().Kind == EToken::Procedure || Peek().Kind == EToken::Function) {
-        module->Procedures.push_back(ParseProcedure());
+        if (std::unique_ptr<TProcedure> procedure = ParseProcedure())
+          module->Procedures.push_back(std::move(procedure));
       } else if (Peek().Kind == EToken::Var) {
-        ParseVariables(module->Variables, ModuleVariables);
+        ParseVariables(module->Variables, ModuleVariables, true);
       } else {
         ParseStatement(module->Main);
       }
     }
+    ResolveJumps(MainLabels);
+    FailOnUndefinedForward();
     return module;
   }
 
@@ -88,7 +147,22 @@ class TParser {
   }
 
   [[noreturn]] void Fail(std::string message, TSourcePos pos) const {
-    throw ESyntaxError{std::move(message), pos};
+    throw ESyntaxError{std::move(message), pos, {}, {}};
+  }
+
+  // The end of a block that opener began at start; an error names both places.
+  void ExpectEnd(EToken end, EToken opener, TSourcePos start) {
+    if (Accept(end)) return;
+    throw ESyntaxError{Text("Ожидается "_1251) + TokenName(end), Peek().Pos,
+                       Text("начало блока "_1251) + TokenName(opener), start};
+  }
+
+  static bool IsWord(const TToken& token, std::string_view russian, std::string_view english) {
+    return token.Kind == EToken::Name &&
+           (platform::SameText(token.Text, russian) || platform::SameText(token.Text, english));
+  }
+  void AcceptExport() {
+    if (IsWord(Peek(), "Экспорт"_1251, "Export")) Take();
   }
 
   static TName NameOf(const TToken& token) {
@@ -114,22 +188,44 @@ class TParser {
     }
   }
 
-  // One Перем statement: its names go to names and to declared, which holds every name declared
-  // in the scope so far.
-  void ParseVariables(std::vector<TName>& names, TDeclaredNames& declared) {
+  // One Перем statement: its variables go to variables and their names to declared, which holds
+  // every name declared in the scope so far. Module variables may be marked Экспорт (ignored).
+  void ParseVariables(std::vector<TVariableDecl>& variables, TDeclaredNames& declared,
+                      bool inModule) {
     TSourcePos pos = Take().Pos;
     do {
-      TName name = ExpectName();
-      if (!declared.Declare(name.Key))
-        Fail(Text("Переменная уже объявлена: "_1251) + name.Text, pos);
-      names.push_back(std::move(name));
+      TVariableDecl variable;
+      variable.Pos = Peek().Pos;
+      variable.Name = ExpectName();
+      if (Accept(EToken::LeftBracket)) {
+        variable.ArraySize = ParseArraySize();
+        Expect(EToken::RightBracket);
+      }
+      if (inModule) AcceptExport();
+      if (!declared.Declare(variable.Name.Key))
+        Fail(Text("Переменная уже объявлена: "_1251) + variable.Name.Text, pos);
+      variables.push_back(std::move(variable));
     } while (Accept(EToken::Comma));
     EndSimpleStatement();
   }
 
+  // The size of an array: a whole number from 1 to kMaxArraySize.
+  int32_t ParseArraySize() {
+    const TToken& size = Peek();
+    if (size.Kind != EToken::Number) Fail(Text("Ожидается размер массива"_1251), size.Pos);
+    Take();
+    if (size.Number < 1 || size.Number > kMaxArraySize || size.Number != static_cast<int32_t>(size.Number))
+      Fail(Text("Размер массива должен быть целым числом от 1 до "_1251) + std::to_string(kMaxArraySize),
+           size.Pos);
+    return static_cast<int32_t>(size.Number);
+  }
+
+  // A procedure or function; null for a forward declaration (its header and Далее), which is kept
+  // until the definition comes.
   std::unique_ptr<TProcedure> ParseProcedure() {
     auto procedure = std::make_unique<TProcedure>();
     const TToken& head = Take();
+    const EToken opener = head.Kind;
     procedure->Pos = head.Pos;
     procedure->IsFunction = head.Kind == EToken::Function;
     procedure->Name = ExpectName();
@@ -137,33 +233,94 @@ class TParser {
       Fail(Text("Процедура или функция с таким именем уже определена: "_1251) + procedure->Name.Text,
            head.Pos);
     Expect(EToken::LeftParen);
+    // The parameters and the local variables share one scope: a local of a parameter's name
+    // would be the caller's variable.
+    TDeclaredNames declared;
     if (Peek().Kind != EToken::RightParen) {
-      TDeclaredNames parameters;
       do {
-        procedure->Parameters.push_back(ParseParameter(parameters));
+        procedure->Parameters.push_back(ParseParameter(declared));
       } while (Accept(EToken::Comma));
     }
     Expect(EToken::RightParen);
-    if (Peek().Kind == EToken::Name &&
-        (platform::SameText(Peek().Text, "Экспорт"_1251) || platform::SameText(Peek().Text, "Export")))
-      Take();
+    AcceptExport();
+    if (Accept(EToken::Forward)) {
+      Accept(EToken::Semicolon);
+      DeclareForward(std::move(procedure));
+      return nullptr;
+    }
+    CheckAgainstForward(*procedure);
     Current = procedure.get();
     ProcedureKeys[procedure->Name.Key] = procedure.get();
-    std::vector<TName> locals;
-    TDeclaredNames declaredLocals;
-    while (Peek().Kind == EToken::Var) ParseVariables(locals, declaredLocals);
+    TLabelScope labels;
+    Labels = &labels;
+    const int outerBlock = std::exchange(CurrentBlock, TLabelScope::kNoBlock);
+    std::vector<TVariableDecl> locals;
+    while (Peek().Kind == EToken::Var) ParseVariables(locals, declared, false);
     if (!locals.empty()) {
       auto declaration = std::make_unique<TStmt>();
       declaration->Kind = EStmt::Var;
       declaration->Pos = procedure->Pos;
-      declaration->Names = std::move(locals);
+      declaration->Variables = std::move(locals);
       procedure->Body.push_back(std::move(declaration));
     }
     ParseBlock(procedure->Body);
-    Expect(procedure->IsFunction ? EToken::EndFunction : EToken::EndProcedure);
+    ExpectEnd(procedure->IsFunction ? EToken::EndFunction : EToken::EndProcedure, opener, head.Pos);
     Accept(EToken::Semicolon);
+    ResolveJumps(labels);
+    Labels = &MainLabels;
+    CurrentBlock = outerBlock;
     Current = nullptr;
     return procedure;
+  }
+
+  // The first forward declaration (in the text) that no definition followed, if any.
+  void FailOnUndefinedForward() const {
+    const TProcedure* first = nullptr;
+    for (const auto& entry : Forwards) {
+      const TProcedure* declaration = entry.second.get();
+      if (first == nullptr || declaration->Pos.Line < first->Pos.Line ||
+          (declaration->Pos.Line == first->Pos.Line && declaration->Pos.Column < first->Pos.Column))
+        first = declaration;
+    }
+    if (first != nullptr)
+      Fail(Text("Процедура или функция объявлена, но не определена: "_1251) + first->Name.Text,
+           first->Pos);
+  }
+
+  void DeclareForward(std::unique_ptr<TProcedure> declaration) {
+    const TSourcePos pos = declaration->Pos;
+    std::string name = declaration->Name.Text;
+    if (!Forwards.try_emplace(declaration->Name.Key, std::move(declaration)).second)
+      Fail(Text("Процедура или функция уже объявлена: "_1251) + name, pos);
+  }
+
+  // A definition must have its forward declaration's kind and parameters: as many, each by value
+  // or not alike, with the same default (the names may differ).
+  void CheckAgainstForward(const TProcedure& definition) {
+    auto found = Forwards.find(definition.Name.Key);
+    if (found == Forwards.end()) return;
+    const TProcedure& declared = *found->second;
+    bool same = declared.IsFunction == definition.IsFunction &&
+                declared.Parameters.size() == definition.Parameters.size();
+    for (size_t i = 0; same && i < declared.Parameters.size(); ++i) {
+      const TParameter& a = declared.Parameters[i];
+      const TParameter& b = definition.Parameters[i];
+      same = a.ByValue == b.ByValue && SameConstant(a.Default.get(), b.Default.get());
+    }
+    if (!same)
+      throw ESyntaxError{Text("Определение не совпадает с объявлением: "_1251) + definition.Name.Text,
+                         definition.Pos, Text("объявление "_1251) + declared.Name.Text, declared.Pos};
+    Forwards.erase(found);
+  }
+
+  static bool SameConstant(const TExpr* a, const TExpr* b) {
+    if (a == nullptr || b == nullptr) return a == b;
+    return a->Kind == b->Kind && a->Number == b->Number && a->Text == b->Text && a->Day == b->Day;
+  }
+
+  void ResolveJumps(TLabelScope& scope) {
+    std::string fault;
+    if (const TStmt* jump = scope.ResolveJumps(fault)) Fail(fault + jump->Name.Text, jump->Pos);
   }
 
   // One parameter; declared has the parameters before it.
@@ -202,7 +359,10 @@ class TParser {
 
   void ParseBlock(TBlock& block) {
     TLevel level(*this);
+    const int outer = CurrentBlock;
+    CurrentBlock = Labels->OpenBlock(outer);
     while (!EndsBlock(Peek().Kind)) ParseStatement(block);
+    CurrentBlock = outer;
   }
 
   // A simple statement ends with ';', which may be left out before the end of its block.
@@ -229,6 +389,9 @@ class TParser {
         EndSimpleStatement();
         break;
       case EToken::Return: ParseReturn(*statement); break;
+      case EToken::Raise: ParseRaise(*statement); break;
+      case EToken::Goto: ParseGoto(*statement); break;
+      case EToken::Label: ParseLabel(*statement, block.size()); break;
       case EToken::Var:
         Fail(Text("Объявление переменных допустимо только в начале модуля или процедуры"_1251),
              Peek().Pos);
@@ -242,7 +405,7 @@ class TParser {
 
   void ParseIf(TStmt& statement) {
     statement.Kind = EStmt::If;
-    Take();
+    const TSourcePos start = Take().Pos;
     do {
       TBranch branch;
       branch.Condition = ParseExpression();
@@ -251,47 +414,75 @@ class TParser {
       statement.Branches.push_back(std::move(branch));
     } while (Accept(EToken::ElseIf));
     if (Accept(EToken::Else)) ParseBlock(statement.Otherwise);
-    Expect(EToken::EndIf);
+    ExpectEnd(EToken::EndIf, EToken::If, start);
     Accept(EToken::Semicolon);
   }
 
-  void ParseLoopBody(TBlock& body) {
+  // The body of a loop that opener began at start.
+  void ParseLoopBody(TBlock& body, EToken opener, TSourcePos start) {
     Expect(EToken::Do);
     ++LoopDepth;
     ParseBlock(body);
     --LoopDepth;
-    Expect(EToken::EndDo);
+    ExpectEnd(EToken::EndDo, opener, start);
     Accept(EToken::Semicolon);
   }
 
   void ParseWhile(TStmt& statement) {
     statement.Kind = EStmt::While;
-    Take();
+    const TSourcePos start = Take().Pos;
     TBranch loop;
     loop.Condition = ParseExpression();
-    ParseLoopBody(loop.Body);
+    ParseLoopBody(loop.Body, EToken::While, start);
     statement.Branches.push_back(std::move(loop));
   }
 
   void ParseFor(TStmt& statement) {
     statement.Kind = EStmt::For;
-    Take();
+    const TSourcePos start = Take().Pos;
     statement.Name = ExpectName();
     Expect(EToken::Equal);
     statement.Value = ParseExpression();
     Expect(EToken::To);
     statement.Limit = ParseExpression();
-    ParseLoopBody(statement.Body);
+    ParseLoopBody(statement.Body, EToken::For, start);
   }
 
   void ParseTry(TStmt& statement) {
     statement.Kind = EStmt::Try;
-    Take();
+    const TSourcePos start = Take().Pos;
     ParseBlock(statement.Body);
-    Expect(EToken::Except);
+    ExpectEnd(EToken::Except, EToken::Try, start);
     ParseBlock(statement.Otherwise);
-    Expect(EToken::EndTry);
+    ExpectEnd(EToken::EndTry, EToken::Try, start);
     Accept(EToken::Semicolon);
+  }
+
+  // ВызватьИсключение, with a text or without one.
+  void ParseRaise(TStmt& statement) {
+    statement.Kind = EStmt::Raise;
+    Take();
+    if (Peek().Kind != EToken::Semicolon && !EndsBlock(Peek().Kind)) statement.Value = ParseExpression();
+    EndSimpleStatement();
+  }
+
+  void ParseGoto(TStmt& statement) {
+    statement.Kind = EStmt::Goto;
+    Take();
+    const TToken& label = Expect(EToken::Label);
+    statement.Name = NameOf(label);
+    Labels->AddJump(&statement, CurrentBlock);
+    EndSimpleStatement();
+  }
+
+  // ~Имя: before the statement at index of its block (or before the block's end).
+  void ParseLabel(TStmt& statement, size_t index) {
+    statement.Kind = EStmt::Label;
+    statement.Name = NameOf(Take());
+    statement.Index = index;
+    Expect(EToken::Colon);
+    if (!Labels->AddLabel(statement.Name.Key, &statement, CurrentBlock))
+      Fail(Text("Метка уже определена: ~"_1251) + statement.Name.Text, statement.Pos);
   }
 
   void ParseReturn(TStmt& statement) {
@@ -309,7 +500,8 @@ class TParser {
   void ParseSimple(TStmt& statement) {
     std::unique_ptr<TExpr> target = ParsePostfix();
     if (Peek().Kind == EToken::Equal) {
-      if (target->Kind != EExpr::Variable && target->Kind != EExpr::Property)
+      if (target->Kind != EExpr::Variable && target->Kind != EExpr::Property &&
+          target->Kind != EExpr::Element)
         Fail(Text("Присваивание допустимо только переменной или свойству"_1251), Peek().Pos);
       Take();
       statement.Kind = EStmt::Assign;
@@ -447,6 +639,17 @@ class TParser {
     return value;
   }
 
+  // Имя[индекс], the bracket next.
+  std::unique_ptr<TExpr> ParseElement(TName name, TSourcePos pos) {
+    TLevel level(*this);
+    Take();
+    auto node = Node(EExpr::Element, pos);
+    node->Name = std::move(name);
+    node->Left = ParseExpression();
+    Expect(EToken::RightBracket);
+    return Finish(std::move(node));
+  }
+
   void ParseArguments(TExpr& call) {
     TLevel level(*this);
     Expect(EToken::LeftParen);
@@ -499,6 +702,7 @@ class TParser {
       case EToken::Name: {
         TSourcePos pos = token.Pos;
         TName name = NameOf(Take());
+        if (Peek().Kind == EToken::LeftBracket) return ParseElement(std::move(name), pos);
         auto node = Node(Peek().Kind == EToken::LeftParen ? EExpr::Call : EExpr::Variable, pos);
         node->Name = std::move(name);
         if (node->Kind == EExpr::Call) ParseArguments(*node);
@@ -570,7 +774,12 @@ class TParser {
   int LoopDepth = 0;
   const TProcedure* Current = nullptr;  // the procedure being parsed, or null in the main program
   std::unordered_map<std::string, const TProcedure*> ProcedureKeys;
+  // Forward declarations whose definitions have not come yet, by key.
+  std::unordered_map<std::string, std::unique_ptr<TProcedure>> Forwards;
   TDeclaredNames ModuleVariables;
+  TLabelScope MainLabels;
+  TLabelScope* Labels = nullptr;  // those of the procedure being parsed, or MainLabels
+  int CurrentBlock = TLabelScope::kNoBlock;
 };
 
 }  // namespace

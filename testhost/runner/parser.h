@@ -1,11 +1,15 @@
 #pragma once
 
 // The parser of the script language: tokens into a module (ast.h), then every call resolved to a
-// procedure of the module or a built-in and checked for its number of arguments.
+// procedure of the module or a built-in and checked for its number of arguments. A forward
+// declaration (Далее) is checked against its definition and leaves nothing in the tree; every
+// Перейти is resolved to its label, which must lie in the same procedure (or the main program), in
+// the jump's own block or in one around it.
 //
 // Outside input: nesting of statements and parentheses, and the height of an expression, are
 // bounded (kMaxNesting, kMaxExpressionHeight), so that neither parsing nor running a tree can
-// exhaust the process's stack; going beyond is a syntax error.
+// exhaust the process's stack; an array is declared with at most kMaxArraySize elements. Going
+// beyond is a syntax error.
 
 #include <cstdint>
 #include <memory>
@@ -20,6 +24,8 @@ namespace morvanix::runner {
 inline constexpr int kMaxNesting = 100;
 // Levels of one expression tree; a long chain such as 1 + 1 + ... + 1 is as high as it is long.
 inline constexpr int kMaxExpressionHeight = 300;
+// Elements of one array (Перем А[100000]); the interpreter bounds the elements of all arrays alive.
+inline constexpr int32_t kMaxArraySize = 100000;
 
 // The module of a script text (1251). Throws ESyntaxError at the first error.
 std::unique_ptr<TModule> ParseModule(std::string_view text);

@@ -13,4 +13,8 @@ std::string DecodeScript(std::string_view bytes) {
   return platform::Utf8ToText(bytes);
 }
 
+std::string ArgumentText(std::string_view bytes) {
+  return platform::IsValidUtf8(bytes) ? platform::Utf8ToText(bytes) : std::string(bytes);
+}
+
 }  // namespace morvanix::runner

@@ -14,6 +14,10 @@ namespace morvanix::runner {
 // 1251 already.
 std::string DecodeScript(std::string_view bytes);
 
+// A command-line argument (UTF-8 from CommandLineArguments) as 1251 text: bytes that are valid
+// UTF-8 are converted (a character 1251 lacks becomes '?'); anything else is taken as it is.
+std::string ArgumentText(std::string_view bytes);
+
 // The UTF-8 form of a 1251 text (what the runner prints).
 inline std::string Utf8Of(std::string_view text) { return platform::TextToUtf8(text); }
 

@@ -24,6 +24,8 @@ constexpr int32_t kOleDateDay = 2415019;
 
 [[noreturn]] void Refuse(std::string_view message) { throw ERunError{std::string(message)}; }
 
+[[noreturn]] void RefuseArray() { Refuse("Массив не может быть использован как значение"_1251); }
+
 double CheckedNumber(double number) {
   if (!std::isfinite(number)) Refuse("Результат вне диапазона чисел"_1251);
   return number;
@@ -36,8 +38,11 @@ int32_t ShiftDay(int32_t day, double days) {
 }
 
 TScriptValue Arithmetic(EOp op, const TScriptValue& left, const TScriptValue& right) {
-  if (left.Kind() == EValueKind::String && op == EOp::Add)
-    return TScriptValue::String(left.AsTextField() + ToText(right));
+  if (left.Kind() == EValueKind::String && op == EOp::Add) {
+    std::string tail = ToText(right);
+    CheckTextLength(left.AsTextField().size() + tail.size());
+    return TScriptValue::String(left.AsTextField() + tail);
+  }
   if (left.Kind() == EValueKind::Date && (op == EOp::Add || op == EOp::Subtract)) {
     if (op == EOp::Subtract && right.Kind() == EValueKind::Date)
       return TScriptValue::Number(static_cast<double>(left.AsDayField()) - right.AsDayField());
@@ -90,11 +95,16 @@ int Compare(const TScriptValue& left, const TScriptValue& right, bool orderWante
       return right.Kind() == EValueKind::Object && SameObject(left.AsObjectField(), right.AsObjectField())
                  ? 0
                  : 1;
+    case EValueKind::Array: RefuseArray();
   }
   Refuse("Сравнение на больше или меньше допустимо только для чисел, строк и дат"_1251);
 }
 
 }  // namespace
+
+void CheckTextLength(size_t length) {
+  if (length > kMaxTextLength) Refuse("Слишком длинная строка"_1251);
+}
 
 TScriptValue TScriptValue::Number(double number) {
   TScriptValue value;
@@ -122,6 +132,13 @@ TScriptValue TScriptValue::Object(testhost::THostObject object) {
   if (!object) return value;
   value.ValueKind = EValueKind::Object;
   value.ObjectField = std::move(object);
+  return value;
+}
+
+TScriptValue TScriptValue::Array(std::shared_ptr<TScriptArray> array) {
+  TScriptValue value;
+  value.ValueKind = EValueKind::Array;
+  value.ArrayField = std::move(array);
   return value;
 }
 
@@ -160,6 +177,7 @@ std::string ToText(const TScriptValue& value) {
     case EValueKind::String: return value.AsTextField();
     case EValueKind::Date: return FormatDay(value.AsDayField());
     case EValueKind::Object: return TypeName(value);
+    case EValueKind::Array: RefuseArray();
   }
   return {};
 }
@@ -174,6 +192,7 @@ double ToNumber(const TScriptValue& value) {
     }
     case EValueKind::Date: Refuse("Дата не может быть преобразована в число"_1251);
     case EValueKind::Object: Refuse("Объект не может быть преобразован в число"_1251);
+    case EValueKind::Array: RefuseArray();
   }
   return 0;
 }
@@ -191,6 +210,7 @@ int32_t ToDay(const TScriptValue& value) {
         Refuse(error.what());
       }
     }
+    case EValueKind::Array: RefuseArray();
     default: Refuse("Значение не может быть преобразовано в дату"_1251);
   }
 }
@@ -202,6 +222,7 @@ std::string TypeName(const TScriptValue& value) {
     case EValueKind::String: return std::string("Строка"_1251);
     case EValueKind::Date: return std::string("Дата"_1251);
     case EValueKind::Object: break;
+    case EValueKind::Array: RefuseArray();
   }
   IDispatch* object = value.AsObjectField().Dispatch();
   if (testhost::IsComponentObject(object))
@@ -220,6 +241,7 @@ bool IsEmptyValue(const TScriptValue& value) {
     case EValueKind::String: return value.AsTextField().find_first_not_of(' ') == std::string::npos;
     case EValueKind::Date: return value.AsDayField() == 0;
     case EValueKind::Object: return false;
+    case EValueKind::Array: RefuseArray();
   }
   return false;
 }
@@ -251,6 +273,7 @@ platform::TVariant ToVariant(const TScriptValue& value) {
       return platform::TVariant::Adopt(date);
     }
     case EValueKind::Object: return platform::TVariant(value.AsObjectField().Dispatch());
+    case EValueKind::Array: RefuseArray();
   }
   return platform::TVariant();
 }

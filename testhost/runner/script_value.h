@@ -1,8 +1,9 @@
 #pragma once
 
 // The values a script holds, and the host's rules for them: numbers, strings (1251), dates (the
-// host's day numbers, 0 for the empty date), host objects, and the empty value. Conversions and
-// operators throw ERunError with the message a script sees.
+// host's day numbers, 0 for the empty date), host objects, and the empty value; a variable may
+// also hold an array (script_array.h), which is no value: every conversion and operator refuses
+// it. Conversions and operators throw ERunError with the message a script sees.
 //
 // The left operand decides an operation: a string joins the right operand's text; a date plus or
 // minus a number moves by days, and a date minus a date gives the days between; anything else is
@@ -10,6 +11,7 @@
 // left one's type; objects compare by identity and only for (in)equality.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -24,7 +26,15 @@ struct ERunError {
   std::string Message;  // 1251
 };
 
-enum class EValueKind { Empty, Number, String, Date, Object };
+// The longest string a script can make (by joining, replacing, formatting); a longer result is
+// the run-time error "Слишком длинная строка", so that a loop that doubles a string stops in time.
+inline constexpr size_t kMaxTextLength = 16 * 1024 * 1024;
+// Throws that error when a result of length characters would be too long.
+void CheckTextLength(size_t length);
+
+enum class EValueKind { Empty, Number, String, Date, Object, Array };
+
+class TScriptArray;
 
 class TScriptValue {
  public:
@@ -34,12 +44,16 @@ class TScriptValue {
   static TScriptValue Date(int32_t day);
   // An object; a null object is the empty value.
   static TScriptValue Object(testhost::THostObject object);
+  // An array, for a variable that holds it. Only the variable holds the array: the interpreter
+  // refuses to copy an array out as a value, so the pointer is shared by no one else.
+  static TScriptValue Array(std::shared_ptr<TScriptArray> array);
 
   EValueKind Kind() const { return ValueKind; }
   double AsNumberField() const { return NumberField; }
   const std::string& AsTextField() const { return TextField; }
   int32_t AsDayField() const { return DayField; }
   const testhost::THostObject& AsObjectField() const { return ObjectField; }
+  TScriptArray& AsArrayField() const { return *ArrayField; }
 
  private:
   EValueKind ValueKind = EValueKind::Empty;
@@ -47,6 +61,7 @@ class TScriptValue {
   std::string TextField;
   int32_t DayField = 0;
   testhost::THostObject ObjectField;
+  std::shared_ptr<TScriptArray> ArrayField;
 };
 
 // Numbers as the host shows them: up to 15 significant digits, "." before the fraction.

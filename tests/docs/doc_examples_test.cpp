@@ -20,7 +20,7 @@ namespace morvanix::docs {
 namespace {
 
 // The pages whose examples run (the README opens with one too).
-const char* const kPages[] = {"members.md", "languages.md", "../README.md"};
+const char* const kPages[] = {"members.md", "languages.md", "script-language.md", "../README.md"};
 
 struct TPageExample {
   std::string Page;
@@ -41,9 +41,12 @@ void PrintTo(const TPageExample& example, std::ostream* out) {
   *out << example.Page << ":" << example.Example.Line;
 }
 
-// "members_NewColumn_l412": the page, the member section (if any) and the example's line.
+// "members_NewColumn_l412": the page (a hyphen becomes "_"), the member section (if any) and the
+// example's line.
 std::string ExampleName(const testing::TestParamInfo<TPageExample>& info) {
   std::string name = std::filesystem::path(info.param.Page).stem().string();
+  for (char& c : name)
+    if (c == '-') c = '_';
   if (!info.param.Example.Member.empty()) name += "_" + info.param.Example.Member;
   return name + "_l" + std::to_string(info.param.Example.Line);
 }

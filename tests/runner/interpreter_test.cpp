@@ -116,6 +116,104 @@ TEST(Interpreter, RecursionEndsAtAFixedDepthAndDeepEvaluationToo) {
                     "Переполнение стека: слишком глубокая вложенность вызовов процедур и функций", "150"}));
 }
 
+TEST(Interpreter, ArraysAreNumberedFromOneAndSharedWithProceduresWithoutZnach) {
+  EXPECT_EQ(RunScript("Перем А[3];\n"
+                "Процедура Заполнить(М, Знач Копия, Элемент) М[1] = \"м\"; Копия[1] = \"к\"; Элемент = 7; "
+                "КонецПроцедуры\n"
+                "Процедура Локальный() Перем Л[2]; Л[2] = 5; Сообщить(\"\" + Л[1] + \"|\" + Л[2]); КонецПроцедуры\n"
+                "А[1] = 10; А[2.9] = 20;\n"
+                "Заполнить(А, А, А[3]);\n"
+                "Сообщить(\"\" + А[1] + А[2] + А[3]);\n"
+                "Б = 1; Локальный(); Локальный();\n"
+                "Попытка А[0] = 1; Исключение Сообщить(ОписаниеОшибки()); КонецПопытки;\n"
+                "Попытка Сообщить(А[4]); Исключение Сообщить(ОписаниеОшибки()); КонецПопытки;\n"
+                "Попытка Сообщить(А); Исключение Сообщить(ОписаниеОшибки()); КонецПопытки;\n"
+                "Попытка А = 1; Исключение Сообщить(ОписаниеОшибки()); КонецПопытки;\n"
+                "Попытка Б[1] = 1; Исключение Сообщить(ОписаниеОшибки()); КонецПопытки;\n"
+                "Попытка Для А = 1 По 2 Цикл КонецЦикла; Исключение Сообщить(ОписаниеОшибки()); КонецПопытки;\n"),
+            (TLines{"м207", "|5", "|5", "Индекс находится за границами массива",
+                    "Индекс находится за границами массива", "Переменная является массивом: А",
+                    "Переменная является массивом: А", "Переменная не является массивом: Б",
+                    "Переменная является массивом: А"}));
+}
+
+// Local arrays of recursive calls count together; past the bound a call gets a run-time error
+// and what it had given back.
+TEST(Interpreter, ArraysAliveTogetherAreBounded) {
+  EXPECT_EQ(RunScript("Функция Глубже(Н) Перем Л[100000]; Если Н = 0 Тогда Возврат 0; КонецЕсли; "
+                "Возврат 1 + Глубже(Н - 1); КонецФункции\n"
+                "Сообщить(Глубже(9));\n"
+                "Попытка Глубже(10); Исключение Сообщить(ОписаниеОшибки()); КонецПопытки;\n"
+                "Сообщить(Глубже(9));"),
+            (TLines{"9", "Слишком много элементов в массивах: не более 1000000 одновременно", "9"}));
+}
+
+TEST(Interpreter, JumpsGoToLabelsOfTheirBlockOrAnOuterOne) {
+  EXPECT_EQ(RunScript("Процедура Найти(Ч)\n"
+                "  Для Х = 1 По 3 Цикл Для К = 1 По 3 Цикл\n"
+                "    Если Х * К = Ч Тогда Перейти ~Найдено; КонецЕсли;\n"
+                "  КонецЦикла; КонецЦикла;\n"
+                "  Сообщить(\"нет \" + Ч); Перейти ~Конец;\n"
+                "  ~Найдено: Сообщить(\"\" + Х + \"*\" + К);\n"
+                "  ~Конец:\n"
+                "КонецПроцедуры\n"
+                "Н = 0;\n"
+                "~Снова: Н = Н + 1;\n"
+                "Попытка Если Н < 3 Тогда Перейти ~Снова; КонецЕсли; Исключение КонецПопытки;\n"
+                "Найти(6); Найти(7); Сообщить(Н);"),
+            (TLines{"2*3", "нет 7", "3"}));
+}
+
+TEST(Interpreter, RaiseStopsWithItsTextOrTheLastError) {
+  EXPECT_EQ(RunScript("Попытка ВызватьИсключение \"свой \" + 1; Исключение Сообщить(ОписаниеОшибки()); КонецПопытки;\n"
+                "Попытка\n"
+                "  Попытка а = 1 / 0; Исключение ВызватьИсключение; КонецПопытки;\n"
+                "Исключение\n"
+                "  Сообщить(\"снова: \" + ОписаниеОшибки());\n"
+                "КонецПопытки;\n"
+                "ВызватьИсключение(\"конец\");"),
+            (TLines{"свой 1", "снова: Деление на ноль", "error: конец"}));
+}
+
+TEST(Interpreter, EndOfSessionEndsTheRunAtOnceEvenInsideTry) {
+  EXPECT_EQ(RunScript("Процедура Выйти() Попытка ЗавершитьРаботуСистемы(); Исключение Сообщить(\"нет\"); "
+                "КонецПопытки; КонецПроцедуры\n"
+                "Сообщить(\"до\"); Выйти(); Сообщить(\"после\");"),
+            (TLines{"до"}));
+}
+
+// The chain of a run-time error names each procedure it left, with the place in it, from the
+// innermost out; an error caught on the way leaves no chain behind.
+TEST(Interpreter, RunTimeErrorsCarryTheirChainOfCalls) {
+  testhost::THostSession host;
+  std::unique_ptr<TModule> module = ParseModule(Script(
+      "Функция Делить(а, б)\n  Возврат а / б;\nКонецФункции\n"
+      "Процедура Отчет(б)\n  Попытка Делить(1, 0); Исключение КонецПопытки;\n  Сообщить(Делить(1, б));\nКонецПроцедуры\n"
+      "Отчет(2);\nОтчет(0);"));
+  TInterpreter interpreter(*module, ".");
+  try {
+    interpreter.Run();
+    ADD_FAILURE();
+  } catch (const EScriptError& error) {
+    EXPECT_EQ(Utf8Of(error.Message), "Деление на ноль");
+    std::vector<std::string> calls;
+    for (const TCallSite& call : error.Calls)
+      calls.push_back(Utf8Of(call.Procedure) + ":" + std::to_string(call.Pos.Line));
+    EXPECT_EQ(calls, (std::vector<std::string>{"Делить:2", "Отчет:6", ":9"}));
+  }
+}
+
+// Joining and replacing stop with a run-time error where a string would pass its bound, so that
+// a loop that doubles a string ends in time.
+TEST(Interpreter, StringsAreBoundedInLength) {
+  EXPECT_EQ(RunScript("с = \"0123456789abcdef\"; н = 0;\n"
+                "Попытка Пока 1 Цикл с = с + с; н = н + 1; КонецЦикла; Исключение Сообщить(ОписаниеОшибки()); КонецПопытки;\n"
+                "Сообщить(\"\" + н + \" \" + СтрДлина(с));\n"
+                "Попытка с = СтрЗаменить(с, \"0\", \"00\"); Исключение Сообщить(ОписаниеОшибки()); КонецПопытки;\n"
+                "Сообщить(СтрДлина(СтрЗаменить(с, \"0\", \"\")));"),
+            (TLines{"Слишком длинная строка", "20 16777216", "Слишком длинная строка", "15728640"}));
+}
+
 TEST(Interpreter, BuiltIns) {
   struct Case {
     const char* Expression;

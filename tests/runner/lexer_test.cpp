@@ -53,6 +53,39 @@ TEST(Lexer, LiteralsAndPositions) {
   EXPECT_EQ(tokens[8].Kind, EToken::Dot);
 }
 
+TEST(Lexer, StringsGoOnOverLinesThatStartWithABar) {
+  struct Case {
+    const char* Text;
+    const char* Value;
+    int NextLine;  // the line of the token after the string
+  };
+  const std::vector<Case> cases = {
+      {"\"первая\n|вторая\" ;", "первая\nвторая", 2},
+      {"\"а\r\n  \t|б\r\n|\"\"в\"\"\" ;", "а\nб\n\"в\"", 3},
+      {"\"\n|\n|\" ;", "\n\n", 3},
+      {"\"|не продолжение\" ;", "|не продолжение", 1},
+  };
+  for (const Case& c : cases) {
+    const std::vector<TToken> tokens = Tokenize(Script(c.Text));
+    ASSERT_EQ(tokens.size(), 3u) << c.Text;
+    EXPECT_EQ(tokens[0].Kind, EToken::String) << c.Text;
+    EXPECT_EQ(tokens[0].Text, Script(c.Value)) << c.Text;
+    EXPECT_EQ(tokens[1].Pos.Line, c.NextLine) << c.Text;
+  }
+}
+
+TEST(Lexer, LabelsBracketsAndTheNewKeywords) {
+  std::vector<TToken> tokens = Tokenize(Script("~Конец: Перейти ~конец; А[1] Raise Далее FORWARD goto"));
+  std::vector<EToken> kinds;
+  for (const TToken& token : tokens) kinds.push_back(token.Kind);
+  EXPECT_EQ(kinds, (std::vector<EToken>{EToken::Label, EToken::Colon, EToken::Goto, EToken::Label,
+                                        EToken::Semicolon, EToken::Name, EToken::LeftBracket,
+                                        EToken::Number, EToken::RightBracket, EToken::Raise,
+                                        EToken::Forward, EToken::Forward, EToken::Goto, EToken::End}));
+  EXPECT_EQ(tokens[0].Text, Script("Конец"));
+  EXPECT_EQ(tokens[3].Text, Script("конец"));
+}
+
 TEST(Lexer, NumbersAsFarAsADoubleHoldsThem) {
   struct Case {
     std::string Text;
@@ -87,6 +120,10 @@ TEST(Lexer, TextThatIsNoTokenIsASyntaxErrorAtItsStart) {
       {"'вчера'", "Неверная дата: вчера", 1, 1},
       {"а = 12abc", "Неверная запись числа", 1, 5},
       {"а = #", "Недопустимый символ", 1, 5},
+      {"а = ~ б", "Недопустимый символ", 1, 5},
+      {"а = \"первая\nвторая\"", "Незавершенная строка", 1, 5},
+      {"а = \"первая\n\n|третья\"", "Незавершенная строка", 1, 5},
+      {"а = \"первая\n|вторая", "Незавершенная строка", 1, 5},
       {"а = 1e999", "Неверная запись числа", 1, 5},
       // A number a double cannot hold, rather than 0.
       {"а = 1" + std::string(400, '0'), "Слишком большое число", 1, 5},
