@@ -1,20 +1,13 @@
 #include "calendar.h"
 
+#include "value_library/day_number.h"
+
 namespace morvanix::runner {
 
-// The conversions of Fliegel and Van Flandern, in whole numbers.
+// The substitute value library presents the host's dates with the same calendar.
 TCalendarDate CalendarDateOfDay(int32_t day) {
-  int64_t l = static_cast<int64_t>(day) + 68569;
-  const int64_t n = 4 * l / 146097;
-  l -= (146097 * n + 3) / 4;
-  const int64_t i = 4000 * (l + 1) / 1461001;
-  l = l - 1461 * i / 4 + 31;
-  const int64_t j = 80 * l / 2447;
-  const int64_t dayOfMonth = l - 2447 * j / 80;
-  l = j / 11;
-  const int64_t month = j + 2 - 12 * l;
-  const int64_t year = 100 * (n - 49) + i + l;
-  return {static_cast<int>(year), static_cast<int>(month), static_cast<int>(dayOfMonth)};
+  const testhost::TCivilDate date = testhost::CivilDateOfDay(day);
+  return {date.Year, date.Month, date.Day};
 }
 
 int32_t DayOfCalendarDate(int year, int month, int day) {
