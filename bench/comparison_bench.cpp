@@ -256,6 +256,8 @@ const char* const kFindNumber = "100 000 look-ups, number";
 const char* const kGetValue = "100 000 reads of one cell";
 const char* const kSort = "sort (string, number desc)";
 const char* const kTotals = "totals into 10 000 groups";
+const char* const kTotalsFixed = "totals, fixed set of the groups";
+const char* const kTotalsObject = "totals of the object column";
 const char* const kSaveLoad = "save + load";
 const char* const kBytesCells = "bytes: cells + line maps";
 const char* const kBytesPool = "bytes: string pool";
@@ -358,6 +360,28 @@ void BenchEngine(const TData& data) {
     return true;
   });
   totals->Destroy();
+  // The same groups listed by a fixed set, in another order; and the object column summed.
+  TValueTable* fixedSet = TValueTable::Create();
+  TColumn& fixedGroup = fixedSet->ColumnAt(fixedSet->AddColumn("Целое"_1251, 0));
+  for (int32_t k = kGroups - 1; k >= 0; --k)
+    SetVariant(*fixedSet, fixedSet->AddLine(), fixedGroup, IntegerVariant(k));
+  auto timeTotals = [&](int32_t summedColumn, const TValueTable* fixed) {
+    TValueTable* result = nullptr;
+    const double ms = Time([&] {
+      TBaseList groups(4);
+      TBaseList summed(4);
+      const int32_t groupColumn = 0;
+      groups.Add(&groupColumn);
+      summed.Add(&summedColumn);
+      result = Totals(*table, groups, summed, fixed);
+      return true;
+    });
+    result->Destroy();
+    return ms;
+  };
+  RowFor(kTotalsFixed).Engine = timeTotals(1, fixedSet);
+  RowFor(kTotalsObject).Engine = timeTotals(table->ColumnCount() - 1, nullptr);
+  fixedSet->Destroy();
   RowFor(kSort).Engine = Time([&] {
     Sort(*table, "Строка1, Число-"_1251);
     return true;

@@ -17,8 +17,10 @@ class TValueTable;
 // order when fixed is given (then exactly one line per line of fixed). Lines fall into one group
 // when their group cells hold the same bytes; a group's cells are those of its first line. Each
 // result row's GroupRows list gets the source storage rows summed into it, in source line order.
-// Totals: integer columns wrap around in 32 bits, number columns are summed in extended
-// precision, object columns as doubles of their values' numbers (stored as numbers).
+// Totals: integer columns are summed in 64 bits and the cell keeps the low 32 bits, number columns
+// are summed in extended precision, object columns as doubles of their values' numbers (stored as
+// numbers); each in source line order. The lines are grouped in one pass over the raw group cells
+// and each total column summed in one more, without an allocation per line.
 //
 // Raises, leaving nothing behind:
 //   "Дублирование колонок групп или итогов"  a position repeated within or across the lists
@@ -35,7 +37,7 @@ TValueTable* Totals(TValueTable& source, const TBaseList& groups, const TBaseLis
                     const TValueTable* fixed);
 
 // The sum of column over the lines of table (all, or the 0-based lines of the int32 list lines):
-// integers and dates (day numbers) wrapping around in 32 bits, numbers in extended precision,
+// integers and dates (day numbers) in 64 bits, which do not wrap, numbers in extended precision,
 // objects as doubles of their values' numbers; 0 for a table without lines. Raises "Недопустимый
 // тип колонки для взятия итогов" for a string column and "Неправильный индекс списка" for a line
 // or storage row outside the table.

@@ -140,6 +140,15 @@ const TBaseList& TValueTable::GroupRowsOf(int32_t row) const { return GroupOf(ro
 
 void TValueTable::AddToGroup(int32_t row, int32_t parentRow) { GroupOf(row).Add(&parentRow); }
 
+uint8_t* TValueTable::SetGroupRows(int32_t row, const uint8_t* parentRows, uint32_t count) {
+  TBaseList& list = GroupOf(row);
+  if (count > static_cast<uint32_t>(INT32_MAX)) RaiseListOutOfMemory();
+  list.SetCount(static_cast<int32_t>(count));  // grows to exactly count, or keeps its block
+  if (parentRows != nullptr && count != 0)
+    std::memcpy(list.Data(), parentRows, static_cast<size_t>(count) * sizeof(int32_t));
+  return list.Data();
+}
+
 void TValueTable::ChildTables(TBaseList& list) const {
   if (list.GetElementSize() != 4) throw EError("Передан неправильный TBaseList"_1251);
   list.Clear();

@@ -129,6 +129,12 @@ class TValueTable {
   // Totals tables: appends parentRow to the list of parent rows of storage row row. Raises as
   // GroupRowsOf.
   void AddToGroup(int32_t row, int32_t parentRow);
+  // Totals tables: the list of parent rows of storage row row := count int32 rows copied from
+  // parentRows, or count undefined ones when parentRows is null, in one block of exactly that
+  // size; answers the block, for the caller to fill while nothing else changes the list. Raises as
+  // GroupRowsOf, and "Недостаточно памяти для списка" with the list unchanged when the block
+  // cannot be had.
+  uint8_t* SetGroupRows(int32_t row, const uint8_t* parentRows, uint32_t count);
   // No lines. An owner also forgets its free rows and every cell (object cells give back their
   // references); indexes stay, emptied.
   void ClearLines();
