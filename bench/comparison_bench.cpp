@@ -141,7 +141,8 @@ template <class T>
 class TFreshStrings {
  public:
   explicit TFreshStrings(const TData& data, bool utf8 = false)
-      : Texts1(utf8 ? data.Utf8Texts1 : data.Texts1), Texts2(utf8 ? data.Utf8Texts2 : data.Texts2) {}
+      : Texts1(utf8 ? data.Utf8Texts1 : data.Texts1),
+        Texts2(utf8 ? data.Utf8Texts2 : data.Texts2) {}
   void Lines(int32_t first, int32_t end) {
     Make(first, end, [](int32_t i) { return TData::String1(i); },
          [](int32_t i) { return TData::String2(i); });
@@ -726,7 +727,9 @@ class TDuckDb {
   }
   explicit operator bool() const { return Connection != nullptr; }
   duckdb_connection Get() const { return Connection; }
-  bool Exec(const char* sql) const { return duckdb_query(Connection, sql, nullptr) == DuckDBSuccess; }
+  bool Exec(const char* sql) const {
+    return duckdb_query(Connection, sql, nullptr) == DuckDBSuccess;
+  }
   // Runs sql into a materialised result of expectedRows rows; false on an error.
   bool Walk(const char* sql, idx_t expectedRows) const {
     duckdb_result result{};
@@ -774,8 +777,10 @@ void BenchDuckDb(const TData& data, bool allThreads) {
         return ok;
       });
   duckdb_appender_destroy(&appender);
-  const double sort = Time([&] { return db.Walk("SELECT rowid FROM t ORDER BY s1, n DESC", kLines); });
-  const double totals = Time([&] { return db.Walk("SELECT i, SUM(n) FROM t GROUP BY i", kGroups); });
+  const double sort =
+      Time([&] { return db.Walk("SELECT rowid FROM t ORDER BY s1, n DESC", kLines); });
+  const double totals =
+      Time([&] { return db.Walk("SELECT i, SUM(n) FROM t GROUP BY i", kGroups); });
   (allThreads ? RowFor(kFill).DuckAll : RowFor(kFill).DuckOne) = fill;
   (allThreads ? RowFor(kSort).DuckAll : RowFor(kSort).DuckOne) = sort;
   (allThreads ? RowFor(kTotals).DuckAll : RowFor(kTotals).DuckOne) = totals;

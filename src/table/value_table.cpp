@@ -129,6 +129,18 @@ void TValueTable::PermuteLines(TBaseList::TCompare compare, void* context) {
   MapLinesFrom(0);
 }
 
+void TValueTable::ReorderLines(TLineReorder reorder, void* context) {
+  if (IsOwner() && ColumnCount() == 0) return;
+  if (IsOwner()) KeepRowLines();
+  try {
+    reorder(context, LineRows.Data(), LineRows.GetCount());
+  } catch (...) {
+    MapLinesFrom(0);
+    throw;
+  }
+  MapLinesFrom(0);
+}
+
 TBaseList& TValueTable::GroupOf(int32_t row) const {
   if (GroupRowLists == nullptr) throw EError("Таблица не имеет подмножества"_1251);
   if (row < 0 || static_cast<size_t>(row) >= GroupRowLists->size())
