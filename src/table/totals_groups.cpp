@@ -1,6 +1,7 @@
 #include "table/totals_groups.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "platform/error.h"
@@ -61,6 +62,60 @@ class TWordKeys {
 
  private:
   TKeyedSlots Slots;  // key -> ordinal
+};
+
+// Groups keyed by one 4-byte cell whose values, read as signed numbers, lie in a range no wider
+// than the column has cells (or a small range): each value's ordinal kept at its place in one flat
+// array, so that a look-up is one read and nothing is hashed. Integer codes, dates, and the
+// identities of strings and values, which are handed out densely, mostly are.
+class TDenseKeys {
+ public:
+  using TReader = TWordKeys::TReader;
+
+  // The keys of column's cells (and of the fixed set's column, when given), or none (Ordinals
+  // empty) when their range is too wide.
+  TDenseKeys(const TColumn& column, const TColumn* fixedColumn) {
+    int32_t low = INT32_MAX;
+    int32_t high = INT32_MIN;
+    uint64_t cells = 0;
+    for (const TColumn* keys : {&column, fixedColumn}) {
+      if (keys == nullptr) continue;
+      const uint8_t* at = keys->Data();
+      for (uint32_t row = 0; row < keys->GetCount(); ++row) {
+        int32_t key;
+        std::memcpy(&key, at + static_cast<size_t>(row) * sizeof key, sizeof key);
+        low = std::min(low, key);
+        high = std::max(high, key);
+      }
+      cells += keys->GetCount();
+    }
+    if (cells == 0) return;
+    const uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(high) - low) + 1;
+    if (span > cells + kSmallSpan) return;  // at most 4 bytes a cell beyond the small span
+    Low = low;
+    Ordinals.assign(static_cast<size_t>(span), -1);
+  }
+
+  bool Usable() const { return !Ordinals.empty(); }
+  int32_t Find(uint32_t key) const { return Ordinals[Place(key)]; }
+  int32_t FindOrAdd(uint32_t key, bool& added) {
+    int32_t& ordinal = Ordinals[Place(key)];
+    added = ordinal < 0;
+    if (added) ordinal = Count++;
+    return ordinal;
+  }
+
+ private:
+  // A range this narrow is always worth the array, however few cells there are.
+  static constexpr uint64_t kSmallSpan = 65536;
+
+  size_t Place(uint32_t key) const {
+    return static_cast<size_t>(static_cast<int64_t>(static_cast<int32_t>(key)) - Low);
+  }
+
+  int64_t Low = 0;
+  std::vector<int32_t> Ordinals;  // key - Low -> ordinal, -1 for a key not seen
+  int32_t Count = 0;
 };
 
 // Groups keyed by the bytes of any cells: one cell is its own key, several are copied side by side.
@@ -165,6 +220,11 @@ TLineGroups GroupLines(const TValueTable& source, const std::vector<TColumn*>& g
                        const TValueTable* fixed, const std::vector<TColumn*>& fixedColumns) {
   TLineGroups groups;
   if (groupColumns.size() == 1 && groupColumns.front()->GetElementSize() == 4) {
+    TDenseKeys dense(*groupColumns.front(), fixed != nullptr ? fixedColumns.front() : nullptr);
+    if (dense.Usable()) {
+      GroupWith(dense, source, groupColumns, fixed, fixedColumns, groups);
+      return groups;
+    }
     TWordKeys keys;
     GroupWith(keys, source, groupColumns, fixed, fixedColumns, groups);
   } else {
