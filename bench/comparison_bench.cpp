@@ -4,8 +4,10 @@
 // runs on Morvanix through the engine and through the member calls a script makes (through
 // IScriptExtension, as the host's engine calls them after resolving the names), on SQLite with
 // prepared statements and the index a user would make, and on vectors, hash maps and std::sort.
-// Prints one table of times, ratios and bytes per line; asserts nothing. A member that is not
-// available yet, or a build without SQLite, shows "n/a".
+// Natively, fill, sort and totals also run on DuckDB in memory (its C interface, an appender for
+// the fill), once with one thread and once with all. Prints a table of times, ratios to SQLite
+// and bytes per line, and one of the DuckDB workloads; asserts nothing. A member that is not
+// available yet, or a build without a peer, shows "n/a".
 
 #include <algorithm>
 #include <chrono>
@@ -21,6 +23,11 @@
 #if MORVANIX_HAVE_SQLITE
 #include <sqlite3.h>
 #endif
+#if MORVANIX_HAVE_DUCKDB
+#include <thread>
+
+#include "duckdb_api.h"
+#endif
 
 #include "application_context.h"
 #include "component_object.h"
@@ -33,6 +40,7 @@
 #include "platform/com.h"
 #include "platform/safe_array.h"
 #include "platform/text_1251.h"
+#include "platform/utf8_text.h"
 #include "platform/variant_value.h"
 #include "platform/wide_text.h"
 #include "support/extension_calls.h"
@@ -72,7 +80,8 @@ double Time(const std::function<bool()>& work) {
 // ---- The data: every input is made before the timing of the work that reads it. -----------
 
 struct TData {
-  std::vector<std::string> Texts1, Texts2;  // the distinct strings, 1251
+  std::vector<std::string> Texts1, Texts2;          // the distinct strings, 1251
+  std::vector<std::string> Utf8Texts1, Utf8Texts2;  // the same in UTF-8, for DuckDB's texts
 
   static int32_t Integer(int32_t i) { return static_cast<int32_t>((int64_t{i} * 13) % kGroups); }
   // A distinct number per line, in no order (7919 is prime to the line count).
@@ -95,6 +104,8 @@ struct TData {
     for (int32_t k = 0; k < kDistinctStrings; ++k) {
       Texts1.push_back(std::string("Покупатель номер "_1251) + std::to_string(k));
       Texts2.push_back(std::string("Товар "_1251) + std::to_string(k) + " склад");
+      Utf8Texts1.push_back(platform::TextToUtf8(Texts1.back()));
+      Utf8Texts2.push_back(platform::TextToUtf8(Texts2.back()));
     }
   }
 };
@@ -127,11 +138,14 @@ double TimeBatches(int32_t count, const std::function<void(int32_t, int32_t)>& p
 }
 
 // Fresh copies of the strings lines first .. end - 1 hold (or of the probes of look-ups first ..
-// end - 1), in the form of T: TVariant or std::string. At(i) is the copy for line (look-up) i.
+// end - 1), in the form of T: TVariant or std::string, from the 1251 texts or (utf8) their UTF-8
+// forms. At(i) is the copy for line (look-up) i.
 template <class T>
 class TFreshStrings {
  public:
-  explicit TFreshStrings(const TData& data) : Data(data) {}
+  explicit TFreshStrings(const TData& data, bool utf8 = false)
+      : Texts1(utf8 ? data.Utf8Texts1 : data.Texts1),
+        Texts2(utf8 ? data.Utf8Texts2 : data.Texts2) {}
   void Lines(int32_t first, int32_t end) {
     Make(first, end, [](int32_t i) { return TData::String1(i); },
          [](int32_t i) { return TData::String2(i); });
@@ -150,12 +164,13 @@ class TFreshStrings {
     Strings1.clear();
     Strings2.clear();
     for (int32_t i = first; i < end; ++i) {
-      Strings1.emplace_back(std::string_view(Data.Texts1[static_cast<size_t>(pick1(i))]));
-      Strings2.emplace_back(std::string_view(Data.Texts2[static_cast<size_t>(pick2(i))]));
+      Strings1.emplace_back(std::string_view(Texts1[static_cast<size_t>(pick1(i))]));
+      Strings2.emplace_back(std::string_view(Texts2[static_cast<size_t>(pick2(i))]));
     }
   }
 
-  const TData& Data;
+  const std::vector<std::string>& Texts1;
+  const std::vector<std::string>& Texts2;
   int32_t First = 0;
   std::vector<T> Strings1, Strings2;
 };
@@ -186,6 +201,7 @@ struct TRow {
   std::string Workload;
   double Engine = kNoTime, Members = kNoTime, Sqlite = kNoTime, Plain = kNoTime;
   bool Bytes = false;  // figures are bytes per line, not milliseconds
+  double DuckOne = kNoTime, DuckAll = kNoTime;  // DuckDB with one thread, with all
 };
 
 std::vector<TRow> Rows;
@@ -193,7 +209,7 @@ std::vector<TRow> Rows;
 TRow& RowFor(const std::string& workload, bool bytes = false) {
   for (TRow& row : Rows)
     if (row.Workload == workload) return row;
-  Rows.push_back({workload, kNoTime, kNoTime, kNoTime, kNoTime, bytes});
+  Rows.push_back({workload, kNoTime, kNoTime, kNoTime, kNoTime, bytes, kNoTime, kNoTime});
   return Rows.back();
 }
 
@@ -204,10 +220,10 @@ std::string Figure(double value, bool bytes) {
   return text;
 }
 
-std::string Ratio(double value, double sqlite) {
-  if (value < 0 || sqlite <= 0) return "";
+std::string Ratio(double value, double peer) {
+  if (value < 0 || peer <= 0) return "";
   char text[32];
-  std::snprintf(text, sizeof text, "%.2fx", value / sqlite);
+  std::snprintf(text, sizeof text, "%.2fx", value / peer);
   return text;
 }
 
@@ -221,6 +237,19 @@ void PrintTable() {
                 Ratio(row.Engine, row.Sqlite).c_str(), Ratio(row.Members, row.Sqlite).c_str(),
                 Ratio(row.Plain, row.Sqlite).c_str());
   }
+  bool anyDuck = false;
+  for (const TRow& row : Rows) anyDuck |= row.DuckOne >= 0 || row.DuckAll >= 0;
+  if (!anyDuck) return;
+  std::printf("\n%-34s %9s %9s %9s %9s  %8s %8s %8s %8s\n", "DuckDB (ms)", "engine", "members",
+              "1 thread", "all", "eng/1", "mem/1", "eng/all", "mem/all");
+  for (const TRow& row : Rows) {
+    if (row.DuckOne < 0 && row.DuckAll < 0) continue;
+    std::printf("%-34s %9s %9s %9s %9s  %8s %8s %8s %8s\n", row.Workload.c_str(),
+                Figure(row.Engine, false).c_str(), Figure(row.Members, false).c_str(),
+                Figure(row.DuckOne, false).c_str(), Figure(row.DuckAll, false).c_str(),
+                Ratio(row.Engine, row.DuckOne).c_str(), Ratio(row.Members, row.DuckOne).c_str(),
+                Ratio(row.Engine, row.DuckAll).c_str(), Ratio(row.Members, row.DuckAll).c_str());
+  }
 }
 
 const char* const kFill = "fill";
@@ -231,6 +260,8 @@ const char* const kFindNumber = "100 000 look-ups, number";
 const char* const kGetValue = "100 000 reads of one cell";
 const char* const kSort = "sort (string, number desc)";
 const char* const kTotals = "totals into 10 000 groups";
+const char* const kTotalsFixed = "totals, fixed set of the groups";
+const char* const kTotalsObject = "totals of the object column";
 const char* const kSaveLoad = "save + load";
 const char* const kBytesCells = "bytes: cells + line maps";
 const char* const kBytesPool = "bytes: string pool";
@@ -335,6 +366,28 @@ void BenchEngine(const TData& data) {
     return true;
   });
   totals->Destroy();
+  // The same groups listed by a fixed set, in another order; and the object column summed.
+  TValueTable* fixedSet = TValueTable::Create();
+  TColumn& fixedGroup = fixedSet->ColumnAt(fixedSet->AddColumn("Целое"_1251, 0));
+  for (int32_t k = kGroups - 1; k >= 0; --k)
+    SetVariant(*fixedSet, fixedSet->AddLine(), fixedGroup, IntegerVariant(k));
+  auto timeTotals = [&](int32_t summedColumn, const TValueTable* fixed) {
+    TValueTable* result = nullptr;
+    const double ms = Time([&] {
+      TBaseList groups(4);
+      TBaseList summed(4);
+      const int32_t groupColumn = 0;
+      groups.Add(&groupColumn);
+      summed.Add(&summedColumn);
+      result = Totals(*table, groups, summed, fixed);
+      return true;
+    });
+    result->Destroy();
+    return ms;
+  };
+  RowFor(kTotalsFixed).Engine = timeTotals(1, fixedSet);
+  RowFor(kTotalsObject).Engine = timeTotals(table->ColumnCount() - 1, nullptr);
+  fixedSet->Destroy();
   RowFor(kSort).Engine = Time([&] {
     Sort(*table, "Строка1, Число-"_1251);
     return true;
@@ -750,6 +803,88 @@ void BenchSqlite(const TData&) { std::printf("SQLite: not in this build\n"); }
 
 #endif
 
+// ---- DuckDB in memory. -----------------------------------------------------------------------
+
+#if MORVANIX_HAVE_DUCKDB
+
+class TDuckDb {
+ public:
+  TDuckDb() {
+    if (duckdb_open(nullptr, &Database) == DuckDBSuccess) duckdb_connect(Database, &Connection);
+  }
+  TDuckDb(const TDuckDb&) = delete;
+  TDuckDb& operator=(const TDuckDb&) = delete;
+  ~TDuckDb() {
+    if (Connection != nullptr) duckdb_disconnect(&Connection);
+    if (Database != nullptr) duckdb_close(&Database);
+  }
+  explicit operator bool() const { return Connection != nullptr; }
+  duckdb_connection Get() const { return Connection; }
+  bool Exec(const char* sql) const {
+    return duckdb_query(Connection, sql, nullptr) == DuckDBSuccess;
+  }
+  // Runs sql into a materialised result of expectedRows rows; false on an error.
+  bool Walk(const char* sql, idx_t expectedRows) const {
+    duckdb_result result{};
+    const bool ok = duckdb_query(Connection, sql, &result) == DuckDBSuccess &&
+                    duckdb_row_count(&result) == expectedRows;
+    duckdb_destroy_result(&result);
+    return ok;
+  }
+
+ private:
+  duckdb_database Database = nullptr;
+  duckdb_connection Connection = nullptr;
+};
+
+// Fill, sort and totals; texts go in as UTF-8, which DuckDB's strings must be, and dates as days
+// since 1970.
+void BenchDuckDb(const TData& data, bool allThreads) {
+  TDuckDb db;
+  const std::string threads =
+      "SET threads = " + std::to_string(allThreads ? std::thread::hardware_concurrency() : 1);
+  if (!db || !db.Exec(threads.c_str()) ||
+      !db.Exec("CREATE TABLE t(i INTEGER, n DOUBLE, s1 VARCHAR, s2 VARCHAR, d DATE)")) {
+    std::printf("DuckDB: the table could not be made\n");
+    return;
+  }
+  constexpr int32_t kUnixEpochDay = 2440588;  // 01.01.1970 as a day number
+  TFreshStrings<std::string> fresh(data, true);
+  duckdb_appender appender = nullptr;
+  if (duckdb_appender_create(db.Get(), nullptr, "t", &appender) != DuckDBSuccess) return;
+  const double fill = TimeBatches(
+      kLines, [&](int32_t first, int32_t end) { fresh.Lines(first, end); },
+      [&](int32_t first, int32_t end) {
+        bool ok = true;
+        for (int32_t i = first; i < end; ++i) {
+          const std::string& text1 = fresh.At1(i);
+          const std::string& text2 = fresh.At2(i);
+          ok &= duckdb_append_int32(appender, TData::Integer(i)) == DuckDBSuccess;
+          ok &= duckdb_append_double(appender, TData::Number(i)) == DuckDBSuccess;
+          ok &= duckdb_append_varchar_length(appender, text1.data(), text1.size()) == DuckDBSuccess;
+          ok &= duckdb_append_varchar_length(appender, text2.data(), text2.size()) == DuckDBSuccess;
+          ok &= duckdb_append_date(appender, {TData::Day(i) - kUnixEpochDay}) == DuckDBSuccess;
+          ok &= duckdb_appender_end_row(appender) == DuckDBSuccess;
+        }
+        if (end == kLines) ok &= duckdb_appender_close(appender) == DuckDBSuccess;
+        return ok;
+      });
+  duckdb_appender_destroy(&appender);
+  const double sort =
+      Time([&] { return db.Walk("SELECT rowid FROM t ORDER BY s1, n DESC", kLines); });
+  const double totals =
+      Time([&] { return db.Walk("SELECT i, SUM(n) FROM t GROUP BY i", kGroups); });
+  (allThreads ? RowFor(kFill).DuckAll : RowFor(kFill).DuckOne) = fill;
+  (allThreads ? RowFor(kSort).DuckAll : RowFor(kSort).DuckOne) = sort;
+  (allThreads ? RowFor(kTotals).DuckAll : RowFor(kTotals).DuckOne) = totals;
+}
+
+#else
+
+void BenchDuckDb(const TData&, bool) {}
+
+#endif
+
 // ---- Plain C++. ------------------------------------------------------------------------------
 
 // Counts the bytes its containers take, for the bytes-per-line rows.
@@ -914,8 +1049,8 @@ void BenchPlain(const TData& data) {
 
 }  // namespace
 
-// Arguments name the sides to run (engine members sqlite plain), for profiling one of them; none
-// runs them all.
+// Arguments name the sides to run (engine members sqlite plain duckdb), for profiling one of them;
+// none runs them all.
 int main(int argc, char** argv) {
   auto wanted = [&](const char* side) {
     if (argc < 2) return true;
@@ -934,6 +1069,10 @@ int main(int argc, char** argv) {
   if (wanted("engine") || wanted("members")) BenchFlood(wanted("engine"), wanted("members"));
   if (wanted("sqlite")) BenchSqlite(data);
   if (wanted("plain")) BenchPlain(data);
+  if (wanted("duckdb")) {
+    BenchDuckDb(data, false);
+    BenchDuckDb(data, true);
+  }
   PrintTable();
   return 0;
 }

@@ -6,6 +6,7 @@
 
 #include "platform/error.h"
 #include "platform/text_1251.h"
+#include "storage/partition_sort.h"
 
 namespace morvanix {
 
@@ -23,20 +24,6 @@ void CheckBlockSize(int64_t count, int32_t elementSize) {
 // The growth rule: +capacity/4 above 64, +16 above 8, else +4.
 int64_t NextCapacity(int64_t capacity) {
   return capacity + (capacity > 64 ? capacity / 4 : capacity > 8 ? 16 : 4);
-}
-
-// The partition steps a sort of n elements may take along any path before it heap-sorts the part
-// it has reached: 3 * (floor(log2 n) + 1). Random orders of up to 10 000 000 elements, with or
-// without repeated keys, reach about 2.6 * log2(n), ascending, descending and constant runs
-// log2(n); 2 * log2(n) would already be passed by many random orders with repeated keys, whose
-// equal elements the heap sort would leave in another order. Orders that the middle pivot serves
-// badly pass it: one crafted against it, keys that rise and then fall, and from about 100 000
-// elements on some sorted orders with random elements appended; in the parts that pass it, equal
-// elements may end in another order than without the bound.
-int32_t PartitionDepthLimit(uint32_t n) {
-  int32_t bits = 0;
-  for (; n != 0; n >>= 1) ++bits;
-  return 3 * bits;
 }
 
 }  // namespace
@@ -194,72 +181,15 @@ void TBaseList::QuickSort(int32_t l, int32_t r, TCompare compare, void* context)
   if (l >= r) return;
   if (l < 0) RaiseBadIndex();
   CheckIndex(static_cast<uint32_t>(r));
-  SortRange(l, r, PartitionDepthLimit(static_cast<uint32_t>(r - l) + 1), compare, context);
-}
-
-// The partition is the classic one whose pivot is tracked by index as elements move. Which part is
-// sorted by recursion and which by the loop depends only on their sizes and never changes the
-// partitions, so equal elements end as if the left part were always sorted first; recursing into
-// the smaller part keeps the stack logarithmic. The scans stop at l and r so that an inconsistent
-// compare cannot take an index out of the range. A part past the depth bound is heap-sorted.
-void TBaseList::SortRange(int32_t l, int32_t r, int32_t depthLeft, TCompare compare,
-                          void* context) {
-  while (l < r) {
-    if (depthLeft == 0) {
-      HeapSortRange(l, r, compare, context);
-      return;
-    }
-    --depthLeft;
-    int32_t i = l;
-    int32_t j = r;
-    int32_t p = static_cast<int32_t>((static_cast<uint32_t>(l) + static_cast<uint32_t>(r)) >> 1);
-    do {
-      while (i < r && compare(context, At(i), At(p)) < 0) ++i;
-      while (j > l && compare(context, At(j), At(p)) > 0) --j;
-      if (i < j) Exchange(i, j);
-      if (i <= j) {
-        if (p == i)
-          p = j;
-        else if (p == j)
-          p = i;
-        ++i;
-        --j;
-      }
-    } while (i <= j);
-    if (j - l < r - i) {
-      if (l < j) SortRange(l, j, depthLeft, compare, context);
-      l = i;
-    } else {
-      if (i < r) SortRange(i, r, depthLeft, compare, context);
-      r = j;
-    }
-  }
-}
-
-void TBaseList::HeapSortRange(int32_t l, int32_t r, TCompare compare, void* context) {
-  const int64_t size = static_cast<int64_t>(r) - l + 1;
-  for (int64_t root = size / 2 - 1; root >= 0; --root) SiftDown(l, root, size, compare, context);
-  for (int64_t end = size - 1; end > 0; --end) {
-    Exchange(l, static_cast<int32_t>(l + end));
-    SiftDown(l, 0, end, compare, context);
-  }
-}
-
-void TBaseList::SiftDown(int32_t base, int64_t root, int64_t size, TCompare compare,
-                         void* context) {
-  for (;;) {
-    int64_t child = 2 * root + 1;
-    if (child >= size) return;
-    if (child + 1 < size &&
-        compare(context, At(static_cast<int32_t>(base + child)),
-                At(static_cast<int32_t>(base + child + 1))) < 0)
-      ++child;
-    if (compare(context, At(static_cast<int32_t>(base + root)),
-                At(static_cast<int32_t>(base + child))) >= 0)
-      return;
-    Exchange(static_cast<int32_t>(base + root), static_cast<int32_t>(base + child));
-    root = child;
-  }
+  // The elements as the sort sees them: compared through compare, swapped through Exchange.
+  struct TListElements {
+    TBaseList& List;
+    TCompare Compare3;
+    void* Context;
+    int Compare(int32_t i, int32_t j) { return Compare3(Context, List.At(i), List.At(j)); }
+    void Exchange(int32_t i, int32_t j) { List.Exchange(i, j); }
+  } elements{*this, compare, context};
+  TPartitionSort<TListElements>::Sort(elements, l, r);
 }
 
 long double TBaseList::SumDoubles(const TBaseList& list, const TBaseList* positions) {

@@ -117,8 +117,8 @@ class TBaseList {
 
   // Sorts the whole list in place (not stable); compare is not called for fewer than 2 elements.
   void Sort(TCompare compare, void* context);
-  // Sorts elements l .. r in place by the middle-element partition. A part that the partition
-  // steps reach through more than 3 * (floor(log2 n) + 1) of them, n = r - l + 1, is heap-sorted
+  // Sorts elements l .. r in place by the middle-element partition (storage/partition_sort.h, which
+  // sorts other flat records the same way). A part that the partition steps reach through more than 3 * (floor(log2 n) + 1) of them, n = r - l + 1, is heap-sorted
   // instead, so that no order of the elements takes more than about 5 * n * log2(n) comparisons;
   // every part that stays within that depth is partitioned exactly as without the bound, as in
   // random orders and in ascending, descending or constant runs. Raises "Неправильный индекс
@@ -154,11 +154,6 @@ class TBaseList {
   void Grow();  // the growth rule: +Capacity/4 above 64, +16 above 8, else +4
   void GrowFor(uint32_t extra);  // Reserve when extra more elements do not fit
   void Reallocate(int64_t capacity);  // block of exactly capacity elements, checked for size
-  // Partitions l .. r as QuickSort describes, with depthLeft partition steps allowed below it.
-  void SortRange(int32_t l, int32_t r, int32_t depthLeft, TCompare compare, void* context);
-  void HeapSortRange(int32_t l, int32_t r, TCompare compare, void* context);
-  // Moves the element at root of the heap of size elements from base down to its place.
-  void SiftDown(int32_t base, int64_t root, int64_t size, TCompare compare, void* context);
   uint8_t* At(int32_t i) { return Items + static_cast<size_t>(i) * ElementSize; }
 
   int32_t ElementSize;

@@ -1,6 +1,7 @@
 #include "table/table_sort.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <numeric>
@@ -12,6 +13,7 @@
 #include "platform/error.h"
 #include "platform/text_1251.h"
 #include "platform/text_scan.h"
+#include "storage/partition_sort.h"
 #include "storage/string_utils.h"
 #include "table/column.h"
 #include "table/table_registry.h"
@@ -127,6 +129,47 @@ T CellAt(const uint8_t* cells, int32_t row) {
   return value;
 }
 
+// The fields of the sort records: unsigned numbers whose order is the key's order, equal exactly
+// when the key's cells compare equal.
+uint32_t IntegerField(int32_t value) { return static_cast<uint32_t>(value) ^ 0x80000000u; }
+
+uint64_t NumberField(double value) {
+  if (std::isnan(value)) return UINT64_MAX;  // every NaN alike, above every number
+  if (value == 0) value = 0.0;               // both zeros alike
+  uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return (bits >> 63) != 0 ? ~bits : bits | (uint64_t{1} << 63);
+}
+
+// The lines being sorted as records of N 64-bit words: the keys' fields side by side from the
+// top bit of the first word, the storage row in the low 32 bits of the last word, which the
+// comparison passes over. Exchanges move whole records, so the keys travel with their row and
+// every comparison reads two records only.
+template <size_t N>
+class TSortRecords {
+ public:
+  using TRecord = std::array<uint64_t, N>;
+
+  explicit TSortRecords(uint32_t count) : Items(count) {}
+  TRecord& At(uint32_t i) { return Items[i]; }
+
+  int Compare(int32_t i, int32_t j) const {
+    const TRecord& a = Items[static_cast<size_t>(i)];
+    const TRecord& b = Items[static_cast<size_t>(j)];
+    for (size_t k = 0; k + 1 < N; ++k)
+      if (a[k] != b[k]) return a[k] < b[k] ? -1 : 1;
+    const uint64_t x = a[N - 1] >> 32;
+    const uint64_t y = b[N - 1] >> 32;
+    return (x > y) - (x < y);
+  }
+  void Exchange(int32_t i, int32_t j) {
+    std::swap(Items[static_cast<size_t>(i)], Items[static_cast<size_t>(j)]);
+  }
+
+ private:
+  std::vector<TRecord> Items;
+};
+
 int CompareSortRows(void* context, const void* a, const void* b) {
   int32_t rowA;
   int32_t rowB;
@@ -212,10 +255,100 @@ int TSortKeys::CompareRows(int32_t rowA, int32_t rowB) const {
   return 0;
 }
 
+namespace {
+
+// The width in bits of a key's field in the sort records.
+int32_t FieldBits(bool number) { return number ? 64 : 32; }
+
+// Puts the bits-wide field value at bit offset (from the top of the first word) of record.
+template <size_t N>
+void PutField(std::array<uint64_t, N>& record, int32_t offset, int32_t bits, uint64_t value) {
+  const auto word = static_cast<size_t>(offset / 64);
+  const int32_t room = 64 - offset % 64;  // 64 or 32: fields start at multiples of 32
+  if (bits <= room) {
+    record[word] |= value << (room - bits);
+  } else {
+    record[word] |= value >> (bits - room);
+    record[word + 1] |= value << (64 - (bits - room));
+  }
+}
+
+// Sorts the count rows at rows through records of N words, fill(record, row) putting a row's keys.
+template <size_t N, class TFill>
+void SortRecords(uint8_t* rows, uint32_t count, const TFill& fill) {
+  TSortRecords<N> records(count);
+  for (uint32_t k = 0; k < count; ++k) {
+    int32_t row;
+    std::memcpy(&row, rows + static_cast<size_t>(k) * sizeof row, sizeof row);
+    std::array<uint64_t, N>& record = records.At(k);
+    record.fill(0);
+    fill(record, row);
+    record[N - 1] |= static_cast<uint32_t>(row);
+  }
+  TPartitionSort<TSortRecords<N>>::Sort(records, 0, static_cast<int32_t>(count) - 1);
+  for (uint32_t k = 0; k < count; ++k) {
+    const auto row = static_cast<int32_t>(static_cast<uint32_t>(records.At(k)[N - 1]));
+    std::memcpy(rows + static_cast<size_t>(k) * sizeof row, &row, sizeof row);
+  }
+}
+
+void SortLines(void* context, uint8_t* rows, uint32_t count) {
+  static_cast<const TSortKeys*>(context)->SortRows(rows, count);
+}
+
+}  // namespace
+
+bool TSortKeys::FitsRecords() const {
+  int32_t keyBits = 0;
+  for (const TKey& key : Keys) keyBits += FieldBits(key.Form == TKey::TForm::Number);
+  return keyBits <= kMaxRecordKeyBits;
+}
+
+bool TSortKeys::SortRows(uint8_t* rows, uint32_t count) const {
+  if (!FitsRecords()) return false;
+  if (count < 2) return true;
+  int32_t keyBits = 0;
+  for (const TKey& key : Keys) keyBits += FieldBits(key.Form == TKey::TForm::Number);
+  auto fill = [this](auto& record, int32_t row) {
+    int32_t offset = 0;
+    for (const TKey& key : Keys) {
+      uint64_t field = 0;
+      int32_t bits = 32;
+      switch (key.Form) {
+        case TKey::TForm::Integer:
+          field = IntegerField(CellAt<int32_t>(key.Cells, row));
+          break;
+        case TKey::TForm::Number:
+          field = NumberField(CellAt<double>(key.Cells, row));
+          bits = 64;
+          break;
+        case TKey::TForm::Rank:
+          field = key.RankByRow[static_cast<size_t>(row)];
+          break;
+      }
+      if (key.Descending) field = bits == 64 ? ~field : ~field & 0xFFFFFFFFu;
+      PutField(record, offset, bits, field);
+      offset += bits;
+    }
+  };
+  // The row takes the last word's low 32 bits.
+  switch ((keyBits + 32 + 63) / 64) {
+    case 1: SortRecords<1>(rows, count, fill); break;
+    case 2: SortRecords<2>(rows, count, fill); break;
+    case 3: SortRecords<3>(rows, count, fill); break;
+    default: SortRecords<4>(rows, count, fill); break;
+  }
+  return true;
+}
+
 void Sort(TValueTable& table, std::string_view order) {
   if (table.LineCount() < 2) return;
   TSortKeys keys(table, order);
-  table.PermuteLines(CompareSortRows, &keys);
+  if (keys.FitsRecords()) {
+    table.ReorderLines(SortLines, &keys);
+  } else {
+    table.PermuteLines(CompareSortRows, &keys);
+  }
 }
 
 }  // namespace morvanix

@@ -36,6 +36,16 @@ class TSortKeys {
   // whose cells differ decides, a descending key negated. Only for rows the table's lines show.
   int CompareRows(int32_t rowA, int32_t rowB) const;
 
+  // Sorts the count int32 storage rows at rows (rows the table's lines show) into exactly the order
+  // that the typed array's sort gives them with CompareRows, equal rows included, through flat
+  // records that hold each row's keys packed into unsigned words, compared word by word. False,
+  // the rows untouched, when the keys take more than kMaxRecordKeyBits (a number key takes 64, any
+  // other 32). Raises nothing but the failure to allocate, before any row moves.
+  static constexpr int32_t kMaxRecordKeyBits = 224;
+  bool SortRows(uint8_t* rows, uint32_t count) const;
+  // Whether the keys fit SortRows's records.
+  bool FitsRecords() const;
+
   int32_t KeyCount() const;
 
  private:
@@ -44,7 +54,8 @@ class TSortKeys {
 };
 
 // Sorts table's lines by order with the typed array's quicksort (not stable: lines whose keys are
-// all equal may change places); every line stays paired with its row. A table of fewer than 2 lines
+// all equal may change places), through TSortKeys::SortRows where the keys fit its records;
+// every line stays paired with its row. A table of fewer than 2 lines
 // is left alone without looking at order. Raises as TSortKeys, before any line moves.
 void Sort(TValueTable& table, std::string_view order);
 

@@ -11,8 +11,8 @@
 #include "platform/text_1251.h"
 #include "platform/variant_value.h"
 #include "storage/base_list.h"
-#include "storage/fixed_key_table.h"
 #include "table/column.h"
+#include "table/totals_groups.h"
 #include "table/value_conversions.h"
 #include "table/value_manager.h"
 #include "table/value_table.h"
@@ -29,69 +29,7 @@ long double ObjectNumber(const TColumn& column, int32_t row) {
       ObjectCellValue(static_cast<uint32_t>(column.GetInt(static_cast<uint32_t>(row)))));
 }
 
-// The lines of one Totals call: the group columns of source, the grouping by exact key bytes, and
-// the result's row of every group.
-class TGrouping {
- public:
-  TGrouping(TValueTable& result, std::vector<TColumn*> groupColumns)
-      : Result(result),
-        GroupColumns(std::move(groupColumns)),
-        Groups(KeyLengthOf(GroupColumns)),
-        Key(static_cast<size_t>(KeyLengthOf(GroupColumns))) {}
-
-  // Fills Key from the group cells of storage row of the given columns (source's or a fixed
-  // set's, in group order).
-  void BuildKey(const std::vector<TColumn*>& columns, int32_t row) {
-    size_t offset = 0;
-    for (const TColumn* column : columns) {
-      const auto size = static_cast<size_t>(column->GetElementSize());
-      std::memcpy(Key.data() + offset, column->ItemPtr(static_cast<uint32_t>(row)), size);
-      offset += size;
-    }
-  }
-
-  // The result row of Key's group; when the group is new (added), a new result line, or -1 when
-  // mayAdd is false.
-  int32_t GroupRowOfKey(bool mayAdd, bool& added) {
-    const int32_t ordinal = Groups.FindOrAdd(Key.data(), added);
-    if (!added) return GroupRows[static_cast<size_t>(ordinal)];
-    if (!mayAdd) return -1;
-    GroupRows.push_back(AddGroupLine());
-    return GroupRows.back();
-  }
-
- private:
-  static int32_t KeyLengthOf(const std::vector<TColumn*>& columns) {
-    int32_t length = 0;
-    for (const TColumn* column : columns) length += column->GetElementSize();
-    return length;
-  }
-
-  // A new result line whose group cells hold Key's bytes; an object cell takes its own reference.
-  int32_t AddGroupLine() {
-    const int32_t row = Result.RowOf(Result.AddLine());
-    size_t offset = 0;
-    for (size_t i = 0; i < GroupColumns.size(); ++i) {
-      TColumn& cell = Result.ColumnAt(static_cast<int32_t>(i));
-      const auto size = static_cast<size_t>(cell.GetElementSize());
-      if (cell.ColumnType == COLUMN_OBJECT) {
-        uint32_t id;
-        std::memcpy(&id, Key.data() + offset, sizeof(id));
-        ValueManager().AddRef(ObjectCellValue(id));
-        cell.ReleaseCell(static_cast<uint32_t>(row));
-      }
-      std::memcpy(cell.ItemPtr(static_cast<uint32_t>(row)), Key.data() + offset, size);
-      offset += size;
-    }
-    return row;
-  }
-
-  TValueTable& Result;
-  std::vector<TColumn*> GroupColumns;
-  TFixedKeyTable Groups;
-  std::vector<int32_t> GroupRows;  // group ordinal -> the result's storage row
-  std::vector<uint8_t> Key;        // the key being looked up
-};
+[[noreturn]] void RaiseBadRow() { throw EError("Неправильный индекс списка"_1251); }
 
 void CheckDistinct(const TBaseList& groups, const TBaseList& totals) {
   std::vector<int32_t> all;
@@ -119,62 +57,157 @@ std::vector<TColumn*> FixedGroupColumns(const TValueTable& fixed,
   return columns;
 }
 
-// Steps of Totals that fill the result's lines and their GroupRows lists.
-void GroupLines(TValueTable& source, TValueTable& result, const std::vector<TColumn*>& groupColumns,
-                const TValueTable* fixed) {
-  if (groupColumns.empty()) {
-    const int32_t row = result.RowOf(result.AddLine());
-    for (int32_t line = 0; line < source.LineCount(); ++line)
-      result.AddToGroup(row, source.RowOf(line));
-    return;
-  }
+// The lines of one Totals call in the form the sums read: the storage row of each source line and
+// the group it falls into (every line in group 0 when there are no group columns).
+class TSummedLines {
+ public:
+  TSummedLines(const TValueTable& source, const TLineGroups* groups)
+      : Rows(source.Lines().Data()),
+        Count(source.LineCount()),
+        GroupOfLine(groups != nullptr ? groups->GroupOfLine.data() : nullptr) {}
 
-  TGrouping grouping(result, groupColumns);
-  bool added = false;
-  if (fixed != nullptr) {
-    const std::vector<TColumn*> fixedColumns = FixedGroupColumns(*fixed, groupColumns);
-    for (int32_t line = 0; line < fixed->LineCount(); ++line) {
-      grouping.BuildKey(fixedColumns, fixed->RowOf(line));
-      grouping.GroupRowOfKey(true, added);
-      if (!added) throw EError("Дублирование группы для обязательных итогов"_1251);
+  // sums[group] := add(sums[group], cell) for each line's cell of column, in line order; T is
+  // the cell's type. A row outside column raises "Неправильный индекс списка".
+  template <class T, class TSum, class TAdd>
+  void Sum(const TColumn& column, std::vector<TSum>& sums, TAdd add) const {
+    const uint8_t* cells = column.Data();
+    const uint32_t cellCount = column.GetCount();
+    for (int32_t line = 0; line < Count; ++line) {
+      int32_t row;
+      std::memcpy(&row, Rows + static_cast<size_t>(line) * sizeof row, sizeof row);
+      if (static_cast<uint32_t>(row) >= cellCount) RaiseBadRow();
+      T cell;
+      std::memcpy(&cell, cells + static_cast<size_t>(row) * sizeof cell, sizeof cell);
+      TSum& sum = sums[GroupOfLine != nullptr ? static_cast<size_t>(GroupOfLine[line]) : 0];
+      sum = add(sum, cell);
     }
   }
-  for (int32_t line = 0; line < source.LineCount(); ++line) {
-    const int32_t sourceRow = source.RowOf(line);
-    grouping.BuildKey(groupColumns, sourceRow);
-    const int32_t row = grouping.GroupRowOfKey(fixed == nullptr, added);
-    if (row < 0) throw EError("Неверные группы итогов"_1251);
-    result.AddToGroup(row, sourceRow);
-  }
-}
 
-// The totals of one result row over the source rows summed into it.
-void SumInto(TColumn& target, int32_t row, const TColumn& source, const TBaseList& rows) {
-  const auto at = static_cast<uint32_t>(row);
+ private:
+  const uint8_t* Rows;
+  int32_t Count;
+  const int32_t* GroupOfLine;  // null: one group
+};
+
+// The number of each distinct object value, asked of the value manager once per value and kept
+// in flat arrays by the value's Id, so that a repeated value costs one read.
+class TObjectNumbers {
+ public:
+  TObjectNumbers()
+      : FirstId(ValueManager().FirstNodeId()),
+        Numbers(static_cast<size_t>(ValueManager().NodeCount())),
+        Known(Numbers.size(), 0) {}
+
+  double Of(uint32_t cell) {
+    const size_t at = static_cast<size_t>(cell) - FirstId;
+    if (cell < FirstId || at >= Numbers.size()) return AsNumber(cell);  // raises as it should
+    if (Known[at] == 0) {
+      Numbers[at] = AsNumber(cell);
+      Known[at] = 1;
+    }
+    return Numbers[at];
+  }
+
+ private:
+  static double AsNumber(uint32_t cell) {
+    return static_cast<double>(ValueManager().AsNumber(ObjectCellValue(cell)));
+  }
+
+  uint32_t FirstId;
+  std::vector<double> Numbers;  // by Id - FirstId, where Known
+  std::vector<uint8_t> Known;
+};
+
+// Total column source's sums into target's cells of rows (one per group, in group order).
+void SumColumn(const TColumn& source, TColumn& target, const std::vector<int32_t>& rows,
+               const TSummedLines& lines) {
+  const size_t groups = rows.size();
   switch (source.ColumnType) {
-    case COLUMN_INT:
-      // An integer total keeps the column's type: a sum it cannot hold is refused, never wrapped.
-      target.SetInt(at, platform::TruncateToInt32(
-                            static_cast<double>(TBaseList::SumWideInts(source, &rows))));
+    case COLUMN_INT: {
+      // 64 bits never wrap on a table's lines. An integer total keeps the column's type: a sum
+      // it cannot hold is refused, never wrapped.
+      std::vector<int64_t> sums(groups, 0);
+      lines.Sum<int32_t>(source, sums, [](int64_t sum, int32_t cell) { return sum + cell; });
+      for (size_t g = 0; g < groups; ++g)
+        target.SetInt(static_cast<uint32_t>(rows[g]),
+                      platform::TruncateToInt32(static_cast<double>(sums[g])));
       return;
-    case COLUMN_NUMBER:
-      // A sum past the largest double is refused as a write of an infinity is.
-      target.SetDouble(at,
-                       CheckedNumber(static_cast<double>(TBaseList::SumDoubles(source, &rows))));
+    }
+    case COLUMN_NUMBER: {
+      std::vector<long double> sums(groups, 0.0L);
+      lines.Sum<double>(source, sums, [](long double sum, double cell) { return sum + cell; });
+      for (size_t g = 0; g < groups; ++g)
+        // A sum past the largest double is refused as a write of an infinity is.
+        target.SetDouble(static_cast<uint32_t>(rows[g]),
+                         CheckedNumber(static_cast<double>(sums[g])));
       return;
+    }
     case COLUMN_OBJECT: {
-      double sum = 0;
-      for (uint32_t k = 0; k < rows.GetCount(); ++k)
-        sum += static_cast<double>(ObjectNumber(source, rows.GetInt(k)));
-      TSearchObject* value =
-          ValueManager().FromVariant(platform::TVariant(CheckedNumber(sum)).Get());
-      target.ReleaseCell(at);
-      target.SetInt(at, static_cast<int32_t>(ObjectCellOf(value)));
+      std::vector<double> sums(groups, 0.0);
+      TObjectNumbers numbers;
+      lines.Sum<uint32_t>(source, sums,
+                          [&](double sum, uint32_t cell) { return sum + numbers.Of(cell); });
+      for (size_t g = 0; g < groups; ++g) {
+        const auto row = static_cast<uint32_t>(rows[g]);
+        TSearchObject* value =
+            ValueManager().FromVariant(platform::TVariant(CheckedNumber(sums[g])).Get());
+        target.ReleaseCell(row);
+        target.SetInt(row, static_cast<int32_t>(ObjectCellOf(value)));
+      }
       return;
     }
     default:
       throw EError("Неверный тип колонки для расчета итогов"_1251);
   }
+}
+
+// The result's group cells of rows (one per group, in group order) := the cells of each group's
+// row in columns (source's or the fixed set's group columns); an object cell takes its own
+// reference.
+void FillGroupCells(TValueTable& result, const std::vector<int32_t>& rows,
+                    const std::vector<TColumn*>& columns, const TLineGroups& groups) {
+  for (size_t i = 0; i < columns.size(); ++i) {
+    const TColumn& from = *columns[i];
+    TColumn& cell = result.ColumnAt(static_cast<int32_t>(i));
+    const auto size = static_cast<size_t>(cell.GetElementSize());
+    for (size_t g = 0; g < rows.size(); ++g) {
+      const auto row = static_cast<uint32_t>(rows[g]);
+      const void* bytes = from.ItemPtr(static_cast<uint32_t>(groups.CellRow[g]));
+      if (cell.ColumnType == COLUMN_OBJECT) {
+        uint32_t id;
+        std::memcpy(&id, bytes, sizeof(id));
+        ValueManager().AddRef(ObjectCellValue(id));
+        cell.ReleaseCell(row);
+      }
+      std::memcpy(cell.ItemPtr(row), bytes, size);
+    }
+  }
+}
+
+// Each result row's GroupRows list := the source rows of its group's lines, in line order.
+void FillGroupRows(TValueTable& source, TValueTable& result, const std::vector<int32_t>& rows,
+                   const TLineGroups* groups) {
+  const int32_t lines = source.LineCount();
+  if (groups == nullptr) {
+    result.SetGroupRows(rows.front(), source.Lines().Data(), static_cast<uint32_t>(lines));
+    return;
+  }
+  std::vector<uint8_t*> next(rows.size());
+  for (size_t g = 0; g < rows.size(); ++g)
+    next[g] = result.SetGroupRows(rows[g], nullptr, groups->LinesInGroup[g]);
+  const uint8_t* sourceRows = source.Lines().Data();
+  for (int32_t line = 0; line < lines; ++line) {
+    uint8_t*& at = next[static_cast<size_t>(groups->GroupOfLine[static_cast<size_t>(line)])];
+    std::memcpy(at, sourceRows + static_cast<size_t>(line) * sizeof(int32_t), sizeof(int32_t));
+    at += sizeof(int32_t);
+  }
+}
+
+// Whether Totals gives lines at all: with groups only when source or fixed has lines.
+bool GivesLines(const TValueTable& source, const std::vector<TColumn*>& groupColumns,
+                const TValueTable* fixed) {
+  if (groupColumns.empty()) return true;
+  return fixed != nullptr ? fixed->LineCount() > 0 : source.LineCount() > 0;
 }
 
 }  // namespace
@@ -193,16 +226,28 @@ TValueTable* Totals(TValueTable& source, const TBaseList& groups, const TBaseLis
     for (const TColumn* column : totalColumns) result->AddColumn(column->Name, column->ColumnType);
     if (fixed != nullptr && groupColumns.empty())
       throw EError("Попытка получить итоги по фиксированному множеству, без указания групп"_1251);
-    GroupLines(source, *result, groupColumns, fixed);
 
+    std::vector<TColumn*> fixedColumns;
+    if (fixed != nullptr) fixedColumns = FixedGroupColumns(*fixed, groupColumns);
+    TLineGroups lineGroups;
+    if (!groupColumns.empty()) lineGroups = GroupLines(source, groupColumns, fixed, fixedColumns);
+    const TLineGroups* grouped = groupColumns.empty() ? nullptr : &lineGroups;
+    if (!GivesLines(source, groupColumns, fixed)) return result;
+
+    const int32_t groupCount = grouped != nullptr ? lineGroups.Count : 1;
+    const int32_t firstLine = result->AppendLines(groupCount);
+    std::vector<int32_t> rows(static_cast<size_t>(groupCount));
+    for (int32_t g = 0; g < groupCount; ++g)
+      rows[static_cast<size_t>(g)] = result->RowOf(firstLine + g);
+    if (grouped != nullptr)
+      FillGroupCells(*result, rows, fixed != nullptr ? fixedColumns : groupColumns, lineGroups);
+    FillGroupRows(source, *result, rows, grouped);
+
+    const TSummedLines lines(source, grouped);
     const auto firstTotal = static_cast<int32_t>(groupColumns.size());
-    for (int32_t line = 0; line < result->LineCount(); ++line) {
-      const int32_t row = result->RowOf(line);
-      const TBaseList& rows = result->GroupRowsOf(row);
-      for (size_t i = 0; i < totalColumns.size(); ++i)
-        SumInto(result->ColumnAt(firstTotal + static_cast<int32_t>(i)), row, *totalColumns[i],
-                rows);
-    }
+    for (size_t i = 0; i < totalColumns.size(); ++i)
+      SumColumn(*totalColumns[i], result->ColumnAt(firstTotal + static_cast<int32_t>(i)), rows,
+                lines);
   } catch (...) {
     result->Destroy();
     throw;

@@ -18,7 +18,9 @@ class TValueTable;
 // when their group cells hold the same bytes; a group's cells are those of its first line. Each
 // result row's GroupRows list gets the source storage rows summed into it, in source line order.
 // Totals: integer columns exactly (a sum outside int32 raises), number columns in extended
-// precision, object columns as doubles of their values' numbers (stored as numbers).
+// precision, object columns as doubles of their values' numbers (stored as numbers); each in source
+// line order. The lines are grouped in one pass over the raw group cells and each total column
+// summed in one more, without an allocation per line.
 //
 // Raises, leaving nothing behind:
 //   "Дублирование колонок групп или итогов"  a position repeated within or across the lists

@@ -143,8 +143,11 @@ class TManagerVal {
   // that names no node.
   TSearchObject* NodeById(uint32_t id) const;
 
-  // Nodes made since creation or the last Reset (for tests and diagnostics).
+  // Nodes made since creation or the last Reset (for tests and diagnostics). Their Ids run from
+  // FirstNodeId() to FirstNodeId() + NodeCount() - 1, so a caller can keep something per node in
+  // a flat array.
   int32_t NodeCount() const { return static_cast<int32_t>(Nodes.size()); }
+  uint32_t FirstNodeId() const { return FirstId; }
 
  private:
   TSearchObject* FromNumber(double number);

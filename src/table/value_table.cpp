@@ -132,6 +132,18 @@ void TValueTable::PermuteLines(TBaseList::TCompare compare, void* context) {
   MapLinesFrom(0);
 }
 
+void TValueTable::ReorderLines(TLineReorder reorder, void* context) {
+  if (IsOwner() && ColumnCount() == 0) return;
+  if (IsOwner()) KeepRowLines();
+  try {
+    reorder(context, LineRows.Data(), LineRows.GetCount());
+  } catch (...) {
+    MapLinesFrom(0);
+    throw;
+  }
+  MapLinesFrom(0);
+}
+
 TBaseList& TValueTable::GroupOf(int32_t row) const {
   if (GroupRowLists == nullptr) throw EError("Таблица не имеет подмножества"_1251);
   if (row < 0 || static_cast<size_t>(row) >= GroupRowLists->size())
@@ -168,6 +180,15 @@ void TValueTable::UnlinkFrom(TValueTable& parent) {
     parent.LastChild = link.Previous;
   }
   link = TChildLink();
+}
+
+uint8_t* TValueTable::SetGroupRows(int32_t row, const uint8_t* parentRows, uint32_t count) {
+  TBaseList& list = GroupOf(row);
+  if (count > static_cast<uint32_t>(INT32_MAX)) RaiseListOutOfMemory();
+  list.SetCount(static_cast<int32_t>(count));  // grows to exactly count, or keeps its block
+  if (parentRows != nullptr && count != 0)
+    std::memcpy(list.Data(), parentRows, static_cast<size_t>(count) * sizeof(int32_t));
+  return list.Data();
 }
 
 void TValueTable::ChildTables(TBaseList& list) const {

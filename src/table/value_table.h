@@ -130,6 +130,12 @@ class TValueTable {
   // (all its lines are alike). When compare raises, the lines stay in whatever order the sort had
   // reached, still paired, and the error passes on.
   void PermuteLines(TBaseList::TCompare compare, void* context);
+  // Reorders the lines by reorder(context, rows, count), which is handed the storage rows of the
+  // lines in line order (count int32 elements at rows) and leaves each of them there once, in the
+  // new order. Cells and indexes stay; an owner without columns keeps its order. When reorder
+  // raises, the lines stay in whatever order it left, still paired, and the error passes on.
+  using TLineReorder = void (*)(void* context, uint8_t* rows, uint32_t count);
+  void ReorderLines(TLineReorder reorder, void* context);
   // A subset's Lines := rows (int32 storage rows of its owner, not checked: a row the owner has
   // since let go raises "Неправильный индекс списка" when a cell of it is read). An owner's lines
   // cannot be replaced: raises "Непредусмотренная ситуация №3, сообщите в центр поддержки".
@@ -137,6 +143,12 @@ class TValueTable {
   // Totals tables: appends parentRow to the list of parent rows of storage row row. Raises as
   // GroupRowsOf.
   void AddToGroup(int32_t row, int32_t parentRow);
+  // Totals tables: the list of parent rows of storage row row := count int32 rows copied from
+  // parentRows, or count undefined ones when parentRows is null, in one block of exactly that
+  // size; answers the block, for the caller to fill while nothing else changes the list. Raises as
+  // GroupRowsOf, and "Недостаточно памяти для списка" with the list unchanged when the block
+  // cannot be had.
+  uint8_t* SetGroupRows(int32_t row, const uint8_t* parentRows, uint32_t count);
   // No lines. An owner also forgets its free rows and every cell (object cells give back their
   // references); indexes stay, emptied.
   void ClearLines();
