@@ -35,6 +35,16 @@ uint32_t HashWords(THash hash, const uint8_t* at, size_t size) {
   return hash.Finish(tail);
 }
 
+// FoldCaseWordByTable of a word of either width.
+template <class TWord>
+TWord FoldByTable(TWord word) {
+  const uint8_t* lower = LowerTable();
+  TWord folded = 0;
+  for (unsigned k = 0; k < 8 * sizeof(TWord); k += 8)
+    folded |= static_cast<TWord>(lower[(word >> k) & 0xFF]) << k;
+  return folded;
+}
+
 }  // namespace
 
 THashKeys HashKeysOf(uint64_t seed) {
@@ -56,12 +66,8 @@ bool SetHashSeed(uint64_t seed) {
 
 void HoldHashKeys() { KeysHeld = true; }
 
-uint64_t FoldCaseWordByTable(uint64_t word) {
-  const uint8_t* lower = LowerTable();
-  uint64_t folded = 0;
-  for (int k = 0; k < 64; k += 8) folded |= static_cast<uint64_t>(lower[(word >> k) & 0xFF]) << k;
-  return folded;
-}
+uint64_t FoldCaseWordByTable(uint64_t word) { return FoldByTable(word); }
+uint32_t FoldCaseWordByTable(uint32_t word) { return FoldByTable(word); }
 
 uint32_t HashFoldedText(std::string_view text) { return HashFoldedText(text, HashKeys()); }
 

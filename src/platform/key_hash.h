@@ -53,34 +53,52 @@ inline uint32_t HashWord64(uint64_t key) {
   return static_cast<uint32_t>(MixWord64(key ^ HashKeys().Word));
 }
 
-inline uint32_t HashWord32(uint32_t key) {
-  key ^= static_cast<uint32_t>(HashKeys().Word >> 32);
-  key ^= key >> 16;
-  key *= 0x85ebca6bu;
-  key ^= key >> 13;
-  key *= 0xc2b2ae35u;
-  key ^= key >> 16;
-  return key;
+// The 32-bit finaliser of MurmurHash3: a bijection in which every bit of x reaches every bit of
+// the result.
+inline uint32_t MixWord32(uint32_t x) {
+  x ^= x >> 16;
+  x *= 0x85ebca6bu;
+  x ^= x >> 13;
+  x *= 0xc2b2ae35u;
+  x ^= x >> 16;
+  return x;
 }
 
-// FoldCaseWord through the case table, byte by byte.
-uint64_t FoldCaseWordByTable(uint64_t word);
+inline uint32_t HashWord32(uint32_t key) {
+  return MixWord32(key ^ static_cast<uint32_t>(HashKeys().Word >> 32));
+}
 
-// The lower-case form of each of the eight bytes of word by the 1251 case table
-// (platform/case_1251.h), and every other byte as it is.
-inline uint64_t FoldCaseWord(uint64_t word) {
-  constexpr uint64_t kHighBits = 0x8080808080808080ull;
-  constexpr uint64_t kLowBits = 0x7F7F7F7F7F7F7F7Full;
+// FoldCaseWord through the case table, byte by byte, for words of four or eight bytes.
+uint64_t FoldCaseWordByTable(uint64_t word);
+uint32_t FoldCaseWordByTable(uint32_t word);
+
+// FoldCaseWord of the bytes of a word of four or eight bytes.
+template <class TWord>
+inline TWord FoldCaseBytes(TWord word) {
+  constexpr TWord kHighBits = static_cast<TWord>(0x8080808080808080ull);
+  constexpr TWord kLowBits = static_cast<TWord>(0x7F7F7F7F7F7F7F7Full);
   // Bytes 0x80-0xBF (bit 7 without bit 6) hold the code page's other capitals and small letters
   // in no pattern: a word with one of them goes through the table.
   if ((word & ~(word << 1) & kHighBits) != 0) return FoldCaseWordByTable(word);
   // Elsewhere the capitals are A-Z (bit 7 clear, 0x41-0x5A) and 0xC0-0xDF, the bytes above 0xBF
   // without bit 5: each gets bit 5. Sums of the low seven bits never carry into the next byte.
-  const uint64_t low = word & kLowBits;
-  const uint64_t fromA = low + 0x3F3F3F3F3F3F3F3Full;  // bit 7 set from 0x41 up
-  const uint64_t pastZ = low + 0x2525252525252525ull;  // bit 7 set from 0x5B up
-  const uint64_t latin = fromA & ~pastZ & ~word & kHighBits;
+  const TWord low = word & kLowBits;
+  const TWord fromA = low + static_cast<TWord>(0x3F3F3F3F3F3F3F3Full);  // bit 7 set from 0x41 up
+  const TWord pastZ = low + static_cast<TWord>(0x2525252525252525ull);  // bit 7 set from 0x5B up
+  const TWord latin = fromA & ~pastZ & ~word & kHighBits;
   return word | ((latin | (word & kHighBits)) >> 2);
+}
+
+// The lower-case form of each of the eight bytes of word by the 1251 case table
+// (platform/case_1251.h), and every other byte as it is. 32-bit code folds the two halves apart:
+// it would carry each sum above from one half into the other, not knowing that nothing carries.
+inline uint64_t FoldCaseWord(uint64_t word) {
+  if constexpr (sizeof(void*) < sizeof(uint64_t)) {
+    return FoldCaseBytes(static_cast<uint32_t>(word)) |
+           uint64_t{FoldCaseBytes(static_cast<uint32_t>(word >> 32))} << 32;
+  } else {
+    return FoldCaseBytes(word);
+  }
 }
 
 // A 32-bit hash taken eight bytes at a time (as a little-endian word), so that a converter can
@@ -88,16 +106,23 @@ inline uint64_t FoldCaseWord(uint64_t word) {
 // last size % 8 bytes in the low bytes of a word (zero above). The keys start the state, the size
 // times one of them; each word is mixed in whole. With kFoldCase, texts that the 1251 case table
 // makes equal hash alike, and every other difference counts.
+//
+// The state is 32 bits and each word takes one 32 x 32 -> 64-bit multiplication, which 32-bit
+// code makes in one instruction: the state with the word's low half, times the high half blinded
+// by a key, and the two halves of the product folded together, the state added to the high half
+// so that a factor of zero cannot clear it. Which differences of the words meet depends on that
+// key and on the state the keys started, so crafted texts meet under one seed only; the last step
+// mixes every bit of the state into every bit of the hash.
 template <bool kFoldCase>
 class TWordHash {
  public:
   explicit TWordHash(size_t size) : TWordHash(size, HashKeys()) {}
   TWordHash(size_t size, const THashKeys& keys)
-      : State(keys.Word ^ static_cast<uint64_t>(size) * keys.SizeFactor) {}
-  void AddWord(uint64_t word) { State = MixWord64(State ^ Fold(word)); }
-  uint32_t Finish(uint64_t tail) const {
-    return static_cast<uint32_t>(MixWord64(State ^ Fold(tail)));
-  }
+      : State(static_cast<uint32_t>(keys.Word) ^
+              static_cast<uint32_t>(size) * static_cast<uint32_t>(keys.SizeFactor)),
+        Blind(static_cast<uint32_t>(keys.SizeFactor >> 32)) {}
+  void AddWord(uint64_t word) { State = MixIn(Fold(word)); }
+  uint32_t Finish(uint64_t tail) const { return MixWord32(MixIn(Fold(tail))); }
 
  private:
   static uint64_t Fold(uint64_t word) {
@@ -107,8 +132,14 @@ class TWordHash {
       return word;
     }
   }
+  uint32_t MixIn(uint64_t word) const {
+    const uint32_t mixed = State ^ static_cast<uint32_t>(word);
+    const uint64_t product = uint64_t{mixed} * (static_cast<uint32_t>(word >> 32) ^ Blind);
+    return static_cast<uint32_t>(product) ^ (static_cast<uint32_t>(product >> 32) + mixed);
+  }
 
-  uint64_t State;
+  uint32_t State;
+  uint32_t Blind;  // XORed into the high half of every word
 };
 
 // The hash of a 1251 text without regard to letter case.

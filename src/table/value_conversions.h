@@ -28,7 +28,9 @@ int32_t CheckedDayNumber(int32_t dayNumber);
 
 // x rounded to 13 decimals: x * 10^13 rounded to the nearest integer (ties to even), divided by
 // 10^13, in extended precision. A zero result is always +0.0 (so that equal numbers have equal
-// bytes); NaN and infinities pass unchanged. 0.1 + 0.2 and 0.3 give the same double.
+// bytes); NaN and infinities pass unchanged. 0.1 + 0.2 and 0.3 give the same double. Worked in
+// double arithmetic wherever that gives the same bits (nearly every number), else in the extended
+// type, so that 32-bit code seldom needs the x87 unit.
 double RoundNumber(double x);
 
 // x, when it is a finite number; else raises "Неверное число: " followed by its text (NAN, INF or

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,8 +35,8 @@ TEST(KeyHashTest, TextsEqualWithoutRegardToCaseHashAlike) {
   }
 }
 
-// The fold of a word is the case table's, byte by byte, for every byte at every place among
-// bytes of every kind (letters of both cases, 0x80-0xBF, zero).
+// The fold of a word, and of each half, is the case table's, byte by byte, for every byte at
+// every place among bytes of every kind (letters of both cases, 0x80-0xBF, zero).
 TEST(KeyHashTest, FoldingAWordIsTheCaseTableByteByByte) {
   const uint8_t* lower = platform::LowerTable();
   const uint64_t fillers[] = {0, 0x5858585858585858ull, 0xA8C1E241B8DF5AFFull,
@@ -47,6 +48,10 @@ TEST(KeyHashTest, FoldingAWordIsTheCaseTableByteByByte) {
         uint64_t expected = 0;
         for (int k = 0; k < 64; k += 8) expected |= uint64_t{lower[(word >> k) & 0xFF]} << k;
         ASSERT_EQ(platform::FoldCaseWord(word), expected) << std::hex << word;
+        // The four-byte form, which 32-bit code takes for each half.
+        ASSERT_EQ(platform::FoldCaseBytes(static_cast<uint32_t>(word >> 32)),
+                  static_cast<uint32_t>(expected >> 32))
+            << std::hex << word;
       }
     }
   }
@@ -94,6 +99,22 @@ TEST(KeyHashTest, TextsDifferingAtTheTopOfTwoWordsHashApart) {
     for (size_t at : bytes) other[at] = static_cast<char>(other[at] ^ 0x80);
     EXPECT_NE(platform::HashFoldedText(base), platform::HashFoldedText(other)) << bytes[0];
   }
+}
+
+// A word whose high half meets the key that blinds the high halves, so that its factor in the
+// state's multiplication is zero, still leaves the words before it counting.
+TEST(KeyHashTest, AWordWithAZeroFactorKeepsTheWordsBefore) {
+  const platform::THashKeys keys = platform::HashKeysOf(7);
+  const uint64_t zeroFactor = (keys.SizeFactor >> 32) << 32 | 0x12345678u;
+  std::vector<uint32_t> hashes;
+  for (uint64_t first = 0; first < 16; ++first) {
+    platform::TWordHash<false> hash(24, keys);
+    hash.AddWord(first);
+    hash.AddWord(zeroFactor);
+    hashes.push_back(hash.Finish(0));
+  }
+  std::sort(hashes.begin(), hashes.end());
+  EXPECT_EQ(std::unique(hashes.begin(), hashes.end()), hashes.end());
 }
 
 // Texts whose hashes under one seed all start with eight zero bits, and so would crowd the first
