@@ -4,6 +4,7 @@
 
 #include "platform/error.h"
 #include "platform/file_system.h"
+#include "platform/key_hash.h"
 #include "platform/text_1251.h"
 #include "platform/text_format.h"
 
@@ -11,23 +12,10 @@ namespace morvanix::platform {
 
 using namespace morvanix::literals;
 
-namespace {
-
-// Spreads every bit of value over the result (the finaliser of MurmurHash3), so that near stamps
-// and attempts give unlike names.
-uint32_t Mixed(uint32_t value) {
-  value ^= value >> 16;
-  value *= 0x85EBCA6Bu;
-  value ^= value >> 13;
-  value *= 0xC2B2AE35u;
-  value ^= value >> 16;
-  return value;
-}
-
-}  // namespace
-
+// MixWord32 spreads every bit of the stamp and the attempt over the name, so that near stamps and
+// attempts give unlike names.
 std::string TemporaryFileName(std::string_view folder, uint32_t stamp, int32_t attempt) {
-  const uint32_t code = Mixed(stamp + static_cast<uint32_t>(attempt) * 0x9E3779B9u);
+  const uint32_t code = MixWord32(stamp + static_cast<uint32_t>(attempt) * 0x9E3779B9u);
   char digits[8];
   for (int i = 0; i < 8; ++i) digits[i] = "0123456789abcdef"[(code >> (28 - 4 * i)) & 0xF];
   return std::string(folder) + "~mvx" + std::string(digits, sizeof(digits)) + ".tmp";
@@ -36,7 +24,7 @@ std::string TemporaryFileName(std::string_view folder, uint32_t stamp, int32_t a
 uint32_t FreshTemporaryStamp() {
   const auto ticks =
       static_cast<uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
-  return Mixed(static_cast<uint32_t>(ticks) ^ static_cast<uint32_t>(ticks >> 32));
+  return MixWord32(static_cast<uint32_t>(ticks) ^ static_cast<uint32_t>(ticks >> 32));
 }
 
 std::unique_ptr<TFileStream> CreateFileBeside(std::string_view name, uint32_t stamp,
