@@ -2,12 +2,12 @@
 # component's library is linked in; the Windows program reaches the registered Morvanix.dll through
 # real COM, so it links the substitute host alone and needs the DLL registered in the Wine prefix.
 #
-# The sessions with names that exist but are no files (special_files/: a pipe, Windows device
+# The sessions with names that exist but are no files (pipes_and_devices/: a pipe, Windows device
 # names) are a program of their own with a short time-out: were those names opened again, a test
 # would block in a read or a write, and it fails in two minutes instead of five.
 file(GLOB scenario_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/scenarios/*_test.cpp)
-file(GLOB special_file_sources CONFIGURE_DEPENDS
-     ${CMAKE_CURRENT_SOURCE_DIR}/special_files/*_test.cpp)
+file(GLOB pipe_and_device_sources CONFIGURE_DEPENDS
+     ${CMAKE_CURRENT_SOURCE_DIR}/pipes_and_devices/*_test.cpp)
 
 # morvanix_add_scenario_program(NAME SOURCES... [PROPERTIES...])
 function(morvanix_add_scenario_program name)
@@ -27,5 +27,5 @@ function(morvanix_add_scenario_program name)
 endfunction()
 
 morvanix_add_scenario_program(scenario_tests SOURCES ${scenario_sources})
-morvanix_add_scenario_program(special_file_tests SOURCES ${special_file_sources}
+morvanix_add_scenario_program(pipe_and_device_tests SOURCES ${pipe_and_device_sources}
                               PROPERTIES TIMEOUT 120)
