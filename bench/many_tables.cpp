@@ -47,6 +47,11 @@ VARIANT Of(VARTYPE type, double number) {
   return v;
 }
 
+// The string value k of the texts, k taken modulo their count.
+const VARIANT& TextOf(const std::vector<TVariant>& texts, int64_t k) {
+  return texts[static_cast<size_t>(k % kDistinctStrings)].Get();
+}
+
 // Fills a new table of lines lines; answers it, or null with the message in failure.
 TValueTable* Fill(int32_t lines, const std::vector<TVariant>& texts, std::string& failure) {
   TValueTable* table = TValueTable::Create();
@@ -58,11 +63,12 @@ TValueTable* Fill(int32_t lines, const std::vector<TVariant>& texts, std::string
     TColumn& date = table->ColumnAt(table->AddColumn("Дата"_1251, COLUMN_DATE));
     for (int32_t i = 0; i < lines; ++i) {
       const int32_t line = table->AddLine();
-      SetVariant(*table, line, integer, Of(VT_I4, (int64_t{i} * 13) % 10000));
-      SetVariant(*table, line, number, Of(VT_R8, static_cast<double>((int64_t{i} * 7919) % lines) * 0.25));
-      SetVariant(*table, line, string1, texts[static_cast<size_t>((int64_t{i} * 7919 + 3) % kDistinctStrings)].Get());
-      SetVariant(*table, line, string2, texts[static_cast<size_t>((int64_t{i} * 31 + 11) % kDistinctStrings)].Get());
-      SetVariant(*table, line, date, Of(VT_DATE, 36526.0 + i % 3650));
+      const int64_t n = i;
+      SetVariant(*table, line, integer, Of(VT_I4, static_cast<double>(n * 13 % 10000)));
+      SetVariant(*table, line, number, Of(VT_R8, static_cast<double>(n * 7919 % lines) * 0.25));
+      SetVariant(*table, line, string1, TextOf(texts, n * 7919 + 3));
+      SetVariant(*table, line, string2, TextOf(texts, n * 31 + 11));
+      SetVariant(*table, line, date, Of(VT_DATE, 36526.0 + static_cast<double>(n % 3650)));
     }
   } catch (const EError& error) {
     failure = platform::TextToUtf8(error.Message());
@@ -81,7 +87,8 @@ void Sizes(const std::vector<TValueTable*>& tables, uint64_t& bytes, uint64_t& r
     reserved += table->Lines().ReservedBytes() + table->FreeRows().ReservedBytes();
     for (int32_t c = 0; c < table->ColumnCount(); ++c) {
       const TColumn& column = table->ColumnAt(c);
-      bytes += static_cast<uint64_t>(column.GetCapacity()) * static_cast<uint64_t>(column.GetElementSize());
+      bytes += static_cast<uint64_t>(column.GetCapacity()) *
+               static_cast<uint64_t>(column.GetElementSize());
       reserved += column.ReservedBytes();
     }
   }

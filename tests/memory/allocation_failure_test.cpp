@@ -279,7 +279,8 @@ TEST(AllocationFailure, ANewLineOfALongTableSurvivesAFailedAllocationAtEachGrowt
   constexpr int32_t kMarkEvery = 997;
   THostSession host;
   const THostObject original = host.CreateObject("AddIn.Morvanix"_1251);
-  ASSERT_TRUE(original.Call("НоваяКолонка"_1251, {"Целое: Ц, Число: Ч, Строка: С, Дата: Д, Объект: О"_1251}).Ok());
+  const TVariant columns("Целое: Ц, Число: Ч, Строка: С, Дата: Д, Объект: О"_1251);
+  ASSERT_TRUE(original.Call("НоваяКолонка"_1251, {columns}).Ok());
   for (int32_t line = 1; line <= kLines; ++line) {
     ASSERT_TRUE(original.Call("НоваяСтрока"_1251).Ok());
     if (line % kMarkEvery == 0) original.Set("Ц"_1251, TVariant(line));
