@@ -85,10 +85,21 @@ TColumn* TMyObject::ColumnFromValue(const VARIANT& value) {
     case VT_R8:
       return &Table->ColumnAt(PositionOf(TruncatedPosition(value.dblVal, kWrongType)));
     case VT_BSTR:
-      return &Table->ColumnByRef(BstrText(value));
+      return &Table->ColumnAt(NamedColumnPosition(value.bstrVal));
     default:
       throw EError(kWrongType);
   }
+}
+
+int32_t TMyObject::NamedColumnPosition(BSTR name) {
+  const size_t length = name != nullptr ? SysStringLen(name) : 0;
+  int32_t position = -1;
+  uint32_t count = 0;
+  if (name != nullptr && NamedColumn.Find(Table->Id(), name, length, &position, count))
+    return position;
+  position = Table->ColumnIndex(platform::BstrToText(name));
+  if (name != nullptr) NamedColumn.Remember(Table->Id(), name, length, &position, 1);
+  return position;
 }
 
 void TMyObject::ColumnListFromValue(const VARIANT& value, TBaseList& positions) {

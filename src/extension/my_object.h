@@ -78,7 +78,8 @@ class TMyObject final : public TAddInObject, public TTableHost {
   // As above, but -2 too raises the line-number message: for members that hand the line to the
   // table.
   int32_t ExistingLineFromValue(const VARIANT& value, int32_t defaultLine);
-  // A column of the table by 1-based number or by name.
+  // A column of the table by 1-based number or by name. A name that names the same column of
+  // this table as the call before is not converted or looked up again.
   TColumn* ColumnFromValue(const VARIANT& value);
   // 0-based column positions (4-byte elements) by number or by a comma-separated list of names.
   void ColumnListFromValue(const VARIANT& value, TBaseList& positions);
@@ -151,6 +152,8 @@ class TMyObject final : public TAddInObject, public TTableHost {
   // Gives this object table in place of its own (which is freed), as MakeResultObject does for
   // the new object: HostObject, cursor, selection flag and column properties.
   void AdoptTable(TValueTable* table);
+  // The position of the column name names (TValueTable::ColumnIndex of its text).
+  int32_t NamedColumnPosition(BSTR name);
 
   const TMemberTable& Members;   // what RegisterMembers registers; not owned
   TValueTable* Table = nullptr;  // shown by this object; freed through ReleaseTableTree
@@ -158,6 +161,7 @@ class TMyObject final : public TAddInObject, public TTableHost {
   bool SelectionOpen = false;    // a SelectLines walk is in progress
   uint32_t ObjectId = 0;         // identity among live table objects; 0 until RegisterMembers
   TRememberedColumns FilterColumns;  // the last text FilterColumnsFromValue resolved
+  TRememberedColumns NamedColumn;    // the last name ColumnFromValue resolved
 };
 
 }  // namespace morvanix

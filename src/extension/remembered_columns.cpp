@@ -11,22 +11,30 @@ bool TRememberedColumns::Find(uint32_t tableId, const OLECHAR* text, size_t leng
                               int32_t* positions, uint32_t& count) const {
   if (!RememberedWhen.Holds(tableId)) return false;
   if (Text.size() != length || !std::equal(Text.begin(), Text.end(), text)) return false;
-  std::copy(Positions, Positions + Count, positions);
+  for (uint32_t i = 0; i < Count; ++i) positions[i] = Positions[i];
   count = Count;
   return true;
 }
 
 void TRememberedColumns::Remember(uint32_t tableId, const OLECHAR* text, size_t length,
                                   const TBaseList& positions) {
+  int32_t kept[kMaxPositions];
+  const uint32_t count = positions.GetCount();
+  for (uint32_t i = 0; i < std::min(count, kMaxPositions); ++i) kept[i] = positions.GetInt(i);
+  Remember(tableId, text, length, kept, count);
+}
+
+void TRememberedColumns::Remember(uint32_t tableId, const OLECHAR* text, size_t length,
+                                  const int32_t* positions, uint32_t count) {
   RememberedWhen.Forget();
-  if (positions.GetCount() > kMaxPositions) return;
+  if (count > kMaxPositions) return;
   try {
     Text.assign(text, length);
   } catch (const std::bad_alloc&) {
     return;  // nothing remembered: the next call resolves the text again
   }
-  Count = positions.GetCount();
-  for (uint32_t i = 0; i < Count; ++i) Positions[i] = positions.GetInt(i);
+  Count = count;
+  std::copy(positions, positions + count, Positions);
   RememberedWhen.Take(tableId);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-// The filter columns a script last named by a text, so that a search naming the same columns call
-// after call neither converts nor splits that text again.
+// The columns a script last named by a text, so that a member naming the same columns call after
+// call neither converts nor splits that text again.
 
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +25,8 @@ class TRememberedColumns {
   // Remembers positions as the answer for text in table tableId. Forgets instead when the list
   // is longer than kMaxPositions or the text cannot be kept.
   void Remember(uint32_t tableId, const OLECHAR* text, size_t length, const TBaseList& positions);
+  void Remember(uint32_t tableId, const OLECHAR* text, size_t length, const int32_t* positions,
+                uint32_t count);
 
  private:
   std::basic_string<OLECHAR> Text;

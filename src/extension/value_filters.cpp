@@ -54,21 +54,9 @@ void DropRepeatedLines(TBaseList& lines) {
   for (auto it = kept.rbegin(); it != kept.rend(); ++it) lines.Add(&*it);
 }
 
-}  // namespace
-
-bool IsHostValueSet(const VARIANT& value) { return !ValueSetType(value).empty(); }
-
-int32_t FindByFilters(TMyObject& object, SAFEARRAY* params, int32_t first, TBaseList* out) {
-  const TParamsView args(params);
-  int32_t positions[kMaxFilters];
-  const uint32_t count = object.FilterColumnsFromValue(args[first], positions);
-  if (count == 0 || count > kMaxFilters)
-    throw EError(platform::FormatText("неверное количество фильтров: %d"_1251, count));
-
-  if (count == 1)  // no lines to pass on, so no work lists
-    return MatchFilter(object, object.GetTable()->ColumnAt(positions[0]), args[first + 1], out,
-                       nullptr);
-
+// FindByFilters of two or three filters, each restricting the next.
+int32_t MatchFilterChain(TMyObject& object, const TParamsView& args, int32_t first,
+                         const int32_t* positions, uint32_t count, TBaseList* out) {
   TBaseList firstWork(4);
   TBaseList secondWork(4);
   const TBaseList* restriction = nullptr;
@@ -88,9 +76,27 @@ int32_t FindByFilters(TMyObject& object, SAFEARRAY* params, int32_t first, TBase
   return found;
 }
 
+}  // namespace
+
+bool IsHostValueSet(const VARIANT& value) { return !ValueSetType(value).empty(); }
+
+int32_t FindByFilters(TMyObject& object, SAFEARRAY* params, int32_t first, TBaseList* out) {
+  const TParamsView args(params);
+  int32_t positions[kMaxFilters];
+  const uint32_t count = object.FilterColumnsFromValue(args[first], positions);
+  if (count == 0 || count > kMaxFilters)
+    throw EError(platform::FormatText("неверное количество фильтров: %d"_1251, count));
+  if (count > 1) return MatchFilterChain(object, args, first, positions, count, out);
+  // One filter: no lines to pass on, so no work lists.
+  return MatchFilter(object, object.GetTable()->ColumnAt(positions[0]), args[first + 1], out,
+                     nullptr);
+}
+
 int32_t MatchFilter(TMyObject& object, TColumn& column, const VARIANT& value, TBaseList* out,
                     const TBaseList* restriction) {
   const TValueTable& table = *object.GetTable();
+  // Only an object may be a set of values; anything else is one value, asked nothing.
+  if (value.vt != VT_DISPATCH) return FindByVariant(table, column, value, out, restriction);
   const std::string_view type = ValueSetType(value);
   if (type.empty()) return FindByVariant(table, column, value, out, restriction);
 

@@ -330,8 +330,8 @@ HRESULT STDMETHODCALLTYPE TAddInObject::CallFunction(long method, VARIANT* resul
     if (record == nullptr) return E_INVALIDARG;
     SAFEARRAY* array = params != nullptr ? *params : nullptr;
     if (record->Function) {
-      // The host's previous result is freed; an empty one holds nothing to free.
-      if (result->vt != VT_EMPTY) VariantClear(result);
+      // The host's previous result is freed.
+      platform::ClearVariant(*result);
       platform::TVariant answer;
       record->Function(array, answer);
       ReplaceInfinity(answer);
@@ -442,7 +442,7 @@ void TAddInObject::ReportErrorQuietly(std::string_view text) noexcept {
   }
 }
 
-void TAddInObject::ReplaceInfinity(platform::TVariant& value) {
+void TAddInObject::ReplaceInfiniteNumber(platform::TVariant& value) {
   if (!IsInfinite(value)) return;
   value = platform::TVariant(0.0);
   HostMessage(InfinityMessage(), kErrorMarker);

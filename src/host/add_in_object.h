@@ -141,8 +141,12 @@ class TAddInObject : public IComponentInit, public IScriptExtension {
   auto ErrorReporter() {
     return [this](std::string_view text) noexcept { ReportErrorQuietly(text); };
   }
-  // Replaces an infinite double in value by 0.0 and says so in the message window.
-  void ReplaceInfinity(platform::TVariant& value);
+  // Replaces an infinite double in value by 0.0 and says so in the message window; a value that
+  // is no double is passed without a call.
+  void ReplaceInfinity(platform::TVariant& value) {
+    if (value.Type() == VT_R8) ReplaceInfiniteNumber(value);
+  }
+  void ReplaceInfiniteNumber(platform::TVariant& value);
   TMeth* MethodAt(long index) const;
   TProp* PropertyAt(long index) const;
 

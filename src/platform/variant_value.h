@@ -44,6 +44,20 @@ class TBstr {
   BSTR Value = nullptr;
 };
 
+// Clears value as VariantClear does, without the call for a variant that holds a plain number,
+// date, boolean or nothing (the usual result of a call), which owns nothing to free.
+inline void ClearVariant(VARIANT& value) {
+  switch (value.vt) {
+    case VT_EMPTY: return;
+    case VT_NULL: case VT_I2: case VT_I4: case VT_R4: case VT_R8: case VT_CY: case VT_DATE:
+    case VT_BOOL: case VT_I1: case VT_UI1: case VT_UI2: case VT_UI4: case VT_I8: case VT_UI8:
+    case VT_INT: case VT_UINT:
+      value.vt = VT_EMPTY;
+      return;
+    default: VariantClear(&value);
+  }
+}
+
 // Owns one VARIANT; the destructor clears it (freeing its string, reference or array).
 class TVariant {
  public:
@@ -86,10 +100,7 @@ class TVariant {
     Value = VARIANT();
     return result;
   }
-  // An empty variant owns nothing, so it is left as it is rather than handed to VariantClear.
-  void Clear() {
-    if (Value.vt != VT_EMPTY) VariantClear(&Value);
-  }
+  void Clear() { ClearVariant(Value); }
 
  private:
   VARIANT Value;

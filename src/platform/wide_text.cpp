@@ -23,6 +23,16 @@ constexpr char16_t UnitOfByte(unsigned char byte) {
   return unit != 0 ? unit : static_cast<char16_t>(byte);
 }
 
+// The unit of every byte, so that a text becomes UTF-16 with one look-up a byte.
+constexpr std::array<char16_t, 256> BuildUnits() {
+  std::array<char16_t, 256> units{};
+  for (int byte = 0; byte < 0x100; ++byte)
+    units[byte] = UnitOfByte(static_cast<unsigned char>(byte));
+  return units;
+}
+
+constexpr std::array<char16_t, 256> kUnits = BuildUnits();
+
 // The highest code point of the code page is U+2122; everything above maps to '?'.
 constexpr size_t kReverseSize = 0x2200;
 
@@ -172,7 +182,7 @@ BSTR TextToBstr(std::string_view text) {
   BSTR result = SysAllocStringLen(nullptr, static_cast<UINT>(text.size()));
   if (result == nullptr) throw std::bad_alloc();
   for (size_t i = 0; i < text.size(); ++i)
-    result[i] = static_cast<OLECHAR>(UnitOfByte(static_cast<unsigned char>(text[i])));
+    result[i] = static_cast<OLECHAR>(kUnits[static_cast<unsigned char>(text[i])]);
   return result;
 }
 

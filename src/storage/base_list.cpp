@@ -1,7 +1,6 @@
 #include "storage/base_list.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <limits>
 
 #include "platform/error.h"
@@ -34,7 +33,7 @@ TBaseList::TBaseList(int32_t elementSize) : ElementSize(elementSize) {
   if (elementSize < 1) RaiseBadElementSize();
 }
 
-TBaseList::~TBaseList() { std::free(Items); }
+TBaseList::~TBaseList() = default;
 
 void TBaseList::RaiseBadIndex() { throw EError("Неправильный индекс списка"_1251); }
 
@@ -42,15 +41,7 @@ void TBaseList::RaiseBadElementSize() { throw EError("Неверный разм�
 
 void TBaseList::Reallocate(int64_t capacity) {
   CheckBlockSize(capacity, ElementSize);
-  if (capacity == 0) {
-    std::free(Items);
-    Items = nullptr;
-    Capacity = 0;
-    return;
-  }
-  void* block = std::realloc(Items, static_cast<size_t>(capacity) * ElementSize);
-  if (block == nullptr) RaiseListOutOfMemory();
-  Items = static_cast<uint8_t*>(block);
+  if (!Block.Resize(static_cast<size_t>(capacity) * ElementSize)) RaiseListOutOfMemory();
   Capacity = static_cast<int32_t>(capacity);
 }
 
@@ -88,7 +79,7 @@ void TBaseList::GrowFor(uint32_t extra) {
 void TBaseList::Insert(uint32_t index, const void* source) {
   if (index > Count) RaiseBadIndex();
   if (static_cast<int64_t>(Count) == Capacity) Grow();
-  uint8_t* slot = Items + static_cast<size_t>(index) * ElementSize;
+  uint8_t* slot = Items() + static_cast<size_t>(index) * ElementSize;
   if (index < Count)
     std::memmove(slot + ElementSize, slot, static_cast<size_t>(Count - index) * ElementSize);
   ++Count;
@@ -97,7 +88,7 @@ void TBaseList::Insert(uint32_t index, const void* source) {
 
 void TBaseList::Delete(uint32_t index) {
   if (index >= Count) RaiseBadIndex();
-  uint8_t* slot = Items + static_cast<size_t>(index) * ElementSize;
+  uint8_t* slot = Items() + static_cast<size_t>(index) * ElementSize;
   std::memmove(slot, slot + ElementSize, static_cast<size_t>(Count - index - 1) * ElementSize);
   --Count;
 }
@@ -111,14 +102,14 @@ void TBaseList::Exchange(int32_t i, int32_t j) {
   CheckIndex(static_cast<uint32_t>(i));
   CheckIndex(static_cast<uint32_t>(j));
   if (static_cast<int64_t>(Count) == Capacity) SetCapacity(static_cast<int32_t>(Count) + 1);
-  uint8_t* scratch = Items + static_cast<size_t>(Count) * ElementSize;
+  uint8_t* scratch = Items() + static_cast<size_t>(Count) * ElementSize;
   std::memcpy(scratch, At(i), ElementSize);
   std::memmove(At(i), At(j), ElementSize);
   std::memcpy(At(j), scratch, ElementSize);
 }
 
 int32_t TBaseList::IndexOf(const void* source) const {
-  const uint8_t* item = Items;
+  const uint8_t* item = Items();
   for (uint32_t i = 0; i < Count; ++i, item += ElementSize)
     if (std::memcmp(item, source, ElementSize) == 0) return static_cast<int32_t>(i);
   return -1;
@@ -132,7 +123,7 @@ TBaseList& TBaseList::Assign(const TBaseList& source) {
     ElementSize = source.ElementSize;
   }
   SetCount(static_cast<int32_t>(source.Count));
-  if (Count != 0) std::memcpy(Items, source.Items, static_cast<size_t>(Count) * ElementSize);
+  if (Count != 0) std::memcpy(Items(), source.Items(), static_cast<size_t>(Count) * ElementSize);
   return *this;
 }
 
@@ -146,7 +137,7 @@ TBaseList& TBaseList::AddList(const TBaseList& source, const TBaseList* position
     CheckBlockSize(total, ElementSize);
     SetCount(static_cast<int32_t>(total));
     if (sourceCount != 0)
-      std::memcpy(At(static_cast<int32_t>(oldCount)), source.Items,
+      std::memcpy(At(static_cast<int32_t>(oldCount)), source.Items(),
                   static_cast<size_t>(sourceCount) * ElementSize);
     return *this;
   }
@@ -159,7 +150,7 @@ TBaseList& TBaseList::AddList(const TBaseList& source, const TBaseList* position
   CheckBlockSize(total, ElementSize);
   SetCount(static_cast<int32_t>(total));
   for (uint32_t k = 0; k < positions->Count; ++k) {
-    const uint8_t* from = source.Items + static_cast<size_t>(positions->GetInt(k)) * ElementSize;
+    const uint8_t* from = source.Items() + static_cast<size_t>(positions->GetInt(k)) * ElementSize;
     std::memcpy(At(static_cast<int32_t>(oldCount + k)), from, ElementSize);
   }
   return *this;
@@ -167,7 +158,7 @@ TBaseList& TBaseList::AddList(const TBaseList& source, const TBaseList* position
 
 TBaseList& TBaseList::Distinct() {
   TBaseList unique(ElementSize);
-  const uint8_t* item = Items;
+  const uint8_t* item = Items();
   for (uint32_t i = 0; i < Count; ++i, item += ElementSize)
     if (unique.IndexOf(item) < 0) unique.Add(item);
   return Assign(unique);
@@ -199,16 +190,16 @@ long double TBaseList::SumDoubles(const TBaseList& list, const TBaseList* positi
   double value;
   if (positions == nullptr) {
     for (uint32_t i = 0; i < list.Count; ++i) {
-      std::memcpy(&value, list.Items + static_cast<size_t>(i) * 8, 8);
+      std::memcpy(&value, list.Items() + static_cast<size_t>(i) * 8, 8);
       sum += value;
     }
     return sum;
   }
   for (uint32_t k = 0; k < positions->Count; ++k) {
     uint32_t at;
-    std::memcpy(&at, positions->Items + static_cast<size_t>(k) * 4, 4);
+    std::memcpy(&at, positions->Items() + static_cast<size_t>(k) * 4, 4);
     if (at >= list.Count) RaiseBadIndex();
-    std::memcpy(&value, list.Items + static_cast<size_t>(at) * 8, 8);
+    std::memcpy(&value, list.Items() + static_cast<size_t>(at) * 8, 8);
     sum += value;
   }
   return sum;
@@ -221,15 +212,15 @@ int64_t TBaseList::SumWideInts(const TBaseList& list, const TBaseList* positions
   int32_t value;
   if (positions == nullptr) {
     for (uint32_t i = 0; i < list.Count; ++i) {
-      std::memcpy(&value, list.Items + static_cast<size_t>(i) * 4, 4);
+      std::memcpy(&value, list.Items() + static_cast<size_t>(i) * 4, 4);
       sum += value;
     }
   } else {
     for (uint32_t k = 0; k < positions->Count; ++k) {
       uint32_t at;
-      std::memcpy(&at, positions->Items + static_cast<size_t>(k) * 4, 4);
+      std::memcpy(&at, positions->Items() + static_cast<size_t>(k) * 4, 4);
       if (at >= list.Count) RaiseBadIndex();
-      std::memcpy(&value, list.Items + static_cast<size_t>(at) * 4, 4);
+      std::memcpy(&value, list.Items() + static_cast<size_t>(at) * 4, 4);
       sum += value;
     }
   }

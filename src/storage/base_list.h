@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "storage/list_block.h"
+
 namespace morvanix {
 
 // Bytes of one pointer element. Lists of pointers (objects, nodes, chain entries) are made with
@@ -14,7 +16,8 @@ inline constexpr int32_t kPointerSize = static_cast<int32_t>(sizeof(void*));
 [[noreturn]] void RaiseListOutOfMemory();
 
 // Growable array of fixed-size elements in one contiguous block. Elements are copied in and out by
-// value; the list owns its block and nothing the elements point to. Indexes are checked as unsigned
+// value; the list owns its block and nothing the elements point to. A large block grows in place,
+// in address space reserved for it (storage/list_block.h). Indexes are checked as unsigned
 // 32-bit numbers, so a negative index is simply too large. Every error is the plain EError:
 //   "Неправильный индекс списка"                     an index outside the list;
 //   "Новое значение Capacity меньше значения Count"  SetCapacity below Count;
@@ -38,9 +41,11 @@ class TBaseList {
   int32_t GetElementSize() const { return ElementSize; }
   uint32_t GetCount() const { return Count; }
   int32_t GetCapacity() const { return Capacity; }
+  // Bytes of address space reserved for the block, 0 while it lives on the heap.
+  size_t ReservedBytes() const { return Block.ReservedBytes(); }
   // The block: Count * ElementSize bytes in use, or null. Valid until the list next grows.
-  uint8_t* Data() { return Items; }
-  const uint8_t* Data() const { return Items; }
+  uint8_t* Data() { return Items(); }
+  const uint8_t* Data() const { return Items(); }
 
   // Becomes a copy of source, element size included. Returns this list.
   TBaseList& Assign(const TBaseList& source);
@@ -74,7 +79,7 @@ class TBaseList {
   void AddInt(int32_t value) {
     if (ElementSize < static_cast<int32_t>(sizeof value)) RaiseBadElementSize();
     AddSlot();
-    std::memcpy(Items + static_cast<size_t>(Count - 1) * ElementSize, &value, sizeof value);
+    std::memcpy(Items() + static_cast<size_t>(Count - 1) * ElementSize, &value, sizeof value);
   }
   // Inserts a copy of the bytes at source before element index (index == Count appends).
   void Insert(uint32_t index, const void* source);
@@ -96,11 +101,11 @@ class TBaseList {
   // The element's address, valid until the list next grows.
   void* ItemPtr(uint32_t index) {
     CheckIndex(index);
-    return Items + static_cast<size_t>(index) * ElementSize;
+    return Items() + static_cast<size_t>(index) * ElementSize;
   }
   const void* ItemPtr(uint32_t index) const {
     CheckIndex(index);
-    return Items + static_cast<size_t>(index) * ElementSize;
+    return Items() + static_cast<size_t>(index) * ElementSize;
   }
   void GetItem(uint32_t index, void* dest) const { std::memcpy(dest, ItemPtr(index), ElementSize); }
   void SetItem(uint32_t index, const void* source) {
@@ -154,12 +159,13 @@ class TBaseList {
   void Grow();  // the growth rule: +Capacity/4 above 64, +16 above 8, else +4
   void GrowFor(uint32_t extra);  // Reserve when extra more elements do not fit
   void Reallocate(int64_t capacity);  // block of exactly capacity elements, checked for size
-  uint8_t* At(int32_t i) { return Items + static_cast<size_t>(i) * ElementSize; }
+  uint8_t* At(int32_t i) { return Items() + static_cast<size_t>(i) * ElementSize; }
+  uint8_t* Items() const { return Block.Data(); }
 
   int32_t ElementSize;
-  uint8_t* Items = nullptr;  // Capacity * ElementSize bytes from malloc, or null
   uint32_t Count = 0;
   int32_t Capacity = 0;
+  TListBlock Block;  // Capacity * ElementSize bytes, or none
 };
 
 }  // namespace morvanix

@@ -207,7 +207,7 @@ void CellToVariant(const void* cell, uint8_t columnType, VARIANT* result) {
   BSTR text = nullptr;
   if (columnType == COLUMN_STRING)  // made first, so that a failure leaves result as it was
     text = platform::TextToBstr(StringPool().Text(Load<uint32_t>(cell)));
-  VariantClear(result);
+  platform::ClearVariant(*result);
   switch (columnType) {
     case COLUMN_INT:
       result->vt = VT_I4;

@@ -135,6 +135,22 @@ TEST_F(ArgumentConversion, ColumnsByNumberOrName) {
   }
 }
 
+// A name is looked up again once the columns changed, however often it was named before.
+TEST_F(ArgumentConversion, ANameNamedAgainFindsTheColumnAsTheColumnsAreNow) {
+  const TVariant name("Б"_1251);
+  auto named = [&] { return Object().ColumnFromValue(name.Get()); };
+  TColumn* first = named();
+  EXPECT_EQ(named(), first);
+  Table().RenameColumn(*first, "Г"_1251);
+  EXPECT_EQ(MessageOf([&] { named(); }), "Неверное имя колонки: Б (существующие=А,В,Г)"_1251);
+  Table().InsertColumn("Б"_1251, 0, 2);
+  EXPECT_EQ(named(), &Table().ColumnAt(0));
+  Table().DeleteColumn(Table().ColumnAt(1));  // А: Б stays first
+  EXPECT_EQ(named(), &Table().ColumnAt(0));
+  Table().DeleteColumn(Table().ColumnAt(0));
+  EXPECT_EQ(MessageOf([&] { named(); }), "Неверное имя колонки: Б (существующие=В,Г)"_1251);
+}
+
 std::vector<int32_t> Positions(const TBaseList& list) {
   std::vector<int32_t> positions;
   for (uint32_t i = 0; i < list.GetCount(); ++i) positions.push_back(list.GetInt(i));

@@ -20,6 +20,7 @@
 #include "platform/text_1251.h"
 #include "platform/wide_text.h"
 #include "platform/variant_value.h"
+#include "storage/list_block.h"
 #include "support/allocation_failure.h"
 #include "table/table_registry.h"
 
@@ -267,6 +268,68 @@ TEST(AllocationFailure, EveryStatementSurvivesAFailedAllocationAtEachOfItsAlloca
     if (entry.path().filename().string().rfind("allocation_failure_", 0) == 0)
       std::filesystem::remove(entry.path());
   }
+}
+
+// A table whose lists live in reserved address space, each full to its last element (a copy is
+// sized exactly): a new line grows every one of them in its reservation, and each allocation of
+// that growth fails in turn. The line is added or not at all, the cells stay, and the table takes
+// the line once memory is there again.
+TEST(AllocationFailure, ANewLineOfALongTableSurvivesAFailedAllocationAtEachGrowthOfItsLists) {
+  constexpr int32_t kLines = 70000;  // 280 KB of 4-byte cells: every list lives in a reservation
+  constexpr int32_t kMarkEvery = 997;
+  THostSession host;
+  const THostObject original = host.CreateObject("AddIn.Morvanix"_1251);
+  const TVariant columns("Целое: Ц, Число: Ч, Строка: С, Дата: Д, Объект: О"_1251);
+  ASSERT_TRUE(original.Call("НоваяКолонка"_1251, {columns}).Ok());
+  for (int32_t line = 1; line <= kLines; ++line) {
+    ASSERT_TRUE(original.Call("НоваяСтрока"_1251).Ok());
+    if (line % kMarkEvery == 0) original.Set("Ц"_1251, TVariant(line));
+  }
+  auto marksHold = [](const THostObject& table) {
+    for (int32_t line = kMarkEvery; line <= kLines; line += kMarkEvery) {
+      const TCallResult cell = table.Call("ПолучитьЗначение"_1251, {line, "Ц"_1251});
+      if (!cell.Ok() || cell.Value.Type() != VT_I4 || cell.Value.Get().lVal != line) return false;
+    }
+    return true;
+  };
+
+  int64_t failures = 0;
+  for (int64_t n = 1; n <= kMaxAllocations; ++n) {
+    SCOPED_TRACE("allocation " + std::to_string(n));
+    {
+      TListBlock::ReleaseSpares();  // the copy's lists grow into new reservations
+      TCallResult made = original.Call("Копия"_1251);
+      ASSERT_TRUE(made.Ok() && made.Value.Type() == VT_DISPATCH);
+      made.Value.Get().pdispVal->AddRef();
+      const THostObject copy = THostObject::Adopt(made.Value.Get().pdispVal);
+      FailAllocation(n);
+      TCallResult result;
+      try {
+        result = copy.Call("НоваяСтрока"_1251);
+      } catch (const std::bad_alloc&) {
+        // The host's own side of the call failed (the component never lets one out).
+      }
+      const bool reached = StopFailingAllocations();
+      const int32_t lines = result.Ok() ? kLines + 1 : kLines;
+      if (!result.Ok()) {
+        ++failures;
+        for (const std::string& error : host.Errors())
+          EXPECT_TRUE(ReportsFailedAllocation(error)) << error;
+      }
+      host.ClearMessages();
+      EXPECT_EQ(copy.Call("КоличествоСтрок"_1251).Value.Get().lVal, lines);
+      EXPECT_TRUE(marksHold(copy));
+      EXPECT_EQ(copy.Call("НоваяСтрока"_1251).Value.Get().lVal, lines + 1);
+      EXPECT_TRUE(copy.Set("Ц"_1251, TVariant(7)).Ok());
+      for (const std::string& error : host.Errors()) ADD_FAILURE() << "afterwards: " << error;
+      host.ClearMessages();
+      if (!reached) break;
+    }
+    EXPECT_FALSE(InternalErrorShown(host));
+    if (::testing::Test::HasFailure()) return;
+  }
+  // Each of the six lists (five columns and the lines) failed to grow at least once.
+  EXPECT_GE(failures, 6);
 }
 
 }  // namespace
