@@ -28,7 +28,7 @@ struct TReservation {
 // freed blocks, oldest first. Process-wide, made at the first use and never freed (what it keeps
 // goes with the process); used on the host's one thread, as every table is.
 struct TReservations {
-  static constexpr int kMostSpares = 8;
+  static constexpr int kMostSpares = 16;
   uint64_t Reserved = 0;
   TReservation Spares[kMostSpares];
   int SpareCount = 0;
@@ -57,12 +57,13 @@ void ReleaseOldestSpare() {
 // Keeps a freed block's reservation as a spare, giving the oldest back to make room.
 void KeepSpare(const TReservation& reservation) {
   TReservations& all = TReservations::Get();
-  if (reservation.Committed > TListBlock::kSpareBytes) {
+  const size_t most = TListBlock::SpareBytes();
+  if (reservation.Committed > most) {
     Release(reservation);
     return;
   }
   while (all.SpareCount == TReservations::kMostSpares ||
-         all.SpareCommitted + reservation.Committed > TListBlock::kSpareBytes)
+         all.SpareCommitted + reservation.Committed > most)
     ReleaseOldestSpare();
   all.Spares[all.SpareCount++] = reservation;
   all.SpareCommitted += reservation.Committed;
@@ -132,6 +133,10 @@ bool CommitUpTo(TReservation& reservation, size_t bytes) {
 }
 
 }  // namespace
+
+size_t TListBlock::SpareBytes() {
+  return static_cast<size_t>(std::min<uint64_t>(platform::AddressSpaceBytes() / 32, 256 << 20));
+}
 
 bool TListBlock::ReleaseSpares() {
   TReservations& all = TReservations::Get();

@@ -23,8 +23,8 @@ namespace morvanix {
 //
 // A freed block's reservation is kept for the blocks made next, with its committed pages, as the
 // heap keeps freed memory: a table made after another was freed writes into pages that are
-// already there instead of new ones the system must find and clear. At most kSpareBytes of pages
-// are kept so; all of them are given back when a reservation or a heap block cannot be had.
+// already there instead of new ones the system must find and clear. At most SpareBytes() of
+// pages are kept so; all of them are given back when a reservation or a heap block cannot be had.
 //
 // The block does not know what it holds; its owner says how long it must be.
 class TListBlock {
@@ -33,8 +33,6 @@ class TListBlock {
   static constexpr size_t kReservedFrom = 256 * 1024;
   // The longest block.
   static constexpr size_t kMaxBytes = INT32_MAX;
-  // The most committed bytes kept in the reservations of freed blocks.
-  static constexpr size_t kSpareBytes = 64 << 20;
 
   TListBlock() = default;
   TListBlock(const TListBlock&) = delete;
@@ -51,6 +49,9 @@ class TListBlock {
   // space cannot be had or bytes is above kMaxBytes.
   bool Resize(size_t bytes);
 
+  // The most committed bytes kept in the reservations of freed blocks: a thirty-second of the
+  // address space (64 MB in a 32-bit process), at most 256 MB.
+  static size_t SpareBytes();
   // Gives back the reservations kept from freed blocks; answers whether there were any.
   static bool ReleaseSpares();
 

@@ -180,6 +180,8 @@ TEST(ListGrowth, AListMadeAfterALargeOneWasFreedTakesItsPages) {
   EXPECT_EQ(second.Data(), freed);
   EXPECT_TRUE(HoldsValues(second, 1 << 20));
 
+  // In a 32-bit process's address space: 64 MB.
+  platform::SetNativeAddressSpace(uint64_t{2} << 30);
   testing::StartCountingBytes();
   {
     std::vector<std::unique_ptr<TBaseList>> lists;
@@ -190,8 +192,10 @@ TEST(ListGrowth, AListMadeAfterALargeOneWasFreedTakesItsPages) {
   }
   const int64_t kept = testing::BytesInUse();
   testing::StopCountingBytes();
+  EXPECT_EQ(TListBlock::SpareBytes(), size_t{64} << 20);
+  platform::SetNativeAddressSpace(0);
   EXPECT_GT(kept, 0);
-  EXPECT_LE(kept, static_cast<int64_t>(TListBlock::kSpareBytes));
+  EXPECT_LE(kept, int64_t{64} << 20);
   EXPECT_TRUE(TListBlock::ReleaseSpares());
   EXPECT_FALSE(TListBlock::ReleaseSpares());
 }
