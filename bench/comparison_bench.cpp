@@ -30,6 +30,7 @@
 #endif
 
 #include "application_context.h"
+#include "bench_table_object.h"
 #include "component_object.h"
 #include "exchange/table_object_class.h"
 #include "host/com_server.h"
@@ -43,7 +44,6 @@
 #include "platform/utf8_text.h"
 #include "platform/variant_value.h"
 #include "platform/wide_text.h"
-#include "support/extension_calls.h"
 #include "table/cell_conversion.h"
 #include "table/column.h"
 #include "table/column_index.h"
@@ -55,6 +55,7 @@
 
 using namespace morvanix;
 using namespace morvanix::literals;
+using morvanix::bench::TMemberTable;
 using platform::TVariant;
 
 namespace {
@@ -398,47 +399,6 @@ void BenchEngine(const TData& data) {
 
 // ---- Morvanix through the members, as the host calls them. -----------------------------------
 
-
-// One table object of the linked component, with its members resolved by name once.
-class TMemberTable {
- public:
-  TMemberTable() {
-    testhost::SetComponentSource(ServerCreateInstance);
-    if (testhost::LoadComponent().Code != S_OK || ServerCreateInstance(Init) != S_OK) return;
-    IDispatch* connection = testhost::MakeConnection();
-    Init->Attach(connection);
-    connection->Release();
-    Init->QueryInterface(IID_IScriptExtension, reinterpret_cast<void**>(&Extension));
-  }
-  TMemberTable(const TMemberTable&) = delete;
-  TMemberTable& operator=(const TMemberTable&) = delete;
-  ~TMemberTable() {
-    if (Extension != nullptr) Extension->Release();
-    if (Init != nullptr) {
-      Init->Detach();
-      Init->Release();
-    }
-  }
-
-  explicit operator bool() const { return Extension != nullptr; }
-  IScriptExtension* operator->() const { return Extension; }
-
-  long Method(std::string_view name) const { return Calls().Method(name); }
-  long Property(std::string_view name) const { return Calls().Property(name); }
-  // A function call with the given arguments; false when it failed.
-  bool Call(long method, std::initializer_list<TVariant> args, TVariant& result) const {
-    return Calls().Call(method, args, result) == S_OK;
-  }
-  bool Run(long method, std::initializer_list<TVariant> args) const {
-    return Calls().Run(method, args) == S_OK;
-  }
-
- private:
-  testing::TExtensionCalls Calls() const { return testing::TExtensionCalls(Extension); }
-
-  IComponentInit* Init = nullptr;
-  IScriptExtension* Extension = nullptr;
-};
 
 // Parameters made once and refilled in place, as the host's engine fills its own array.
 using TParams = platform::TSafeArray;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "application_context.h"
+#include "bench_table_object.h"
 #include "component_object.h"
 #include "exchange/table_object_class.h"
 #include "host/com_server.h"
@@ -53,56 +54,17 @@ double NumberOf(int64_t line, int32_t lines) {
   return static_cast<double>((line * 7919) % lines) * 0.25 + 0.125;
 }
 
-// One table object of the linked component, made as the host makes it.
-class TObject {
- public:
-  TObject() {
-    testhost::SetComponentSource(ServerCreateInstance);
-    if (testhost::LoadComponent().Code != S_OK || ServerCreateInstance(Init) != S_OK) return;
-    IDispatch* connection = testhost::MakeConnection();
-    Init->Attach(connection);
-    connection->Release();
-    Init->QueryInterface(IID_IScriptExtension, reinterpret_cast<void**>(&Extension));
-  }
-  TObject(const TObject&) = delete;
-  TObject& operator=(const TObject&) = delete;
-  ~TObject() {
-    if (Extension != nullptr) Extension->Release();
-    if (Init != nullptr) {
-      Init->Detach();
-      Init->Release();
-    }
-  }
+using TObject = bench::TMemberTable;
 
-  explicit operator bool() const { return Extension != nullptr; }
-  IScriptExtension* operator->() const { return Extension; }
-
-  long Method(std::string_view name) const {
-    platform::TBstr text(name);
-    long index = -1;
-    Extension->LookupMethod(text.Get(), &index);
-    return index;
-  }
-  long Property(std::string_view name) const {
-    platform::TBstr text(name);
-    long index = -1;
-    Extension->LookupProperty(text.Get(), &index);
-    return index;
-  }
-  bool Call(std::string_view method, std::initializer_list<TVariant> args) const {
-    platform::TSafeArray params = platform::TSafeArray::Of(args);
-    TVariant result;
-    return Extension->CallFunction(Method(method), result.Out(), params.Ptr()) == S_OK;
-  }
-
- private:
-  IComponentInit* Init = nullptr;
-  IScriptExtension* Extension = nullptr;
-};
+// The function name of table called with args; false when it failed.
+bool CallByName(const TObject& table, std::string_view name, std::initializer_list<TVariant> args) {
+  TVariant result;
+  return table.Call(table.Method(name), args, result);
+}
 
 bool Fill(const TObject& table, int32_t lines) {
-  if (!table.Call("НоваяКолонка"_1251, {"Строка"_1251, "Строка"_1251}) ||
-      !table.Call("НоваяКолонка"_1251, {"Число"_1251, "Число"_1251}))
+  if (!CallByName(table, "НоваяКолонка"_1251, {"Строка"_1251, "Строка"_1251}) ||
+      !CallByName(table, "НоваяКолонка"_1251, {"Число"_1251, "Число"_1251}))
     return false;
   const long newLine = table.Method("НоваяСтрока"_1251);
   const long text = table.Property("Строка"_1251);
@@ -120,8 +82,8 @@ bool Fill(const TObject& table, int32_t lines) {
         table->WriteProperty(number, &value) != S_OK)
       return false;
   }
-  return table.Call("Индекс"_1251, {"Строка"_1251, 1}) &&
-         table.Call("Индекс"_1251, {"Число"_1251, 1});
+  return CallByName(table, "Индекс"_1251, {"Строка"_1251, 1}) &&
+         CallByName(table, "Индекс"_1251, {"Число"_1251, 1});
 }
 
 // Runs the calls of one batch; its own function, so that callgrind can collect it alone.
