@@ -84,22 +84,15 @@ struct TData {
   std::vector<std::string> Texts1, Texts2;          // the distinct strings, 1251
   std::vector<std::string> Utf8Texts1, Utf8Texts2;  // the same in UTF-8, for DuckDB's texts
 
-  static int32_t Integer(int32_t i) { return static_cast<int32_t>((int64_t{i} * 13) % kGroups); }
-  // A distinct number per line, in no order (7919 is prime to the line count).
-  static double Number(int32_t i) {
-    return static_cast<double>((int64_t{i} * 7919) % kLines) * 0.25 + 0.125;
-  }
-  static int32_t String1(int32_t i) {
-    return static_cast<int32_t>((int64_t{i} * 7919 + 3) % kDistinctStrings);
-  }
-  static int32_t String2(int32_t i) {
-    return static_cast<int32_t>((int64_t{i} * 31 + 11) % kDistinctStrings);
-  }
-  static int32_t Day(int32_t i) { return kFirstDay + i % 3650; }
-  // The line a look-up asks for: spread over the whole table.
-  static int32_t ProbeLine(int32_t k) {
-    return static_cast<int32_t>((int64_t{k} * 104729 + 17) % kLines);
-  }
+  // The values of line i (of look-up k), read from arrays made before any timing, so that no
+  // contender's timed loop pays for the arithmetic that makes them (in the 32-bit build a 64-bit
+  // modulo is a library call).
+  static int32_t Integer(int32_t i) { return Integers[static_cast<size_t>(i)]; }
+  static double Number(int32_t i) { return Numbers[static_cast<size_t>(i)]; }
+  static int32_t String1(int32_t i) { return Strings1[static_cast<size_t>(i)]; }
+  static int32_t String2(int32_t i) { return Strings2[static_cast<size_t>(i)]; }
+  static int32_t Day(int32_t i) { return Days[static_cast<size_t>(i)]; }
+  static int32_t ProbeLine(int32_t k) { return ProbeLines[static_cast<size_t>(k)]; }
 
   TData() {
     for (int32_t k = 0; k < kDistinctStrings; ++k) {
@@ -108,7 +101,22 @@ struct TData {
       Utf8Texts1.push_back(platform::TextToUtf8(Texts1.back()));
       Utf8Texts2.push_back(platform::TextToUtf8(Texts2.back()));
     }
+    for (int64_t i = 0; i < kLines; ++i) {
+      Integers.push_back(static_cast<int32_t>(i * 13 % kGroups));
+      // A distinct number per line, in no order (7919 is prime to the line count).
+      Numbers.push_back(static_cast<double>(i * 7919 % kLines) * 0.25 + 0.125);
+      Strings1.push_back(static_cast<int32_t>((i * 7919 + 3) % kDistinctStrings));
+      Strings2.push_back(static_cast<int32_t>((i * 31 + 11) % kDistinctStrings));
+      Days.push_back(kFirstDay + static_cast<int32_t>(i % 3650));
+    }
+    // The lines look-ups ask for: spread over the whole table.
+    for (int64_t k = 0; k < kLookups; ++k)
+      ProbeLines.push_back(static_cast<int32_t>((k * 104729 + 17) % kLines));
   }
+
+ private:
+  static inline std::vector<int32_t> Integers, Strings1, Strings2, Days, ProbeLines;
+  static inline std::vector<double> Numbers;
 };
 
 // ---- Batches of lines whose strings are made fresh before each batch is timed. --------------
