@@ -7,10 +7,22 @@
 
 namespace morvanix {
 
+namespace {
+
+// Whether the length units at a and b are the same. A plain loop: the names compared are short,
+// and a library memcmp call (a byte loop in some C libraries) costs more than the comparison.
+bool SameUnits(const OLECHAR* a, const OLECHAR* b, size_t length) {
+  for (size_t i = 0; i < length; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
+}  // namespace
+
 bool TRememberedColumns::Find(uint32_t tableId, const OLECHAR* text, size_t length,
                               int32_t* positions, uint32_t& count) const {
   if (!RememberedWhen.Holds(tableId)) return false;
-  if (Text.size() != length || !std::equal(Text.begin(), Text.end(), text)) return false;
+  if (Text.size() != length || !SameUnits(Text.data(), text, length)) return false;
   for (uint32_t i = 0; i < Count; ++i) positions[i] = Positions[i];
   count = Count;
   return true;

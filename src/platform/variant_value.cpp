@@ -63,17 +63,6 @@ TVariant& TVariant::operator=(const TVariant& other) {
   return *this;
 }
 
-TVariant::TVariant(TVariant&& other) noexcept : Value(other.Value) { VariantInit(&other.Value); }
-
-TVariant& TVariant::operator=(TVariant&& other) noexcept {
-  if (this != &other) {
-    Clear();
-    Value = other.Value;
-    VariantInit(&other.Value);
-  }
-  return *this;
-}
-
 TVariant TVariant::Adopt(const VARIANT& owned) {
   TVariant result;
   result.Value = owned;

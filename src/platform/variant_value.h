@@ -2,7 +2,9 @@
 
 // Owners of a BSTR and of a VARIANT, so that strings and references are freed exactly once.
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -44,6 +46,15 @@ class TBstr {
   BSTR Value = nullptr;
 };
 
+// The length of a BSTR in UTF-16 units, as SysStringLen answers it (0 for null), read from the
+// byte count that precedes the string's first unit, without the call.
+inline size_t BstrLength(BSTR text) {
+  if (text == nullptr) return 0;
+  uint32_t bytes;
+  std::memcpy(&bytes, reinterpret_cast<const char*>(text) - sizeof(bytes), sizeof(bytes));
+  return bytes / sizeof(OLECHAR);
+}
+
 // Clears value as VariantClear does, without the call for a variant that holds a plain number,
 // date, boolean or nothing (the usual result of a call), which owns nothing to free.
 inline void ClearVariant(VARIANT& value) {
@@ -78,8 +89,16 @@ class TVariant {
   explicit TVariant(const VARIANT& value);
   TVariant(const TVariant& other);
   TVariant& operator=(const TVariant& other);
-  TVariant(TVariant&& other) noexcept;
-  TVariant& operator=(TVariant&& other) noexcept;
+  // A move leaves other empty, as VariantInit would, without the call.
+  TVariant(TVariant&& other) noexcept : Value(other.Value) { other.Value = VARIANT(); }
+  TVariant& operator=(TVariant&& other) noexcept {
+    if (this != &other) {
+      Clear();
+      Value = other.Value;
+      other.Value = VARIANT();
+    }
+    return *this;
+  }
   ~TVariant() { Clear(); }
 
   // Takes over a variant the caller owned (no copy); the caller must not clear it.

@@ -61,5 +61,34 @@ TEST(ParamsView, CountsFromTheLowerBoundOfTheArray) {
   SafeArrayDestroy(array);
 }
 
+// Views of one array may nest (a handler reads a parameter while its own view lives): the array
+// stays locked until the last of them ends.
+TEST(ParamsView, NestedViewsKeepTheArrayLockedUntilTheLastEnds) {
+  SAFEARRAY* array = TSafeArray::Of({TVariant(1), TVariant(2)}).Detach();
+  {
+    const TParamsView outer(array);
+    {
+      const TParamsView inner(array);
+      EXPECT_EQ(inner[1].lVal, 2);
+    }
+    EXPECT_EQ(outer[0].lVal, 1);
+    EXPECT_NE(SafeArrayDestroy(array), S_OK);
+  }
+  EXPECT_EQ(SafeArrayDestroy(array), S_OK);
+}
+
+// An array whose last index would lie past the largest LONG has no valid bounds, and so no
+// parameters.
+TEST(ParamsView, BoundsPastTheLargestIndexHaveNoParameters) {
+  SAFEARRAY* array = SafeArrayCreateVector(VT_VARIANT, 0x7FFFFFFE, 3);
+  ASSERT_NE(array, nullptr);
+  {
+    const TParamsView view(array);
+    EXPECT_EQ(view.Count(), 0);
+    EXPECT_EQ(view[0].vt, VT_EMPTY);
+  }
+  EXPECT_EQ(SafeArrayDestroy(array), S_OK);
+}
+
 }  // namespace
 }  // namespace morvanix
