@@ -1,6 +1,8 @@
 #include "extension/remembered_columns.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <new>
 
 #include "storage/base_list.h"
@@ -9,10 +11,19 @@ namespace morvanix {
 
 namespace {
 
-// Whether the length units at a and b are the same. A plain loop: the names compared are short,
-// and a library memcmp call (a byte loop in some C libraries) costs more than the comparison.
+// Whether the length units at a and b are the same, compared eight bytes at a time by fixed-size
+// copies the compiler inlines: the names compared are short, and a library memcmp call (a byte
+// loop in some C libraries) costs more than the comparison.
 bool SameUnits(const OLECHAR* a, const OLECHAR* b, size_t length) {
-  for (size_t i = 0; i < length; ++i)
+  constexpr size_t kUnitsPerWord = sizeof(uint64_t) / sizeof(OLECHAR);
+  size_t i = 0;
+  for (; i + kUnitsPerWord <= length; i += kUnitsPerWord) {
+    uint64_t x, y;
+    std::memcpy(&x, a + i, sizeof(x));
+    std::memcpy(&y, b + i, sizeof(y));
+    if (x != y) return false;
+  }
+  for (; i < length; ++i)
     if (a[i] != b[i]) return false;
   return true;
 }

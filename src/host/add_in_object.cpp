@@ -453,14 +453,4 @@ void TAddInObject::ReleaseConnection() {
   Connection.Reset();
 }
 
-TMeth* TAddInObject::MethodAt(long index) const {
-  if (!MethodRegistry || !MethodRegistry->ValidIndex(index)) return nullptr;
-  return &MethodRegistry->RecordAt(static_cast<int32_t>(index));
-}
-
-TProp* TAddInObject::PropertyAt(long index) const {
-  if (!PropertyRegistry || !PropertyRegistry->ValidIndex(index)) return nullptr;
-  return &PropertyRegistry->RecordAt(static_cast<int32_t>(index));
-}
-
 }  // namespace morvanix

@@ -148,8 +148,15 @@ class TAddInObject : public IComponentInit, public IScriptExtension {
     if (value.Type() == VT_R8 && std::isinf(value.Get().dblVal)) ReplaceInfiniteNumber(value);
   }
   void ReplaceInfiniteNumber(platform::TVariant& value);
-  TMeth* MethodAt(long index) const;
-  TProp* PropertyAt(long index) const;
+  // The record of a member index the host passed, or null when it names none.
+  TMeth* MethodAt(long index) const {
+    if (!MethodRegistry || !MethodRegistry->ValidIndex(index)) return nullptr;
+    return &MethodRegistry->RecordAt(static_cast<int32_t>(index));
+  }
+  TProp* PropertyAt(long index) const {
+    if (!PropertyRegistry || !PropertyRegistry->ValidIndex(index)) return nullptr;
+    return &PropertyRegistry->RecordAt(static_cast<int32_t>(index));
+  }
 
   ULONG References = 1;
   bool Attached = false;

@@ -74,14 +74,20 @@ class TVariant {
  public:
   // Empty (VT_EMPTY), as VariantInit leaves a variant, without a call.
   TVariant() : Value() {}
-  TVariant(int32_t value);           // VT_I4
+  TVariant(int32_t value) : Value() {  // VT_I4
+    Value.vt = VT_I4;
+    Value.lVal = value;
+  }
   // Other signed integers of 32 bits (LONG is long on Windows): VT_I4 too. Wider or unsigned
   // 32-bit integers have no implicit choice; convert them first.
   template <typename T>
     requires(std::is_integral_v<T> && std::is_signed_v<T> && sizeof(T) == sizeof(int32_t) &&
              !std::is_same_v<T, int32_t>)
   TVariant(T value) : TVariant(static_cast<int32_t>(value)) {}
-  TVariant(double value);            // VT_R8
+  TVariant(double value) : Value() {  // VT_R8
+    Value.vt = VT_R8;
+    Value.dblVal = value;
+  }
   TVariant(std::string_view text);   // VT_BSTR holding the 1251 text
   TVariant(const char* text) : TVariant(std::string_view(text)) {}
   TVariant(IDispatch* object);       // VT_DISPATCH, adds a reference (null stays null)
