@@ -53,9 +53,14 @@ class TParamsView {
   static bool IsPlainVector(const SAFEARRAY& array) {
     return array.cDims == 1 && (array.fFeatures & kTypeFeatures) == kVariantFeatures &&
            array.cbElements == sizeof(VARIANT) && array.pvData != nullptr &&
-           array.cLocks < kMaxLocks &&
-           int64_t{array.rgsabound[0].lLbound} + array.rgsabound[0].cElements <=
-               int64_t{INT32_MAX} + 1;
+           array.cLocks < kMaxLocks && LastIndexFits(array.rgsabound[0]);
+  }
+  // Whether the last index, lLbound + cElements - 1, is at most the largest LONG, in 32-bit
+  // arithmetic: cElements - 1 is at most the room from lLbound up to the largest LONG. For an
+  // empty array cElements - 1 wraps to the largest count, so that it is read through the calls.
+  static bool LastIndexFits(const SAFEARRAYBOUND& bound) {
+    const uint32_t room = static_cast<uint32_t>(INT32_MAX) - static_cast<uint32_t>(bound.lLbound);
+    return static_cast<uint32_t>(bound.cElements - 1) <= room;
   }
   // The view of any other array, through SafeArrayGetVartype and SafeArrayAccessData.
   void ReadThroughCalls(SAFEARRAY* params);

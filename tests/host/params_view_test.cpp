@@ -77,17 +77,31 @@ TEST(ParamsView, NestedViewsKeepTheArrayLockedUntilTheLastEnds) {
   EXPECT_EQ(SafeArrayDestroy(array), S_OK);
 }
 
-// An array whose last index would lie past the largest LONG has no valid bounds, and so no
-// parameters.
-TEST(ParamsView, BoundsPastTheLargestIndexHaveNoParameters) {
-  SAFEARRAY* array = SafeArrayCreateVector(VT_VARIANT, 0x7FFFFFFE, 3);
-  ASSERT_NE(array, nullptr);
-  {
-    const TParamsView view(array);
-    EXPECT_EQ(view.Count(), 0);
-    EXPECT_EQ(view[0].vt, VT_EMPTY);
+// The bounds an array may have: its elements are the parameters whatever the lower bound, and an
+// array whose last index would lie past the largest LONG has no valid bounds, and so none.
+TEST(ParamsView, ReadsEveryArrayWhoseBoundsAreValid) {
+  struct TCase {
+    LONG Lower;
+    ULONG Count;
+    int32_t Parameters;
+  };
+  const TCase cases[] = {{-5, 2, 2},         {INT32_MIN, 3, 3}, {0x7FFFFFFE, 2, 2},
+                         {0x7FFFFFFE, 3, 0}, {0x7FFFFFFF, 1, 1}, {0x7FFFFFFF, 2, 0}};
+  for (const TCase& c : cases) {
+    SAFEARRAY* array = SafeArrayCreateVector(VT_VARIANT, c.Lower, c.Count);
+    ASSERT_NE(array, nullptr);
+    LONG last = static_cast<LONG>(c.Lower + int64_t{c.Count} - 1);
+    TVariant value(9);
+    if (c.Parameters > 0) {
+      ASSERT_EQ(SafeArrayPutElement(array, &last, value.Ptr()), S_OK);
+    }
+    {
+      const TParamsView view(array);
+      EXPECT_EQ(view.Count(), c.Parameters) << c.Lower << " " << c.Count;
+      EXPECT_EQ(view[c.Parameters - 1].vt, c.Parameters > 0 ? VT_I4 : VT_EMPTY) << c.Lower;
+    }
+    EXPECT_EQ(SafeArrayDestroy(array), S_OK);
   }
-  EXPECT_EQ(SafeArrayDestroy(array), S_OK);
 }
 
 }  // namespace
