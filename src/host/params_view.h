@@ -57,7 +57,8 @@ class TParamsView {
   }
   // Whether the last index, lLbound + cElements - 1, is at most the largest LONG, in 32-bit
   // arithmetic: cElements - 1 is at most the room from lLbound up to the largest LONG. For an
-  // empty array cElements - 1 wraps to the largest count, so that it is read through the calls.
+  // empty array cElements - 1 wraps to the largest count, which fits only the room of the
+  // smallest lower bound; any other empty array is read through the calls (none has parameters).
   static bool LastIndexFits(const SAFEARRAYBOUND& bound) {
     const uint32_t room = static_cast<uint32_t>(INT32_MAX) - static_cast<uint32_t>(bound.lLbound);
     return static_cast<uint32_t>(bound.cElements - 1) <= room;
