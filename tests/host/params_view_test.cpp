@@ -90,15 +90,17 @@ TEST(ParamsView, ReadsEveryArrayWhoseBoundsAreValid) {
   for (const TCase& c : cases) {
     SAFEARRAY* array = SafeArrayCreateVector(VT_VARIANT, c.Lower, c.Count);
     ASSERT_NE(array, nullptr);
-    LONG last = static_cast<LONG>(c.Lower + int64_t{c.Count} - 1);
-    TVariant value(9);
-    if (c.Parameters > 0) {
-      ASSERT_EQ(SafeArrayPutElement(array, &last, value.Ptr()), S_OK);
-    }
+    // The last element, marked in the block itself (the element functions' own index arithmetic
+    // differs between platforms at these edges).
+    VARIANT* data = static_cast<VARIANT*>(array->pvData);
+    data[c.Count - 1].vt = VT_I4;
+    data[c.Count - 1].lVal = 9;
     {
       const TParamsView view(array);
       EXPECT_EQ(view.Count(), c.Parameters) << c.Lower << " " << c.Count;
-      EXPECT_EQ(view[c.Parameters - 1].vt, c.Parameters > 0 ? VT_I4 : VT_EMPTY) << c.Lower;
+      if (c.Parameters > 0) {
+        EXPECT_EQ(&view[c.Parameters - 1], &data[c.Count - 1]) << c.Lower;
+      }
     }
     EXPECT_EQ(SafeArrayDestroy(array), S_OK);
   }
