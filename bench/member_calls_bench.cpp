@@ -1,14 +1,24 @@
-// The cost of one member call as the host makes it (IScriptExtension::CallFunction, with the
-// arguments in a safe array made beforehand): look-ups by a string and by a number through
-// FindValue on indexed columns, and reads of one cell through GetValue, on a table of LINES lines
-// (1 000 000 unless given) filled through the members with the data of comparison_bench. Prints
-// nanoseconds per call; asserts nothing. For instructions per call, run it under callgrind with
-// the calls alone collected:
+// The cost of one member call as the host makes it: IScriptExtension::CallFunction with the
+// arguments in a safe array made beforehand, WriteProperty and ReadProperty of a column property.
+// Workloads, on tables filled through the members with the data of comparison_bench:
+//   string, number   FindValue by a string and by a number on indexed columns (of a table of
+//                    LINES lines, 1 000 000 unless given)
+//   read             GetValue of one cell of that table
+//   fill             LINES lines filled as a script fills them: NewLine, then a write to each of
+//                    the integer, number, two string and date columns (ns per line)
+//   newline          NewLine alone, on the filled table
+//   write-integer, write-number, write-string, write-date
+//                    a write of one column property at the current line
+//   read-number, read-string
+//                    a read of one column property at the current line
+// Prints nanoseconds per call (per line for fill); asserts nothing. For instructions per call,
+// run it under callgrind with the calls alone collected:
 //
 //   valgrind --tool=callgrind --toggle-collect='*TimedCalls*' member_calls_bench 100000 100000 read
 //
-//   member_calls_bench [LINES] [CALLS] [string | number | read ...]   (all three unless named)
+//   member_calls_bench [LINES] [CALLS] [WORKLOAD ...]   (every workload unless named)
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +26,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,16 +53,45 @@ namespace {
 constexpr int32_t kDefaultLines = 1000000;
 constexpr int32_t kDefaultCalls = 100000;
 constexpr int32_t kDistinctStrings = 100000;
+constexpr int32_t kGroups = 10000;
+constexpr int32_t kFirstDay = 2451545;  // 01.01.2000 as a day number
 constexpr int32_t kBatch = 1000;  // calls whose arguments are made, untimed, before they run
 
-// The string of value k, the string value of a line and the number of a line, as in
-// comparison_bench.
-std::string Text(int32_t k) { return std::string("Покупатель номер "_1251) + std::to_string(k); }
-int32_t StringOf(int64_t line) {
+// The values of line i, as in comparison_bench (lines: the table's line count).
+std::string Text1(int32_t k) { return std::string("Покупатель номер "_1251) + std::to_string(k); }
+std::string Text2(int32_t k) {
+  return std::string("Товар "_1251) + std::to_string(k) + " склад";
+}
+int32_t IntegerOf(int64_t line) { return static_cast<int32_t>((line * 13) % kGroups); }
+int32_t String1Of(int64_t line) {
   return static_cast<int32_t>((line * 7919 + 3) % kDistinctStrings);
+}
+int32_t String2Of(int64_t line) {
+  return static_cast<int32_t>((line * 31 + 11) % kDistinctStrings);
 }
 double NumberOf(int64_t line, int32_t lines) {
   return static_cast<double>((line * 7919) % lines) * 0.25 + 0.125;
+}
+int32_t DayOf(int64_t line) { return kFirstDay + static_cast<int32_t>(line % 3650); }
+
+// Variants that own nothing, as the host passes them.
+VARIANT IntegerVariant(int32_t number) {
+  VARIANT v;
+  v.vt = VT_I4;
+  v.lVal = number;
+  return v;
+}
+VARIANT NumberVariant(double number) {
+  VARIANT v;
+  v.vt = VT_R8;
+  v.dblVal = number;
+  return v;
+}
+VARIANT DateVariant(int32_t dayNumber) {
+  VARIANT v;
+  v.vt = VT_DATE;
+  v.date = static_cast<double>(dayNumber - 2415019);
+  return v;
 }
 
 using TObject = bench::TMemberTable;
@@ -62,7 +102,33 @@ bool CallByName(const TObject& table, std::string_view name, std::initializer_li
   return table.Call(table.Method(name), args, result);
 }
 
-bool Fill(const TObject& table, int32_t lines) {
+// Runs call(0) .. call(count - 1), the calls of one batch, and answers whether all succeeded; its
+// own function, so that callgrind can collect the calls alone. Every workload's calls run here.
+template <typename TCall>
+[[gnu::noinline]] bool TimedCalls(size_t count, const TCall& call) {
+  for (size_t k = 0; k < count; ++k)
+    if (!call(k)) return false;
+  return true;
+}
+
+// Nanoseconds per call over calls calls in batches of kBatch: prepare(first, count) makes the
+// arguments of a batch, untimed, and run(count) runs it; -1 when a call failed.
+double TimeBatches(int32_t calls, const std::function<void(int32_t, int32_t)>& prepare,
+                   const std::function<bool(size_t)>& run) {
+  double seconds = 0;
+  for (int32_t first = 0; first < calls; first += kBatch) {
+    const int32_t count = std::min(kBatch, calls - first);
+    prepare(first, count);
+    const auto start = std::chrono::steady_clock::now();
+    if (!run(static_cast<size_t>(count))) return -1;
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  return seconds * 1e9 / calls;
+}
+
+// ---- Look-ups on an indexed table ---------------------------------------------------------------
+
+bool FillLookupTable(const TObject& table, int32_t lines) {
   if (!CallByName(table, "НоваяКолонка"_1251, {"Строка"_1251, "Строка"_1251}) ||
       !CallByName(table, "НоваяКолонка"_1251, {"Число"_1251, "Число"_1251}))
     return false;
@@ -73,10 +139,8 @@ bool Fill(const TObject& table, int32_t lines) {
   noArguments.Put(0, TVariant().Get());
   TVariant result;
   for (int32_t i = 0; i < lines; ++i) {
-    TVariant cell(std::string_view(Text(StringOf(i))));
-    VARIANT value;
-    value.vt = VT_R8;
-    value.dblVal = NumberOf(i, lines);
+    TVariant cell(std::string_view(Text1(String1Of(i))));
+    VARIANT value = NumberVariant(NumberOf(i, lines));
     if (table->CallFunction(newLine, result.Out(), noArguments.Ptr()) != S_OK ||
         table->WriteProperty(text, cell.Ptr()) != S_OK ||
         table->WriteProperty(number, &value) != S_OK)
@@ -86,37 +150,153 @@ bool Fill(const TObject& table, int32_t lines) {
          CallByName(table, "Индекс"_1251, {"Число"_1251, 1});
 }
 
-// Runs the calls of one batch; its own function, so that callgrind can collect it alone.
-[[gnu::noinline]] bool TimedCalls(const TObject& table, long method,
-                                  const std::vector<std::unique_ptr<platform::TSafeArray>>& batch,
-                                  size_t count, TVariant& result) {
-  for (size_t k = 0; k < count; ++k)
-    if (table->CallFunction(method, result.Out(), batch[k]->Ptr()) != S_OK) return false;
-  return true;
-}
-
 // Nanoseconds per call of the member name over calls calls, whose two arguments argument(k)
 // gives; -1 when a call failed.
-double TimeCalls(const TObject& table, std::string_view name, int32_t calls,
-                 const std::function<void(int32_t, TVariant&, TVariant&)>& argument) {
+double TimeFunction(const TObject& table, std::string_view name, int32_t calls,
+                    const std::function<void(int32_t, TVariant&, TVariant&)>& argument) {
   const long method = table.Method(name);
   std::vector<std::unique_ptr<platform::TSafeArray>> batch;
   for (int32_t k = 0; k < kBatch; ++k) batch.push_back(std::make_unique<platform::TSafeArray>(2));
   TVariant result;
-  double seconds = 0;
-  for (int32_t first = 0; first < calls; first += kBatch) {
-    const int32_t count = std::min(kBatch, calls - first);
-    for (int32_t k = 0; k < count; ++k) {
-      TVariant a, b;
-      argument(first + k, a, b);
-      batch[static_cast<size_t>(k)]->Put(0, a.Get());
-      batch[static_cast<size_t>(k)]->Put(1, b.Get());
-    }
-    const auto start = std::chrono::steady_clock::now();
-    if (!TimedCalls(table, method, batch, static_cast<size_t>(count), result)) return -1;
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return TimeBatches(
+      calls,
+      [&](int32_t first, int32_t count) {
+        for (int32_t k = 0; k < count; ++k) {
+          TVariant a, b;
+          argument(first + k, a, b);
+          batch[static_cast<size_t>(k)]->Put(0, a.Get());
+          batch[static_cast<size_t>(k)]->Put(1, b.Get());
+        }
+      },
+      [&](size_t count) {
+        return TimedCalls(count, [&](size_t k) {
+          return table->CallFunction(method, result.Out(), batch[k]->Ptr()) == S_OK;
+        });
+      });
+}
+
+// ---- The fill, and the calls it is made of ------------------------------------------------------
+
+// A table of the columns comparison_bench fills, with its members resolved once.
+struct TFillTable {
+  TObject Table;
+  long NewLine = -1, Integer = -1, Number = -1, String1 = -1, String2 = -1, Date = -1;
+  int32_t Lines = 0;  // lines so far, which the numbers of the data follow
+
+  bool Make() {
+    if (!Table || !CallByName(Table, "НоваяКолонка"_1251, {"Целое"_1251, "Целое"_1251}) ||
+        !CallByName(Table, "НоваяКолонка"_1251, {"Число"_1251, "Число"_1251}) ||
+        !CallByName(Table, "НоваяКолонка"_1251, {"Строка1, Строка2"_1251, "Строка"_1251}) ||
+        !CallByName(Table, "НоваяКолонка"_1251, {"Дата"_1251, "Дата"_1251}))
+      return false;
+    NewLine = Table.Method("НоваяСтрока"_1251);
+    Integer = Table.Property("Целое"_1251);
+    Number = Table.Property("Число"_1251);
+    String1 = Table.Property("Строка1"_1251);
+    String2 = Table.Property("Строка2"_1251);
+    Date = Table.Property("Дата"_1251);
+    return true;
   }
-  return seconds * 1e9 / calls;
+};
+
+// The strings of lines first .. first + count - 1 as BSTR variants, made fresh before a batch as
+// the host makes the value it passes just before the call.
+struct TFreshStrings {
+  std::vector<TVariant> Strings1, Strings2;
+  void Make(int32_t first, int32_t count) {
+    Strings1.clear();
+    Strings2.clear();
+    for (int32_t i = first; i < first + count; ++i) {
+      Strings1.emplace_back(std::string_view(Text1(String1Of(i))));
+      Strings2.emplace_back(std::string_view(Text2(String2Of(i))));
+    }
+  }
+};
+
+// Nanoseconds per line of lines lines, each NewLine then the five writes.
+double TimeFill(TFillTable& fill, int32_t lines) {
+  platform::TSafeArray noArguments(1);
+  noArguments.Put(0, TVariant().Get());
+  TFreshStrings fresh;
+  TVariant result;
+  const TObject& table = fill.Table;
+  const int32_t total = fill.Lines + lines;
+  int32_t first = fill.Lines;
+  const double ns = TimeBatches(
+      lines,
+      [&](int32_t batchFirst, int32_t count) {
+        first = fill.Lines + batchFirst;
+        fresh.Make(first, count);
+      },
+      [&](size_t count) {
+        return TimedCalls(count, [&](size_t k) {
+          const int32_t i = first + static_cast<int32_t>(k);
+          VARIANT value;
+          if (table->CallFunction(fill.NewLine, result.Out(), noArguments.Ptr()) != S_OK)
+            return false;
+          value = IntegerVariant(IntegerOf(i));
+          if (table->WriteProperty(fill.Integer, &value) != S_OK) return false;
+          value = NumberVariant(NumberOf(i, total));
+          if (table->WriteProperty(fill.Number, &value) != S_OK) return false;
+          value = fresh.Strings1[k].Get();
+          if (table->WriteProperty(fill.String1, &value) != S_OK) return false;
+          value = fresh.Strings2[k].Get();
+          if (table->WriteProperty(fill.String2, &value) != S_OK) return false;
+          value = DateVariant(DayOf(i));
+          return table->WriteProperty(fill.Date, &value) == S_OK;
+        });
+      });
+  fill.Lines = total;
+  return ns;
+}
+
+// Nanoseconds per NewLine call, calls of them.
+double TimeNewLine(TFillTable& fill, int32_t calls) {
+  platform::TSafeArray noArguments(1);
+  noArguments.Put(0, TVariant().Get());
+  TVariant result;
+  const double ns = TimeBatches(
+      calls, [](int32_t, int32_t) {},
+      [&](size_t count) {
+        return TimedCalls(count, [&](size_t) {
+          return fill.Table->CallFunction(fill.NewLine, result.Out(), noArguments.Ptr()) == S_OK;
+        });
+      });
+  fill.Lines += calls;
+  return ns;
+}
+
+// Nanoseconds per write of property at the current line, calls of them: of the strings of fresh
+// when given, else of the values value(i) for i = 0 .. calls - 1.
+template <typename TValue>
+double TimeWrite(TFillTable& fill, long property, int32_t calls, TFreshStrings* fresh,
+                 TValue value) {
+  int32_t first = 0;
+  return TimeBatches(
+      calls,
+      [&](int32_t batchFirst, int32_t count) {
+        first = batchFirst;
+        if (fresh != nullptr) fresh->Make(first, count);
+      },
+      [&](size_t count) {
+        return TimedCalls(count, [&](size_t k) {
+          VARIANT written = fresh != nullptr ? fresh->Strings1[k].Get()
+                                             : value(first + static_cast<int32_t>(k));
+          return fill.Table->WriteProperty(property, &written) == S_OK;
+        });
+      });
+}
+
+// Nanoseconds per read of property at the current line, calls of them.
+double TimeRead(TFillTable& fill, long property, int32_t calls) {
+  TVariant value;
+  return TimeBatches(
+      calls, [](int32_t, int32_t) {},
+      [&](size_t count) {
+        return TimedCalls(count, [&](size_t) {
+          return fill.Table->ReadProperty(property, value.Out()) == S_OK;
+        });
+      });
 }
 
 }  // namespace
@@ -131,34 +311,96 @@ int main(int argc, char** argv) {
   testhost::LoadValueLibraryModules();  // the host has its value library before the component
   LibraryStart();
   testhost::THostSession host;
-  TObject table;
-  if (!table || !Fill(table, lines)) {
-    std::fprintf(stderr, "member_calls_bench: the table could not be made\n");
-    return 1;
-  }
+
+  // Each table is made when the first workload that needs it runs.
+  std::optional<TObject> lookupTable;
+  auto lookups = [&]() -> const TObject* {
+    if (!lookupTable) {
+      lookupTable.emplace();
+      if (!*lookupTable || !FillLookupTable(*lookupTable, lines)) return nullptr;
+    }
+    return &*lookupTable;
+  };
+  std::optional<TFillTable> fillTable;
+  bool fillMade = false;
+  auto filled = [&](bool withLine) -> TFillTable* {
+    if (!fillTable) {
+      fillTable.emplace();
+      fillMade = fillTable->Make();
+    }
+    if (!fillMade) return nullptr;
+    if (withLine && fillTable->Lines == 0 && TimeFill(*fillTable, 1) < 0) return nullptr;
+    return &*fillTable;
+  };
+
   auto probe = [lines](int32_t k) { return static_cast<int64_t>(k) * 104729 % lines; };
+  auto findString = [&](const TObject& table) {
+    return TimeFunction(table, "НайтиЗначение"_1251, calls,
+                        [&](int32_t k, TVariant& column, TVariant& value) {
+                          column = TVariant("Строка"_1251);
+                          value = TVariant(std::string_view(Text1(String1Of(probe(k)))));
+                        });
+  };
+  auto findNumber = [&](const TObject& table) {
+    return TimeFunction(table, "НайтиЗначение"_1251, calls,
+                        [&](int32_t k, TVariant& column, TVariant& value) {
+                          column = TVariant("Число"_1251);
+                          value = TVariant(NumberOf(probe(k), lines));
+                        });
+  };
+  auto getValue = [&](const TObject& table) {
+    return TimeFunction(table, "ПолучитьЗначение"_1251, calls,
+                        [&](int32_t k, TVariant& line, TVariant& column) {
+                          line = TVariant(static_cast<int32_t>(probe(k) + 1));
+                          column = TVariant("Строка"_1251);
+                        });
+  };
+  TFreshStrings writtenStrings;
   struct TWorkload {
     const char* Name;   // as the command line names it
     const char* Title;  // as the figures show it
-    std::string_view Member;
-    std::function<void(int32_t, TVariant&, TVariant&)> Arguments;
+    std::function<double()> Run;  // ns per call, -1 when a call failed
+  };
+  auto onLookups = [&](auto run) {
+    return [&lookups, run]() {
+      const TObject* table = lookups();
+      return table != nullptr ? run(*table) : -1.0;
+    };
+  };
+  auto onFill = [&](bool withLine, auto run) {
+    return [&filled, withLine, run]() {
+      TFillTable* fill = filled(withLine);
+      return fill != nullptr ? run(*fill) : -1.0;
+    };
   };
   const TWorkload workloads[] = {
-      {"string", "FindValue, string", "НайтиЗначение"_1251,
-       [&](int32_t k, TVariant& column, TVariant& value) {
-         column = TVariant("Строка"_1251);
-         value = TVariant(std::string_view(Text(StringOf(probe(k)))));
-       }},
-      {"number", "FindValue, number", "НайтиЗначение"_1251,
-       [&](int32_t k, TVariant& column, TVariant& value) {
-         column = TVariant("Число"_1251);
-         value = TVariant(NumberOf(probe(k), lines));
-       }},
-      {"read", "GetValue", "ПолучитьЗначение"_1251,
-       [&](int32_t k, TVariant& line, TVariant& column) {
-         line = TVariant(static_cast<int32_t>(probe(k) + 1));
-         column = TVariant("Строка"_1251);
-       }},
+      {"string", "FindValue, string", onLookups(findString)},
+      {"number", "FindValue, number", onLookups(findNumber)},
+      {"read", "GetValue", onLookups(getValue)},
+      {"fill", "fill, per line (6 calls)",
+       onFill(false, [lines](TFillTable& fill) { return TimeFill(fill, lines); })},
+      {"newline", "NewLine",
+       onFill(false, [calls](TFillTable& fill) { return TimeNewLine(fill, calls); })},
+      {"write-integer", "write, integer", onFill(true, [calls](TFillTable& fill) {
+         return TimeWrite(fill, fill.Integer, calls, nullptr,
+                          [](int32_t i) { return IntegerVariant(IntegerOf(i)); });
+       })},
+      {"write-number", "write, number", onFill(true, [calls, lines](TFillTable& fill) {
+         return TimeWrite(fill, fill.Number, calls, nullptr,
+                          [lines](int32_t i) { return NumberVariant(NumberOf(i, lines)); });
+       })},
+      {"write-string", "write, string", onFill(true, [calls, &writtenStrings](TFillTable& fill) {
+         return TimeWrite(fill, fill.String1, calls, &writtenStrings,
+                          [](int32_t) { return VARIANT(); });
+       })},
+      {"write-date", "write, date", onFill(true, [calls](TFillTable& fill) {
+         return TimeWrite(fill, fill.Date, calls, nullptr,
+                          [](int32_t i) { return DateVariant(DayOf(i)); });
+       })},
+      {"read-number", "read, number",
+       onFill(true, [calls](TFillTable& fill) { return TimeRead(fill, fill.Number, calls); })},
+      {"read-string", "read, string",
+       onFill(true, [calls](TFillTable& fill) { return TimeRead(fill, fill.String1, calls); })},
   };
   auto wanted = [&](const char* name) {
     if (argc < 4) return true;
@@ -168,9 +410,7 @@ int main(int argc, char** argv) {
   };
   std::printf("%d lines, %d calls each (ns per call)\n", lines, calls);
   for (const TWorkload& workload : workloads) {
-    if (wanted(workload.Name))
-      std::printf("%-28s %8.0f\n", workload.Title,
-                  TimeCalls(table, workload.Member, calls, workload.Arguments));
+    if (wanted(workload.Name)) std::printf("%-28s %8.0f\n", workload.Title, workload.Run());
   }
   if (!host.Errors().empty()) std::printf("%zu messages\n", host.Errors().size());
   return 0;

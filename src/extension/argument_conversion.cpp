@@ -10,6 +10,7 @@
 #include "platform/lenient_number.h"
 #include "platform/text_1251.h"
 #include "platform/text_format.h"
+#include "platform/variant_value.h"
 #include "platform/wide_text.h"
 #include "storage/base_list.h"
 #include "table/column.h"
@@ -92,7 +93,7 @@ TColumn* TMyObject::ColumnFromValue(const VARIANT& value) {
 }
 
 int32_t TMyObject::NamedColumnPosition(BSTR name) {
-  const size_t length = name != nullptr ? SysStringLen(name) : 0;
+  const size_t length = platform::BstrLength(name);
   int32_t position = -1;
   uint32_t count = 0;
   if (name != nullptr && NamedColumn.Find(Table->Id(), name, length, &position, count))
@@ -128,7 +129,7 @@ void TMyObject::ColumnListFromValue(const VARIANT& value, TBaseList& positions) 
 uint32_t TMyObject::FilterColumnsFromValue(const VARIANT& value,
                                            int32_t (&positions)[kMaxFilterColumns]) {
   const bool isText = value.vt == VT_BSTR && value.bstrVal != nullptr;
-  const size_t length = isText ? SysStringLen(value.bstrVal) : 0;
+  const size_t length = isText ? platform::BstrLength(value.bstrVal) : 0;
   uint32_t count = 0;
   if (isText && FilterColumns.Find(Table->Id(), value.bstrVal, length, positions, count))
     return count;

@@ -1,6 +1,5 @@
 #include "host/add_in_object.h"
 
-#include <cmath>
 #include <new>
 #include <utility>
 
@@ -35,10 +34,6 @@ std::string_view NoConnectionMessage() { return "Соединение с 1с н�
 // Members registered on the registration instance, which has no registries.
 std::string_view NoRegistriesMessage() {
   return "Непредусмотренная ситуация №101, сообщите в центр поддержки"_1251;
-}
-
-bool IsInfinite(const platform::TVariant& value) {
-  return value.Type() == VT_R8 && std::isinf(value.Get().dblVal);
 }
 
 HRESULT AnswerBstr(std::string_view text, BSTR* out) {
@@ -288,7 +283,8 @@ HRESULT STDMETHODCALLTYPE TAddInObject::ReadProperty(long index, VARIANT* value)
     if (value == nullptr) return E_POINTER;
     TProp* property = PropertyAt(index);
     if (property == nullptr) return E_INVALIDARG;
-    VariantClear(value);
+    // The host's previous value is freed.
+    platform::ClearVariant(*value);
     platform::TVariant answer;
     if (property->Getter) property->Getter(*property, answer);
     ReplaceInfinity(answer);
@@ -443,7 +439,6 @@ void TAddInObject::ReportErrorQuietly(std::string_view text) noexcept {
 }
 
 void TAddInObject::ReplaceInfiniteNumber(platform::TVariant& value) {
-  if (!IsInfinite(value)) return;
   value = platform::TVariant(0.0);
   HostMessage(InfinityMessage(), kErrorMarker);
 }
@@ -456,16 +451,6 @@ void TAddInObject::ReleaseContext() {
 void TAddInObject::ReleaseConnection() {
   ErrorLog.Reset();
   Connection.Reset();
-}
-
-TMeth* TAddInObject::MethodAt(long index) const {
-  if (!MethodRegistry || !MethodRegistry->ValidIndex(index)) return nullptr;
-  return &MethodRegistry->RecordAt(static_cast<int32_t>(index));
-}
-
-TProp* TAddInObject::PropertyAt(long index) const {
-  if (!PropertyRegistry || !PropertyRegistry->ValidIndex(index)) return nullptr;
-  return &PropertyRegistry->RecordAt(static_cast<int32_t>(index));
 }
 
 }  // namespace morvanix

@@ -14,6 +14,7 @@
 // exception answers the failure code without a message. A member or parameter index the host did
 // not get from a look-up, or a null out-pointer, is answered with E_INVALIDARG or E_POINTER.
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -141,14 +142,21 @@ class TAddInObject : public IComponentInit, public IScriptExtension {
   auto ErrorReporter() {
     return [this](std::string_view text) noexcept { ReportErrorQuietly(text); };
   }
-  // Replaces an infinite double in value by 0.0 and says so in the message window; a value that
-  // is no double is passed without a call.
+  // Replaces an infinite double in value by 0.0 and says so in the message window; a finite
+  // value is passed without a call.
   void ReplaceInfinity(platform::TVariant& value) {
-    if (value.Type() == VT_R8) ReplaceInfiniteNumber(value);
+    if (value.Type() == VT_R8 && std::isinf(value.Get().dblVal)) ReplaceInfiniteNumber(value);
   }
   void ReplaceInfiniteNumber(platform::TVariant& value);
-  TMeth* MethodAt(long index) const;
-  TProp* PropertyAt(long index) const;
+  // The record of a member index the host passed, or null when it names none.
+  TMeth* MethodAt(long index) const {
+    if (!MethodRegistry || !MethodRegistry->ValidIndex(index)) return nullptr;
+    return &MethodRegistry->RecordAt(static_cast<int32_t>(index));
+  }
+  TProp* PropertyAt(long index) const {
+    if (!PropertyRegistry || !PropertyRegistry->ValidIndex(index)) return nullptr;
+    return &PropertyRegistry->RecordAt(static_cast<int32_t>(index));
+  }
 
   ULONG References = 1;
   bool Attached = false;

@@ -13,8 +13,8 @@ const VARIANT& TParamsView::Empty() {
 
 // The dimensions and bounds are read from the array's descriptor, which a one-dimensional array
 // fills as its bound functions answer; the element type and the lock go through the host's calls.
-TParamsView::TParamsView(SAFEARRAY* params) {
-  if (params == nullptr || params->cDims != 1) return;
+void TParamsView::ReadThroughCalls(SAFEARRAY* params) {
+  if (params->cDims != 1) return;
   VARTYPE type = VT_EMPTY;
   if (FAILED(SafeArrayGetVartype(params, &type)) || type != VT_VARIANT) return;
   const LONG lower = params->rgsabound[0].lLbound;

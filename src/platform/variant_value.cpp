@@ -26,16 +26,6 @@ void TBstr::Reset(BSTR owned) {
 
 std::string TBstr::Text() const { return BstrToText(Value); }
 
-TVariant::TVariant(int32_t value) : TVariant() {
-  Value.vt = VT_I4;
-  Value.lVal = value;
-}
-
-TVariant::TVariant(double value) : TVariant() {
-  Value.vt = VT_R8;
-  Value.dblVal = value;
-}
-
 TVariant::TVariant(std::string_view text) : TVariant() {
   Value.bstrVal = TextToBstr(text);
   Value.vt = VT_BSTR;
@@ -59,17 +49,6 @@ TVariant& TVariant::operator=(const TVariant& other) {
   if (this != &other) {
     TVariant copy(other);
     std::swap(Value, copy.Value);
-  }
-  return *this;
-}
-
-TVariant::TVariant(TVariant&& other) noexcept : Value(other.Value) { VariantInit(&other.Value); }
-
-TVariant& TVariant::operator=(TVariant&& other) noexcept {
-  if (this != &other) {
-    Clear();
-    Value = other.Value;
-    VariantInit(&other.Value);
   }
   return *this;
 }

@@ -2,7 +2,9 @@
 
 // Owners of a BSTR and of a VARIANT, so that strings and references are freed exactly once.
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -44,6 +46,15 @@ class TBstr {
   BSTR Value = nullptr;
 };
 
+// The length of a BSTR in UTF-16 units, as SysStringLen answers it (0 for null), read from the
+// byte count that precedes the string's first unit, without the call.
+inline size_t BstrLength(BSTR text) {
+  if (text == nullptr) return 0;
+  uint32_t bytes;
+  std::memcpy(&bytes, reinterpret_cast<const char*>(text) - sizeof(bytes), sizeof(bytes));
+  return bytes / sizeof(OLECHAR);
+}
+
 // Clears value as VariantClear does, without the call for a variant that holds a plain number,
 // date, boolean or nothing (the usual result of a call), which owns nothing to free.
 inline void ClearVariant(VARIANT& value) {
@@ -63,14 +74,20 @@ class TVariant {
  public:
   // Empty (VT_EMPTY), as VariantInit leaves a variant, without a call.
   TVariant() : Value() {}
-  TVariant(int32_t value);           // VT_I4
+  TVariant(int32_t value) : Value() {  // VT_I4
+    Value.vt = VT_I4;
+    Value.lVal = value;
+  }
   // Other signed integers of 32 bits (LONG is long on Windows): VT_I4 too. Wider or unsigned
   // 32-bit integers have no implicit choice; convert them first.
   template <typename T>
     requires(std::is_integral_v<T> && std::is_signed_v<T> && sizeof(T) == sizeof(int32_t) &&
              !std::is_same_v<T, int32_t>)
   TVariant(T value) : TVariant(static_cast<int32_t>(value)) {}
-  TVariant(double value);            // VT_R8
+  TVariant(double value) : Value() {  // VT_R8
+    Value.vt = VT_R8;
+    Value.dblVal = value;
+  }
   TVariant(std::string_view text);   // VT_BSTR holding the 1251 text
   TVariant(const char* text) : TVariant(std::string_view(text)) {}
   TVariant(IDispatch* object);       // VT_DISPATCH, adds a reference (null stays null)
@@ -78,8 +95,16 @@ class TVariant {
   explicit TVariant(const VARIANT& value);
   TVariant(const TVariant& other);
   TVariant& operator=(const TVariant& other);
-  TVariant(TVariant&& other) noexcept;
-  TVariant& operator=(TVariant&& other) noexcept;
+  // A move leaves other empty, as VariantInit would, without the call.
+  TVariant(TVariant&& other) noexcept : Value(other.Value) { other.Value = VARIANT(); }
+  TVariant& operator=(TVariant&& other) noexcept {
+    if (this != &other) {
+      Clear();
+      Value = other.Value;
+      other.Value = VARIANT();
+    }
+    return *this;
+  }
   ~TVariant() { Clear(); }
 
   // Takes over a variant the caller owned (no copy); the caller must not clear it.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 
 #include "counted_object.h"
@@ -78,6 +79,30 @@ TEST(TVariant, DetachAndAdoptHandOverWithoutCopying) {
     EXPECT_EQ(object.References, 2u);
   }
   EXPECT_EQ(object.References, 1u);
+}
+
+TEST(TVariant, MovesHandOverAndLeaveTheSourceEmpty) {
+  TCountedObject object;
+  TVariant held(static_cast<IDispatch*>(&object));
+  TVariant moved(std::move(held));
+  EXPECT_EQ(held.Type(), VT_EMPTY);
+  EXPECT_EQ(moved.Type(), VT_DISPATCH);
+  EXPECT_EQ(object.References, 2u);
+  TVariant assigned("текст"_1251);
+  assigned = std::move(moved);  // the string it held is freed
+  EXPECT_EQ(moved.Type(), VT_EMPTY);
+  EXPECT_EQ(assigned.Get().pdispVal, &object);
+  EXPECT_EQ(object.References, 2u);
+  assigned = TVariant(5);
+  EXPECT_EQ(object.References, 1u);
+  EXPECT_EQ(assigned.Get().lVal, 5);
+}
+
+TEST(BstrLength, AnswersWhatSysStringLenAnswers) {
+  const OLECHAR withZero[] = {'a', 0, 'b'};
+  TBstr texts[] = {TBstr(), TBstr(""), TBstr("Ёж"_1251), TBstr(std::string(300, 'x')),
+                   TBstr(SysAllocStringLen(withZero, 3))};
+  for (const TBstr& text : texts) EXPECT_EQ(BstrLength(text.Get()), SysStringLen(text.Get()));
 }
 
 TEST(TVariant, OutClearsTheOldValueForAWriter) {

@@ -175,6 +175,15 @@ struct SAFEARRAY {
   SAFEARRAYBOUND rgsabound[1];
 };
 
+// Bits of SAFEARRAY::fFeatures that tell the element type, as Windows defines them.
+constexpr USHORT FADF_RECORD = 0x0020;
+constexpr USHORT FADF_HAVEIID = 0x0040;
+constexpr USHORT FADF_HAVEVARTYPE = 0x0080;
+constexpr USHORT FADF_BSTR = 0x0100;
+constexpr USHORT FADF_UNKNOWN = 0x0200;
+constexpr USHORT FADF_DISPATCH = 0x0400;
+constexpr USHORT FADF_VARIANT = 0x0800;
+
 struct VARIANT {
   VARTYPE vt;
   WORD wReserved1;
