@@ -36,7 +36,8 @@ constexpr CaseTables kTables = MakeTables();
 
 }  // namespace
 
-const uint8_t* LowerTable() { return kTables.Lower.data(); }
+constexpr std::array<uint8_t, 256> detail::kLowerBytes = kTables.Lower;
+
 const uint8_t* UpperTable() { return kTables.Upper.data(); }
 
 std::string LowerText(std::string_view text) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -10,8 +11,14 @@ namespace morvanix::platform {
 // and the other Cyrillic capitals of the code page with their small forms. Every case-insensitive
 // comparison, the regular-expression engine and the collation use it.
 
-// 256 bytes: the lower-case form of every byte value.
-const uint8_t* LowerTable();
+namespace detail {
+// The lower-case form of every byte value (case_1251.cpp), constant from the program's start.
+extern const std::array<uint8_t, 256> kLowerBytes;
+}  // namespace detail
+
+// 256 bytes: the lower-case form of every byte value. Inline, since the hash of every string cell
+// folds through it.
+inline const uint8_t* LowerTable() { return detail::kLowerBytes.data(); }
 // 256 bytes: the upper-case form of every byte value (the inverse of the lower-case pairs).
 const uint8_t* UpperTable();
 

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/case_1251.h"
+
 namespace morvanix::platform {
 
 // The keys every hash mixes in, made from a seed.
@@ -68,9 +70,17 @@ inline uint32_t HashWord32(uint32_t key) {
   return MixWord32(key ^ static_cast<uint32_t>(HashKeys().Word >> 32));
 }
 
-// FoldCaseWord through the case table, byte by byte, for words of four or eight bytes.
-uint64_t FoldCaseWordByTable(uint64_t word);
-uint32_t FoldCaseWordByTable(uint32_t word);
+// FoldCaseWord through the case table, byte by byte, for words of four or eight bytes. Inline and
+// unrolled: a text with a byte of 0x80-0xBF (№, «», ё and the like) takes it for every such word.
+template <class TWord>
+inline TWord FoldCaseWordByTable(TWord word) {
+  const uint8_t* lower = LowerTable();
+  TWord folded = 0;
+#pragma GCC unroll 8
+  for (unsigned k = 0; k < 8 * sizeof(TWord); k += 8)
+    folded |= static_cast<TWord>(lower[static_cast<uint8_t>(word >> k)]) << k;
+  return folded;
+}
 
 // FoldCaseWord of the bytes of a word of four or eight bytes.
 template <class TWord>

@@ -1,6 +1,7 @@
 #include "platform/wide_text.h"
 
 #include <array>
+#include <cstring>
 #include <new>
 
 #if defined(__SSE2__)
@@ -142,6 +143,15 @@ bool WideToTextHashed(const OLECHAR* text, size_t length, char* out, uint32_t& h
   return true;
 }
 
+// SysStringLen(text), read from the byte count that every BSTR keeps in the four bytes before its
+// units: on Windows SysStringLen is a call into another module, made for every string cell.
+size_t UnitsOf(BSTR text) {
+  if (text == nullptr) return 0;
+  uint32_t bytes;
+  std::memcpy(&bytes, reinterpret_cast<const char*>(text) - sizeof bytes, sizeof bytes);
+  return bytes / sizeof(OLECHAR);
+}
+
 }  // namespace
 
 std::string WideToText(const OLECHAR* text, size_t length) {
@@ -156,7 +166,7 @@ std::string BstrToText(BSTR text) {
 }
 
 TBstrText::TBstrText(BSTR text) {
-  const size_t length = text == nullptr ? 0 : SysStringLen(text);
+  const size_t length = UnitsOf(text);
   char* out = Small;
   if (length > sizeof Small) {
     Large.reset(new char[length]);

@@ -93,14 +93,20 @@ uint32_t TStringPool::Intern(std::string_view text) {
 }
 
 uint32_t TStringPool::Intern(std::string_view text, uint32_t hash) {
-  if (Slots.Count() != 0) {
-    const uint32_t slot = FindSlot(text, hash);
+  const bool probed = Slots.Count() != 0;
+  uint32_t slot = 0;
+  if (probed) {
+    slot = FindSlot(text, hash);
     if (!Slots.IsEmpty(slot)) return RecordId(Record(Slots.ValueAt(slot)));
   }
   const uint32_t id = Places.GetCount();
   if (id > THashSlots::kMaxSlotValue || text.size() > INT32_MAX) RaiseListOutOfMemory();
+  const uint32_t slotsBefore = Slots.SlotCount();
   const uint32_t place = AddRecord(text, id);
-  Slots.Fill(FindSlot(text, hash), hash, place);
+  // The empty slot that ended the probe is the new entry's unless the slots grew meanwhile; the
+  // text is not in the pool, so its place on new slots is the end of its path.
+  if (!probed || Slots.SlotCount() != slotsBefore) slot = Slots.EmptySlotOnPath(hash);
+  Slots.Fill(slot, hash, place);
   return id;
 }
 
