@@ -3,6 +3,7 @@
 // The three number and date conversions that every part of the table engine applies to values
 // entering or leaving cells.
 
+#include <cfloat>
 #include <cstdint>
 #include <cstring>
 
@@ -43,6 +44,7 @@ double RoundFineNumber(double x);
 // Inline for the case that most numbers of a table meet, since 32-bit code passes a double to a
 // call and back through memory: a multiple of 2^-13 below 512 (whole numbers, money, halves),
 // which 10^13 * x makes whole, and every number from 512 up, which the rounding leaves as it is.
+static_assert(FLT_EVAL_METHOD == 0, "RoundNumber's test needs double arithmetic done in double");
 inline double RoundNumber(double x) {
   const double a = __builtin_fabs(x);
   uint64_t bits;
