@@ -133,6 +133,10 @@ class TWordHash {
         Blind(static_cast<uint32_t>(keys.SizeFactor >> 32)) {}
   void AddWord(uint64_t word) { State = MixIn(Fold(word)); }
   uint32_t Finish(uint64_t tail) const { return MixWord32(MixIn(Fold(tail))); }
+  // The same for a word and a tail that a converter has folded already (FoldCaseWord of them),
+  // as it made their bytes.
+  void AddFoldedWord(uint64_t folded) { State = MixIn(folded); }
+  uint32_t FinishFolded(uint64_t foldedTail) const { return MixWord32(MixIn(foldedTail)); }
 
  private:
   static uint64_t Fold(uint64_t word) {
