@@ -51,10 +51,6 @@ inline uint64_t MixWord64(uint64_t x) {
   return x;
 }
 
-inline uint32_t HashWord64(uint64_t key) {
-  return static_cast<uint32_t>(MixWord64(key ^ HashKeys().Word));
-}
-
 // The 32-bit finaliser of MurmurHash3: a bijection in which every bit of x reaches every bit of
 // the result.
 inline uint32_t MixWord32(uint32_t x) {
@@ -68,6 +64,19 @@ inline uint32_t MixWord32(uint32_t x) {
 
 inline uint32_t HashWord32(uint32_t key) {
   return MixWord32(key ^ static_cast<uint32_t>(HashKeys().Word >> 32));
+}
+
+// The hash of an 8-byte key (a number cell's bits). 32-bit code makes each 64-bit multiplication
+// of MixWord64 from three, so it mixes the two halves with the 32-bit finaliser instead: the high
+// half first, into the low one. For either half fixed, keys that differ in the other never meet
+// (each step is a bijection), and which keys meet otherwise depends on the seed.
+inline uint32_t HashWord64(uint64_t key) {
+  const uint64_t keyed = key ^ HashKeys().Word;
+  if constexpr (sizeof(void*) < sizeof(uint64_t)) {
+    return MixWord32(static_cast<uint32_t>(keyed) ^ MixWord32(static_cast<uint32_t>(keyed >> 32)));
+  } else {
+    return static_cast<uint32_t>(MixWord64(keyed));
+  }
 }
 
 // FoldCaseWord through the case table, byte by byte, for words of four or eight bytes. Inline and
