@@ -39,7 +39,8 @@ void CopyBytes(char* to, const char* from, size_t size) {
     for (size_t i = 0; i < size; ++i) y[i] = x[i];
     return;
   }
-  for (size_t i = 0; i + 8 < size; i += 8) platform::StoreUInt64LE(y + i, platform::LoadUInt64LE(x + i));
+  for (size_t i = 0; i + 8 < size; i += 8)
+    platform::StoreUInt64LE(y + i, platform::LoadUInt64LE(x + i));
   platform::StoreUInt64LE(y + size - 8, platform::LoadUInt64LE(x + size - 8));
 }
 
