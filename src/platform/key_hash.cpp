@@ -1,6 +1,5 @@
 #include "platform/key_hash.h"
 
-#include "platform/case_1251.h"
 #include "platform/little_endian.h"
 #include "platform/random_seed.h"
 
@@ -35,16 +34,6 @@ uint32_t HashWords(THash hash, const uint8_t* at, size_t size) {
   return hash.Finish(tail);
 }
 
-// FoldCaseWordByTable of a word of either width.
-template <class TWord>
-TWord FoldByTable(TWord word) {
-  const uint8_t* lower = LowerTable();
-  TWord folded = 0;
-  for (unsigned k = 0; k < 8 * sizeof(TWord); k += 8)
-    folded |= static_cast<TWord>(lower[(word >> k) & 0xFF]) << k;
-  return folded;
-}
-
 }  // namespace
 
 THashKeys HashKeysOf(uint64_t seed) {
@@ -65,9 +54,6 @@ bool SetHashSeed(uint64_t seed) {
 }
 
 void HoldHashKeys() { KeysHeld = true; }
-
-uint64_t FoldCaseWordByTable(uint64_t word) { return FoldByTable(word); }
-uint32_t FoldCaseWordByTable(uint32_t word) { return FoldByTable(word); }
 
 uint32_t HashFoldedText(std::string_view text) { return HashFoldedText(text, HashKeys()); }
 

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/case_1251.h"
+
 namespace morvanix::platform {
 
 // The keys every hash mixes in, made from a seed.
@@ -49,10 +51,6 @@ inline uint64_t MixWord64(uint64_t x) {
   return x;
 }
 
-inline uint32_t HashWord64(uint64_t key) {
-  return static_cast<uint32_t>(MixWord64(key ^ HashKeys().Word));
-}
-
 // The 32-bit finaliser of MurmurHash3: a bijection in which every bit of x reaches every bit of
 // the result.
 inline uint32_t MixWord32(uint32_t x) {
@@ -68,9 +66,30 @@ inline uint32_t HashWord32(uint32_t key) {
   return MixWord32(key ^ static_cast<uint32_t>(HashKeys().Word >> 32));
 }
 
-// FoldCaseWord through the case table, byte by byte, for words of four or eight bytes.
-uint64_t FoldCaseWordByTable(uint64_t word);
-uint32_t FoldCaseWordByTable(uint32_t word);
+// The hash of an 8-byte key (a number cell's bits). 32-bit code makes each 64-bit multiplication
+// of MixWord64 from three, so it mixes the two halves with the 32-bit finaliser instead: the high
+// half first, into the low one. For either half fixed, keys that differ in the other never meet
+// (each step is a bijection), and which keys meet otherwise depends on the seed.
+inline uint32_t HashWord64(uint64_t key) {
+  const uint64_t keyed = key ^ HashKeys().Word;
+  if constexpr (sizeof(void*) < sizeof(uint64_t)) {
+    return MixWord32(static_cast<uint32_t>(keyed) ^ MixWord32(static_cast<uint32_t>(keyed >> 32)));
+  } else {
+    return static_cast<uint32_t>(MixWord64(keyed));
+  }
+}
+
+// FoldCaseWord through the case table, byte by byte, for words of four or eight bytes. Inline and
+// unrolled: a text with a byte of 0x80-0xBF (№, «», ё and the like) takes it for every such word.
+template <class TWord>
+inline TWord FoldCaseWordByTable(TWord word) {
+  const uint8_t* lower = LowerTable();
+  TWord folded = 0;
+#pragma GCC unroll 8
+  for (unsigned k = 0; k < 8 * sizeof(TWord); k += 8)
+    folded |= static_cast<TWord>(lower[static_cast<uint8_t>(word >> k)]) << k;
+  return folded;
+}
 
 // FoldCaseWord of the bytes of a word of four or eight bytes.
 template <class TWord>
@@ -123,6 +142,10 @@ class TWordHash {
         Blind(static_cast<uint32_t>(keys.SizeFactor >> 32)) {}
   void AddWord(uint64_t word) { State = MixIn(Fold(word)); }
   uint32_t Finish(uint64_t tail) const { return MixWord32(MixIn(Fold(tail))); }
+  // The same for a word and a tail that a converter has folded already (FoldCaseWord of them),
+  // as it made their bytes.
+  void AddFoldedWord(uint64_t folded) { State = MixIn(folded); }
+  uint32_t FinishFolded(uint64_t foldedTail) const { return MixWord32(MixIn(foldedTail)); }
 
  private:
   static uint64_t Fold(uint64_t word) {

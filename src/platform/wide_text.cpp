@@ -1,12 +1,14 @@
 #include "platform/wide_text.h"
 
 #include <array>
+#include <cstring>
 #include <new>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
+#include "platform/case_1251.h"
 #include "platform/key_hash.h"
 #include "platform/little_endian.h"
 #include "platform/text_1251.h"
@@ -72,20 +74,47 @@ size_t WideToTextInto(const OLECHAR* text, size_t length, char* out) {
   return size;
 }
 
-// Four units of a little-endian word, each below 0x2000 and so in the table, as four bytes.
-// Always inlined: it is the inner step of the conversion of every string cell.
-[[gnu::always_inline]] inline uint64_t FourUnitsToBytes(uint64_t units) {
-  return static_cast<uint64_t>(kReverse[units & 0xFFFF]) |
-         static_cast<uint64_t>(kReverse[(units >> 16) & 0xFFFF]) << 8 |
-         static_cast<uint64_t>(kReverse[(units >> 32) & 0xFFFF]) << 16 |
-         static_cast<uint64_t>(kReverse[units >> 48]) << 24;
+// The byte of each unit below 0x2000 in the low half and its lower-case form in the high half, so
+// that one look-up gives both the text's byte and the byte its folded hash takes.
+constexpr size_t kFoldedUnits = 0x2000;
+constexpr std::array<uint16_t, kFoldedUnits> BuildFoldedBytes() {
+  std::array<uint16_t, kFoldedUnits> table{};
+  for (size_t unit = 0; unit < kFoldedUnits; ++unit) {
+    const uint8_t byte = kReverse[unit];
+    table[unit] = static_cast<uint16_t>(byte | detail::kCaseTables.Lower[byte] << 8);
+  }
+  return table;
+}
+constexpr std::array<uint16_t, kFoldedUnits> kFoldedBytes = BuildFoldedBytes();
+
+// Eight bytes of a text and the same bytes folded, as little-endian words: the words that the text
+// and its hash take.
+struct TBytesFolded {
+  uint64_t Bytes;
+  uint64_t Folded;
+};
+
+// Four units of a little-endian word, each below 0x2000, as four bytes and their folded forms in
+// the low 32 bits of each.
+[[gnu::always_inline]] inline TBytesFolded FourUnitsToBytes(uint64_t units) {
+  uint32_t bytes = 0;
+  uint32_t folded = 0;
+#pragma GCC unroll 4
+  for (unsigned k = 0; k < 4; ++k) {
+    const uint32_t entry = kFoldedBytes[static_cast<uint16_t>(units >> (16 * k))];
+    bytes |= (entry & 0xFF) << (8 * k);
+    folded |= (entry >> 8) << (8 * k);
+  }
+  return {bytes, folded};
 }
 
-// Eight units at units (little-endian), as eight bytes of a little-endian word; false when one of
-// them is 0x2000 or above (the table ends a little above, and a surrogate is among those).
-[[gnu::always_inline]] inline bool EightUnitsToBytes(const uint8_t* units, uint64_t& word) {
+// Eight units at units (little-endian) as eight bytes and their folded forms; false when one of
+// them is 0x2000 or above (the table ends there, and a surrogate is among those). Always inlined:
+// it is the inner step of the conversion of every string cell.
+[[gnu::always_inline]] inline bool EightUnitsToBytes(const uint8_t* units, TBytesFolded& out) {
 #if defined(__SSE2__)
-  // Latin and А-я, most of any text, without the table: U+0410-U+044F are 0xC0-0xFF.
+  // Latin and А-я, most of any text, without the table: U+0410-U+044F are 0xC0-0xFF. Their
+  // capitals, A-Z (0x41-0x5A) and А-Я (0xC0-0xDF), fold by adding 0x20 to the byte.
   const __m128i wide = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
   const __m128i zero = _mm_setzero_si128();
   const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(wide, _mm_set1_epi16(-0x80)), zero);
@@ -94,9 +123,14 @@ size_t WideToTextInto(const OLECHAR* text, size_t length, char* out) {
   if (_mm_movemask_epi8(_mm_or_si128(ascii, cyrillic)) == 0xFFFF) {
     const __m128i bytes =
         _mm_sub_epi16(wide, _mm_and_si128(cyrillic, _mm_set1_epi16(0x410 - 0xC0)));
-    uint8_t packed[8];
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(packed), _mm_packus_epi16(bytes, zero));
-    word = LoadUInt64LE(packed);
+    const __m128i latinCapital = _mm_and_si128(_mm_cmpgt_epi16(bytes, _mm_set1_epi16(0x40)),
+                                               _mm_cmpgt_epi16(_mm_set1_epi16(0x5B), bytes));
+    const __m128i cyrillicCapital = _mm_cmpgt_epi16(_mm_set1_epi16(0xE0), bytes);
+    const __m128i capital = _mm_or_si128(latinCapital, _mm_and_si128(cyrillic, cyrillicCapital));
+    const __m128i folded = _mm_add_epi16(bytes, _mm_and_si128(capital, _mm_set1_epi16(0x20)));
+    uint8_t packed[16];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(packed), _mm_packus_epi16(bytes, folded));
+    out = {LoadUInt64LE(packed), LoadUInt64LE(packed + 8)};
     return true;
   }
 #endif
@@ -104,7 +138,9 @@ size_t WideToTextInto(const OLECHAR* text, size_t length, char* out) {
   const uint64_t low = LoadUInt64LE(units);
   const uint64_t high = LoadUInt64LE(units + 8);
   if (((low | high) & kHighUnitBits) != 0) return false;
-  word = FourUnitsToBytes(low) | FourUnitsToBytes(high) << 32;
+  const TBytesFolded first = FourUnitsToBytes(low);
+  const TBytesFolded second = FourUnitsToBytes(high);
+  out = {first.Bytes | second.Bytes << 32, first.Folded | second.Folded << 32};
   return true;
 }
 
@@ -116,30 +152,40 @@ bool WideToTextHashed(const OLECHAR* text, size_t length, char* out, uint32_t& h
   const auto* units = reinterpret_cast<const uint8_t*>(text);
   auto* bytes = reinterpret_cast<uint8_t*>(out);
   TFoldedTextHash folded(length);
-  uint64_t word = 0;
+  TBytesFolded words{};
   size_t i = 0;
   for (; i + 8 <= length; i += 8) {
-    if (!EightUnitsToBytes(units + 2 * i, word)) return false;
-    StoreUInt64LE(bytes + i, word);
-    folded.AddWord(word);
+    if (!EightUnitsToBytes(units + 2 * i, words)) return false;
+    StoreUInt64LE(bytes + i, words.Bytes);
+    folded.AddFoldedWord(words.Folded);
   }
   const size_t rest = length - i;
   uint64_t tail = 0;
   if (rest != 0 && length >= 8) {
     // The last eight units again, overlapping the words above; the hash takes their new bytes.
-    if (!EightUnitsToBytes(units + 2 * (length - 8), word)) return false;
-    StoreUInt64LE(bytes + length - 8, word);
-    tail = word >> (8 * (8 - rest));
+    if (!EightUnitsToBytes(units + 2 * (length - 8), words)) return false;
+    StoreUInt64LE(bytes + length - 8, words.Bytes);
+    tail = words.Folded >> (8 * (8 - rest));
   } else {
     for (size_t k = 0; k < rest; ++k) {
       const char16_t unit = static_cast<char16_t>(text[k]);
-      if (unit >= 0x2000) return false;
-      bytes[k] = kReverse[unit];
-      tail |= static_cast<uint64_t>(bytes[k]) << (8 * k);
+      if (unit >= kFoldedUnits) return false;
+      const uint16_t entry = kFoldedBytes[unit];
+      bytes[k] = static_cast<uint8_t>(entry);
+      tail |= static_cast<uint64_t>(entry >> 8) << (8 * k);
     }
   }
-  hash = folded.Finish(tail);
+  hash = folded.FinishFolded(tail);
   return true;
+}
+
+// SysStringLen(text), read from the byte count that every BSTR keeps in the four bytes before its
+// units: on Windows SysStringLen is a call into another module, made for every string cell.
+size_t UnitsOf(BSTR text) {
+  if (text == nullptr) return 0;
+  uint32_t bytes;
+  std::memcpy(&bytes, reinterpret_cast<const char*>(text) - sizeof bytes, sizeof bytes);
+  return bytes / sizeof(OLECHAR);
 }
 
 }  // namespace
@@ -156,7 +202,7 @@ std::string BstrToText(BSTR text) {
 }
 
 TBstrText::TBstrText(BSTR text) {
-  const size_t length = text == nullptr ? 0 : SysStringLen(text);
+  const size_t length = UnitsOf(text);
   char* out = Small;
   if (length > sizeof Small) {
     Large.reset(new char[length]);

@@ -64,12 +64,14 @@ class TBaseList {
   void SetCount(int32_t n);
   // Grows the block by the growth rule until extra more elements fit without growing; nothing
   // when they already fit. Raises "Недостаточно памяти для списка" with the list unchanged.
+  // (Count never exceeds Capacity, which is never negative: the tests here need no 64-bit sums,
+  // which 32-bit code makes in pairs of instructions on every new cell.)
   void Reserve(uint32_t extra) {
-    if (static_cast<int64_t>(Count) + extra > Capacity) GrowFor(extra);
+    if (extra > static_cast<uint32_t>(Capacity) - Count) GrowFor(extra);
   }
   // Appends one undefined element (growing by the growth rule) and returns the new Count.
   int32_t AddSlot() {
-    if (static_cast<int64_t>(Count) == Capacity) Grow();
+    if (Count == static_cast<uint32_t>(Capacity)) Grow();
     return static_cast<int32_t>(++Count);
   }
   // Appends a copy of the ElementSize bytes at source (outside this list's block).

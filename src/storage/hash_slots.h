@@ -26,6 +26,8 @@ class THashSlots {
   THashSlots& operator=(const THashSlots&) = delete;
 
   uint32_t Count() const { return Table.Count(); }
+  // The slots, filled or not: a change tells that the values moved.
+  uint32_t SlotCount() const { return Table.SlotCount(); }
   uint64_t MemoryBytes() const { return Table.MemoryBytes(); }
 
   // The slot of the first value on hash's probe path for which holds(value) is true, or the
@@ -39,6 +41,8 @@ class THashSlots {
   }
   bool IsEmpty(uint32_t slot) const { return Table.IsEmpty(slot); }
   uint32_t ValueAt(uint32_t slot) const { return Table.ValueAt(slot); }
+  // Find's answer for a key that holds no value, without asking the owner.
+  uint32_t EmptySlotOnPath(uint32_t hash) const { return Table.EmptySlotOnPath(hash); }
   // Puts value of a key with this hash into the empty slot that Find answered (one Reserve made
   // room for it).
   void Fill(uint32_t slot, uint32_t hash, uint32_t value) { Table.Fill(slot, Tag(hash) | value); }

@@ -38,6 +38,8 @@ class TSlotTable {
   TSlotTable& operator=(const TSlotTable&) = delete;
 
   uint32_t Count() const { return Filled; }
+  // The slots, filled or not: a change tells that the entries moved.
+  uint32_t SlotCount() const { return Capacity; }
   uint64_t MemoryBytes() const { return static_cast<uint64_t>(Capacity) * sizeof(TEntry); }
 
   // The slot of the first entry on hash's probe path for which matches(entry) is true, or the
@@ -54,6 +56,13 @@ class TSlotTable {
   }
   bool IsEmpty(uint32_t slot) const { return IsEmptyEntry(Data[slot]); }
   uint32_t ValueAt(uint32_t slot) const { return TLayout::Value(Data[slot]); }
+  // The empty slot that ends hash's probe path: Find's answer for a key the table lacks.
+  uint32_t EmptySlotOnPath(uint32_t hash) const {
+    uint32_t slot = Home(hash);
+    while (!IsEmptyEntry(Data[slot]))
+      if (++slot == Capacity) slot = 0;
+    return slot;
+  }
   // Puts entry into the empty slot that Find answered (a Reserve made room for it).
   void Fill(uint32_t slot, const TEntry& entry) {
     Data[slot] = entry;
@@ -179,12 +188,6 @@ class TSlotTable {
   // The first slot of hash's probe path: hash scaled onto the slots, so any capacity will do.
   uint32_t Home(uint32_t hash) const {
     return static_cast<uint32_t>((static_cast<uint64_t>(hash) * Capacity) >> 32);
-  }
-  uint32_t EmptySlotOnPath(uint32_t hash) const {
-    uint32_t slot = Home(hash);
-    while (!IsEmptyEntry(Data[slot]))
-      if (++slot == Capacity) slot = 0;
-    return slot;
   }
   void Adopt(std::unique_ptr<TBaseList> block, uint32_t capacity) {
     Slots = std::move(block);

@@ -192,10 +192,15 @@ void CellFromOtherVariant(void* cell, uint8_t columnType, const VARIANT& value) 
   }
 }
 
+// CellFromVariant, inlined into the writes of SetVariant.
+inline void WriteCellFromVariant(void* cell, uint8_t columnType, const VARIANT& value) {
+  if (!StoreOwnKind(cell, columnType, value)) CellFromOtherVariant(cell, columnType, value);
+}
+
 }  // namespace
 
 void CellFromVariant(void* cell, uint8_t columnType, const VARIANT& value) {
-  if (!StoreOwnKind(cell, columnType, value)) CellFromOtherVariant(cell, columnType, value);
+  WriteCellFromVariant(cell, columnType, value);
 }
 
 void CellToVariant(const void* cell, uint8_t columnType, VARIANT* result) {
@@ -280,7 +285,7 @@ void GetCell(const TValueTable& table, int32_t line, const TColumn& column, TRea
 
 void SetVariant(TValueTable& table, int32_t line, TColumn& column, const VARIANT& value) {
   SetCell(table, line, column,
-          [&](void* cell) { CellFromVariant(cell, column.ColumnType, value); });
+          [&](void* cell) { WriteCellFromVariant(cell, column.ColumnType, value); });
 }
 
 void GetVariant(const TValueTable& table, int32_t line, const TColumn& column, VARIANT* result) {

@@ -30,6 +30,20 @@ bool SameBytes(const char* a, const char* b, size_t size) {
   return platform::LoadUInt64LE(x + size - 8) == platform::LoadUInt64LE(y + size - 8);
 }
 
+// Copies size bytes from `from` to `to` as SameBytes reads them: a call of memcpy costs more than
+// a short text, and on Windows it is a call into the C library's module.
+void CopyBytes(char* to, const char* from, size_t size) {
+  const auto* x = reinterpret_cast<const uint8_t*>(from);
+  auto* y = reinterpret_cast<uint8_t*>(to);
+  if (size < 8) {
+    for (size_t i = 0; i < size; ++i) y[i] = x[i];
+    return;
+  }
+  for (size_t i = 0; i + 8 < size; i += 8)
+    platform::StoreUInt64LE(y + i, platform::LoadUInt64LE(x + i));
+  platform::StoreUInt64LE(y + size - 8, platform::LoadUInt64LE(x + size - 8));
+}
+
 // Equal after case folding; the bytes are compared first, since a text usually comes back in the
 // spelling it was stored with.
 bool SameFolded(std::string_view a, std::string_view b) {
@@ -93,14 +107,20 @@ uint32_t TStringPool::Intern(std::string_view text) {
 }
 
 uint32_t TStringPool::Intern(std::string_view text, uint32_t hash) {
-  if (Slots.Count() != 0) {
-    const uint32_t slot = FindSlot(text, hash);
+  const bool probed = Slots.Count() != 0;
+  uint32_t slot = 0;
+  if (probed) {
+    slot = FindSlot(text, hash);
     if (!Slots.IsEmpty(slot)) return RecordId(Record(Slots.ValueAt(slot)));
   }
   const uint32_t id = Places.GetCount();
   if (id > THashSlots::kMaxSlotValue || text.size() > INT32_MAX) RaiseListOutOfMemory();
+  const uint32_t slotsBefore = Slots.SlotCount();
   const uint32_t place = AddRecord(text, id);
-  Slots.Fill(FindSlot(text, hash), hash, place);
+  // The empty slot that ended the probe is the new entry's unless the slots grew meanwhile; the
+  // text is not in the pool, so its place on new slots is the end of its path.
+  if (!probed || Slots.SlotCount() != slotsBefore) slot = Slots.EmptySlotOnPath(hash);
+  Slots.Fill(slot, hash, place);
   return id;
 }
 
@@ -147,10 +167,14 @@ uint32_t TStringPool::AddRecord(std::string_view text, uint32_t id) {
     LongBytes += text.size() + 1;
     LongTexts.push_back(std::move(longText));
   }
-  if (size != 0) std::memcpy(chars, text.data(), size);
+  if (isLong) {
+    std::memcpy(chars, text.data(), size);
+  } else {
+    CopyBytes(chars, text.data(), size);
+  }
   chars[size] = '\0';
   Used += recordSize;
-  Places.Add(&place);
+  Places.AddInt(static_cast<int32_t>(place));  // room reserved above
   return place;
 }
 

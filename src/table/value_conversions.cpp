@@ -113,10 +113,9 @@ double RoundNumberInDoubles(double a) {
 
 }  // namespace
 
-double CheckedNumber(double x) {
-  if (!std::isfinite(x)) platform::RaiseInvalidNumber(platform::FormatGeneralNumber(x));
-  return x;
-}
+void RaiseNotFinite(double x) { platform::RaiseInvalidNumber(platform::FormatGeneralNumber(x)); }
+
+void RaiseDateOutOfRange() { throw EError("Дата вне допустимого диапазона"_1251); }
 
 // With P = x * 10^13 exactly and S, W as above:
 // - |x| >= 512: S is within a 64-bit unit of P (whole from 2^63 up), W within 0.5 + 2^-10 of it,
@@ -126,15 +125,10 @@ double CheckedNumber(double x) {
 // - x a multiple of 2^-13 below 512: P is a whole number below 2^53, so W = P and W / 10^13 is x;
 //   zero among them answers +0.0.
 // - |x| < 2^-45: |P| < 0.29, W is 0.
-double RoundNumber(double x) {
+// RoundNumber (value_conversions.h) has taken the multiples of 2^-13 below 512 and every number
+// from 512 up; NaN and infinities come here.
+double RoundFineNumber(double x) {
   const double a = Magnitude(x);
-  // One test for both, so that numbers of the two kinds mixed mispredict no branch: the fraction
-  // of a * 2^13 (exact), counted only below 512 (a flag from the top half of a's bits, made a
-  // factor). NaN and infinities miss it and meet the next test.
-  const uint32_t top = static_cast<uint32_t>(BitsOf(a) >> 32);  // below 2^31: a has no sign
-  const double small = static_cast<double>(static_cast<int32_t>((top - 0x40800000u) >> 31));
-  const double eighths = a * 8192.0;
-  if ((NearestWholeOfSmall(eighths) - eighths) * small == 0.0) return x == 0.0 ? 0.0 : x;
   if (!(a < 512.0)) return x;
   if (a < 0x1p-45) return 0.0;
   const double rounded = RoundNumberInDoubles(a);
@@ -142,26 +136,14 @@ double RoundNumber(double x) {
   return rounded == 0.0 ? 0.0 : __builtin_copysign(rounded, x);
 }
 
-int32_t DateToDayNumber(double dateTime) {
-  // Whole days that fit in 32 bits, as the conversion to int32 truncates them; the rest (NaN and
-  // infinities too) through doubles.
-  if (dateTime > -2147483649.0 && dateTime < 2147483648.0) {
-    const int32_t days = static_cast<int32_t>(dateTime);
-    if (days == 0) return 0;
-    if (days > INT32_MAX - kDayNumberOffset) throw EError("Дата вне допустимого диапазона"_1251);
-    return days + kDayNumberOffset;
-  }
-  if (!std::isfinite(dateTime)) throw EError("Дата вне допустимого диапазона"_1251);
+// DateToDayNumber (value_conversions.h) of a date-time outside the 32-bit range of whole days.
+int32_t DateToDayNumberBeyondInt32(double dateTime) {
+  if (!std::isfinite(dateTime)) RaiseDateOutOfRange();
   double days = std::trunc(dateTime);
   double dayNumber = days + kDayNumberOffset;
   if (!(dayNumber >= -2147483648.0 && dayNumber <= 2147483647.0))
-    throw EError("Дата вне допустимого диапазона"_1251);
+    RaiseDateOutOfRange();
   return static_cast<int32_t>(dayNumber);
-}
-
-int32_t CheckedDayNumber(int32_t dayNumber) {
-  if (!IsDayNumberInRange(dayNumber)) throw EError("Дата вне допустимого диапазона"_1251);
-  return dayNumber;
 }
 
 double DayNumberToDate(int32_t dayNumber) {

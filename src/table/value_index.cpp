@@ -81,9 +81,7 @@ class TCellKeyedValues : public TValueSlots<TSlots> {
       : TValueSlots<TSlots>(slots), Cells(column.Data()),
         Size(static_cast<size_t>(column.GetElementSize())) {}
   uint32_t Find(const void* key) const {
-    return this->Slots.Find(KeyHash(key), [&](uint32_t row) {
-      return std::memcmp(Cell(row), key, Size) == 0;
-    });
+    return this->Slots.Find(KeyHash(key), [&](uint32_t row) { return SameBytes(Cell(row), key); });
   }
   void Fill(uint32_t slot, const void* key, uint32_t row) {
     this->Slots.Fill(slot, KeyHash(key), row);
@@ -107,6 +105,18 @@ class TCellKeyedValues : public TValueSlots<TSlots> {
 
  private:
   const uint8_t* Cell(uint32_t row) const { return Cells + static_cast<size_t>(row) * Size; }
+  // The cell's bytes equal the key's: the usual 8 compared as a word, not through memcmp, which on
+  // Windows is a call into the C library's module for every row an index build links.
+  bool SameBytes(const uint8_t* cell, const void* key) const {
+    if (Size == 8) {
+      uint64_t a;
+      uint64_t b;
+      std::memcpy(&a, cell, sizeof a);
+      std::memcpy(&b, key, sizeof b);
+      return a == b;
+    }
+    return std::memcmp(cell, key, Size) == 0;
+  }
   uint32_t KeyHash(const void* key) const {
     if (Size == 8) {
       uint64_t bits;
@@ -157,6 +167,12 @@ void TValueIndex::Append(const TBaseList& column) {
 template <class TValues, class TMoved>
 void TValueIndex::AppendRow(TValues& values, const TBaseList& column, TMoved moved) {
   ReserveLinks(1);
+  AppendRowInReservedLinks(values, column, moved);
+}
+
+template <class TValues, class TMoved>
+void TValueIndex::AppendRowInReservedLinks(TValues& values, const TBaseList& column,
+                                           TMoved moved) {
   values.Reserve(moved);
   const uint32_t row = RowCount();
   Older.AddSlot();  // room made: cannot fail
@@ -175,7 +191,8 @@ void TValueIndex::AppendAll(const TBaseList& column) {
       // fit the values that came. The newest rows learn their slots once at the end instead of at
       // every growth, which would be a memory miss per value each time.
       try {
-        while (RowCount() < column.GetCount()) AppendRow(values, column, [](uint32_t, uint32_t) {});
+        while (RowCount() < column.GetCount())
+          AppendRowInReservedLinks(values, column, [](uint32_t, uint32_t) {});
       } catch (...) {
         MarkNewestSlots(values);
         throw;
@@ -185,7 +202,8 @@ void TValueIndex::AppendAll(const TBaseList& column) {
       // Slots that read their keys from the cells miss memory at every key a growth reads: they
       // are sized for every row at once and trimmed afterwards when fewer values came.
       const bool presized = rows > 1 && values.ReserveMany(rows, MovedCallback());
-      while (RowCount() < column.GetCount()) AppendRow(values, column, MovedCallback());
+      while (RowCount() < column.GetCount())
+        AppendRowInReservedLinks(values, column, MovedCallback());
       if (presized) values.Shrink(MovedCallback());
     }
   });

@@ -63,6 +63,9 @@ class TValueIndex {
   // Indexes row RowCount as Append does, telling the slots' moves to moved.
   template <class TValues, class TMoved>
   void AppendRow(TValues& values, const TBaseList& column, TMoved moved);
+  // The same once the row links have room for the row (AppendAll makes it for all at once).
+  template <class TValues, class TMoved>
+  void AppendRowInReservedLinks(TValues& values, const TBaseList& column, TMoved moved);
   // Tells every value's newest row the slot of its value, after moves that were not told.
   template <class TValues>
   void MarkNewestSlots(const TValues& values);

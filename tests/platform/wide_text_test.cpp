@@ -100,5 +100,26 @@ TEST(WideText, TextOfABstrComesWithTheFoldedHashOfIt) {
   EXPECT_EQ(none.FoldedHash(), HashFoldedText(""));
 }
 
+// The one-pass conversion folds the bytes for the hash as it makes them: Latin and А-я by
+// arithmetic, the other units by a table. Every unit below 0x2000, at every place of a word and
+// in the short tail, among capitals and small letters of both alphabets and the bytes next to
+// Latin capitals, gives BstrToText's text and the folded hash of that text.
+TEST(WideText, EveryUnitFoldsForTheHashAsTheCaseTableDoes) {
+  const std::u16string filler = u"@AZ[`az{АЯаяБбЮю";  // both words on the arithmetic path
+  for (char16_t unit = 0; unit < 0x2000; ++unit) {
+    for (size_t length : {size_t{5}, size_t{16}, size_t{21}}) {
+      std::u16string text = filler + filler;
+      text.resize(length);
+      text[unit % length] = unit;
+      TBstr wide(SysAllocStringLen(reinterpret_cast<const OLECHAR*>(text.data()),
+                                   static_cast<UINT>(text.size())));
+      const TBstrText read(wide.Get());
+      const std::string expected = BstrToText(wide.Get());
+      ASSERT_EQ(read.View(), expected) << int{unit};
+      ASSERT_EQ(read.FoldedHash(), HashFoldedText(expected)) << int{unit};
+    }
+  }
+}
+
 }  // namespace
 }  // namespace morvanix::platform
