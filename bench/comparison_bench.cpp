@@ -97,7 +97,7 @@ struct TData {
   TData() {
     for (int32_t k = 0; k < kDistinctStrings; ++k) {
       Texts1.push_back(std::string("Покупатель номер "_1251) + std::to_string(k));
-      Texts2.push_back(std::string("Товар "_1251) + std::to_string(k) + " склад");
+      Texts2.push_back(std::string("Товар "_1251) + std::to_string(k) + std::string(" склад"_1251));
       Utf8Texts1.push_back(platform::TextToUtf8(Texts1.back()));
       Utf8Texts2.push_back(platform::TextToUtf8(Texts2.back()));
     }

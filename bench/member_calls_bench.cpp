@@ -60,7 +60,7 @@ constexpr int32_t kBatch = 1000;  // calls whose arguments are made, untimed, be
 // The values of line i, as in comparison_bench (lines: the table's line count).
 std::string Text1(int32_t k) { return std::string("Покупатель номер "_1251) + std::to_string(k); }
 std::string Text2(int32_t k) {
-  return std::string("Товар "_1251) + std::to_string(k) + " склад";
+  return std::string("Товар "_1251) + std::to_string(k) + std::string(" склад"_1251);
 }
 int32_t IntegerOf(int64_t line) { return static_cast<int32_t>((line * 13) % kGroups); }
 int32_t String1Of(int64_t line) {

@@ -179,15 +179,6 @@ bool WideToTextHashed(const OLECHAR* text, size_t length, char* out, uint32_t& h
   return true;
 }
 
-// SysStringLen(text), read from the byte count that every BSTR keeps in the four bytes before its
-// units: on Windows SysStringLen is a call into another module, made for every string cell.
-size_t UnitsOf(BSTR text) {
-  if (text == nullptr) return 0;
-  uint32_t bytes;
-  std::memcpy(&bytes, reinterpret_cast<const char*>(text) - sizeof bytes, sizeof bytes);
-  return bytes / sizeof(OLECHAR);
-}
-
 }  // namespace
 
 std::string WideToText(const OLECHAR* text, size_t length) {
@@ -198,11 +189,11 @@ std::string WideToText(const OLECHAR* text, size_t length) {
 
 std::string BstrToText(BSTR text) {
   if (text == nullptr) return std::string();
-  return WideToText(text, SysStringLen(text));
+  return WideToText(text, BstrLength(text));
 }
 
 TBstrText::TBstrText(BSTR text) {
-  const size_t length = UnitsOf(text);
+  const size_t length = BstrLength(text);
   char* out = Small;
   if (length > sizeof Small) {
     Large.reset(new char[length]);
