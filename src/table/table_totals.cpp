@@ -12,6 +12,7 @@
 #include "platform/variant_value.h"
 #include "storage/base_list.h"
 #include "table/column.h"
+#include "table/exact_double_sums.h"
 #include "table/totals_groups.h"
 #include "table/value_conversions.h"
 #include "table/value_manager.h"
@@ -70,9 +71,34 @@ class TSummedLines {
   // the cell's type. A row outside column raises "Неправильный индекс списка".
   template <class T, class TSum, class TAdd>
   void Sum(const TColumn& column, std::vector<TSum>& sums, TAdd add) const {
+    SumLines<T>(column, sums, add, 0, Count);
+  }
+
+  // Sum of the number cells of column added in double precision, when that gives the bits of
+  // extended precision (TDoubleExactness), which it does several times faster; false, with sums
+  // partly added, as soon as a block of lines shows it would not.
+  bool SumExactly(const TColumn& column, std::vector<double>& sums) const {
+    constexpr int32_t kBlockLines = 4096;
+    TDoubleExactness exactness;
+    auto add = [&](double sum, double cell) {
+      exactness.See(cell);
+      return sum + cell;
+    };
+    for (int32_t first = 0; first < Count; first += kBlockLines) {
+      SumLines<double>(column, sums, add, first, std::min(Count, first + kBlockLines));
+      if (!exactness.Holds(static_cast<uint64_t>(Count))) return false;
+    }
+    return true;
+  }
+
+ private:
+  // Sum over the lines first .. end - 1.
+  template <class T, class TSum, class TAdd>
+  void SumLines(const TColumn& column, std::vector<TSum>& sums, TAdd add, int32_t first,
+                int32_t end) const {
     const uint8_t* cells = column.Data();
     const uint32_t cellCount = column.GetCount();
-    for (int32_t line = 0; line < Count; ++line) {
+    for (int32_t line = first; line < end; ++line) {
       int32_t row;
       std::memcpy(&row, Rows + static_cast<size_t>(line) * sizeof row, sizeof row);
       if (static_cast<uint32_t>(row) >= cellCount) RaiseBadRow();
@@ -83,7 +109,6 @@ class TSummedLines {
     }
   }
 
- private:
   const uint8_t* Rows;
   int32_t Count;
   const int32_t* GroupOfLine;  // null: one group
@@ -134,10 +159,16 @@ void SumColumn(const TColumn& source, TColumn& target, const std::vector<int32_t
       return;
     }
     case COLUMN_NUMBER: {
+      // A sum past the largest double is refused as a write of an infinity is.
+      std::vector<double> exact(groups, 0.0);
+      if (lines.SumExactly(source, exact)) {
+        for (size_t g = 0; g < groups; ++g)
+          target.SetDouble(static_cast<uint32_t>(rows[g]), CheckedNumber(exact[g]));
+        return;
+      }
       std::vector<long double> sums(groups, 0.0L);
       lines.Sum<double>(source, sums, [](long double sum, double cell) { return sum + cell; });
       for (size_t g = 0; g < groups; ++g)
-        // A sum past the largest double is refused as a write of an infinity is.
         target.SetDouble(static_cast<uint32_t>(rows[g]),
                          CheckedNumber(static_cast<double>(sums[g])));
       return;
