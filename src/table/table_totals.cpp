@@ -30,6 +30,13 @@ long double ObjectNumber(const TColumn& column, int32_t row) {
       ObjectCellValue(static_cast<uint32_t>(column.GetInt(static_cast<uint32_t>(row)))));
 }
 
+// The number of an object cell's value as a double, read by the cell's Id.
+double ObjectCellNumber(TManagerVal& values, uint32_t cell) {
+  double number = 0;
+  if (!values.NumberById(cell, number)) ObjectCellValue(cell);  // raises for an unknown Id
+  return number;
+}
+
 [[noreturn]] void RaiseBadRow() { throw EError("Неправильный индекс списка"_1251); }
 
 void CheckDistinct(const TBaseList& groups, const TBaseList& totals) {
@@ -114,35 +121,6 @@ class TSummedLines {
   const int32_t* GroupOfLine;  // null: one group
 };
 
-// The number of each distinct object value, asked of the value manager once per value and kept
-// in flat arrays by the value's Id, so that a repeated value costs one read.
-class TObjectNumbers {
- public:
-  TObjectNumbers()
-      : FirstId(ValueManager().FirstNodeId()),
-        Numbers(static_cast<size_t>(ValueManager().NodeCount())),
-        Known(Numbers.size(), 0) {}
-
-  double Of(uint32_t cell) {
-    const size_t at = static_cast<size_t>(cell) - FirstId;
-    if (cell < FirstId || at >= Numbers.size()) return AsNumber(cell);  // raises as it should
-    if (Known[at] == 0) {
-      Numbers[at] = AsNumber(cell);
-      Known[at] = 1;
-    }
-    return Numbers[at];
-  }
-
- private:
-  static double AsNumber(uint32_t cell) {
-    return static_cast<double>(ValueManager().AsNumber(ObjectCellValue(cell)));
-  }
-
-  uint32_t FirstId;
-  std::vector<double> Numbers;  // by Id - FirstId, where Known
-  std::vector<uint8_t> Known;
-};
-
 // Total column source's sums into target's cells of rows (one per group, in group order).
 void SumColumn(const TColumn& source, TColumn& target, const std::vector<int32_t>& rows,
                const TSummedLines& lines) {
@@ -175,9 +153,10 @@ void SumColumn(const TColumn& source, TColumn& target, const std::vector<int32_t
     }
     case COLUMN_OBJECT: {
       std::vector<double> sums(groups, 0.0);
-      TObjectNumbers numbers;
-      lines.Sum<uint32_t>(source, sums,
-                          [&](double sum, uint32_t cell) { return sum + numbers.Of(cell); });
+      TManagerVal& values = ValueManager();
+      lines.Sum<uint32_t>(source, sums, [&](double sum, uint32_t cell) {
+        return sum + ObjectCellNumber(values, cell);
+      });
       for (size_t g = 0; g < groups; ++g) {
         const auto row = static_cast<uint32_t>(rows[g]);
         TSearchObject* value =
@@ -304,8 +283,10 @@ double ColumnTotal(const TValueTable& table, const TColumn& column, const TBaseL
       return static_cast<double>(TBaseList::SumDoubles(column, &rows));
     case COLUMN_OBJECT: {
       double sum = 0;
+      TManagerVal& values = ValueManager();
       for (uint32_t k = 0; k < rows.GetCount(); ++k)
-        sum += static_cast<double>(ObjectNumber(column, rows.GetInt(k)));
+        sum += ObjectCellNumber(values, static_cast<uint32_t>(column.GetInt(
+                                            static_cast<uint32_t>(rows.GetInt(k)))));
       return sum;
     }
     default:

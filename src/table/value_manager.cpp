@@ -162,9 +162,10 @@ TSearchObject* TManagerVal::AddNode(const uint8_t* data, int32_t len, uint32_t h
   std::unique_ptr<TSearchObject> node(new (std::nothrow) TSearchObject);
   std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[static_cast<size_t>(len)]);
   if (!node || !bytes) RaiseListOutOfMemory();
-  if (Nodes.size() == Nodes.capacity()) {
+  if (Nodes.size() == Nodes.capacity() || NodeNumbers.size() == NodeNumbers.capacity()) {
     try {
       Nodes.reserve(Nodes.size() + Nodes.size() / 2 + 16);
+      NodeNumbers.reserve(Nodes.capacity());
     } catch (const std::bad_alloc&) {
       RaiseListOutOfMemory();
     }
@@ -178,7 +179,24 @@ TSearchObject* TManagerVal::AddNode(const uint8_t* data, int32_t len, uint32_t h
   node->Id = FirstId + static_cast<uint32_t>(Nodes.size());
   Slots.Fill(FindSlot(data, len, hash), hash, static_cast<uint32_t>(Nodes.size()));
   Nodes.push_back(std::move(node));
+  NodeNumbers.push_back(NumberOfNewNode(data));
   return Nodes.back().get();
+}
+
+double TManagerVal::NumberOfNewNode(const uint8_t* data) {
+  switch (data[0]) {
+    case kValueEmpty: return 0.0;
+    case kValueNumber: return platform::LoadDoubleLE(data + 1);
+    case kValueDate: return platform::LoadInt32LE(data + 1);
+    default: return AskMark();  // read from the node when asked
+  }
+}
+
+double TManagerVal::AskNumber(uint32_t at) {
+  TSearchObject* node = Nodes[at].get();
+  const auto number = static_cast<double>(AsNumber(node));
+  if (node->Kind() == kValueString) NodeNumbers[at] = number;
+  return number;
 }
 
 TSearchObject* TManagerVal::EmptyValue() {
@@ -461,6 +479,7 @@ void TManagerVal::Reset() {
   Slots.Clear();
   FirstId += static_cast<uint32_t>(Nodes.size());
   Nodes.clear();
+  NodeNumbers.clear();
   Empty = nullptr;
   if (held) WarnOfHeldReferences();
 }

@@ -165,6 +165,31 @@ TEST_F(ValueManagerTest, AsNumberPutsNumbersAndDatesOnOneScale) {
   EXPECT_EQ(Manager->AsNumber(Of("abc")), 0.0L);
 }
 
+// NumberById reads what AsNumber gives, by Id alone: before and after a string's first ask, for a
+// number whose bits are those the flat array marks a node to ask with, and after a Reset, whose
+// Ids name nothing of before.
+TEST_F(ValueManagerTest, NumberByIdReadsAsNumberByTheValuesId) {
+  std::vector<TSearchObject*> values = {Manager->EmptyValue(),  Of(-2.25),
+                                        Of(DateVariant(36526.0)), Of(" 12.5abc"),
+                                        Of("abc"), Of(std::bit_cast<double>(0x7ff4a5c3e1d2b697))};
+  for (int ask = 0; ask < 2; ++ask)
+    for (TSearchObject* value : values) {
+      double number = 1;
+      ASSERT_TRUE(Manager->NumberById(value->Id, number));
+      const auto expected = static_cast<double>(Manager->AsNumber(value));
+      EXPECT_EQ(std::memcmp(&number, &expected, sizeof number), 0) << value->Id;
+    }
+  double number = 0;
+  const uint32_t past = values.back()->Id + 1;
+  EXPECT_FALSE(Manager->NumberById(past, number));
+  EXPECT_FALSE(Manager->NumberById(0, number));
+  Manager->Reset();
+  EXPECT_FALSE(Manager->NumberById(values.front()->Id, number));
+  TSearchObject* after = Of("7");
+  ASSERT_TRUE(Manager->NumberById(after->Id, number));
+  EXPECT_EQ(number, 7.0);
+}
+
 TEST_F(ValueManagerTest, AnswersPresentationAndTypeOfPlainValuesWithoutTheHost) {
   EXPECT_EQ(Manager->Presentation(Of("Текст"_1251)), "Текст"_1251);
   EXPECT_EQ(Manager->Presentation(nullptr), "");
