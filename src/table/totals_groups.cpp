@@ -198,17 +198,24 @@ void GroupWith(TKeys& keys, const TValueTable& source, const std::vector<TColumn
   const uint8_t* rows = source.Lines().Data();
   groups.GroupOfLine.resize(static_cast<size_t>(lines));
   int32_t* groupOfLine = groups.GroupOfLine.data();
+  // One loop for each case. With a fixed set the groups are all there: their counts stay put.
+  if (fixed != nullptr) {
+    uint32_t* linesInGroup = groups.LinesInGroup.data();
+    for (int32_t line = 0; line < lines; ++line) {
+      const int32_t row = RowAt(rows, line);
+      if (static_cast<uint32_t>(row) >= storageRows) RaiseBadRow();
+      const int32_t group = keys.Find(keyOf(row));
+      if (group < 0) throw EError("Неверные группы итогов"_1251);
+      groupOfLine[line] = group;
+      ++linesInGroup[group];
+    }
+    return;
+  }
   for (int32_t line = 0; line < lines; ++line) {
     const int32_t row = RowAt(rows, line);
     if (static_cast<uint32_t>(row) >= storageRows) RaiseBadRow();
-    int32_t group;
-    if (fixed != nullptr) {
-      group = keys.Find(keyOf(row));
-      if (group < 0) throw EError("Неверные группы итогов"_1251);
-    } else {
-      group = keys.FindOrAdd(keyOf(row), added);
-      if (added) newGroup(row);
-    }
+    const int32_t group = keys.FindOrAdd(keyOf(row), added);
+    if (added) [[unlikely]] newGroup(row);
     groupOfLine[line] = group;
     ++groups.LinesInGroup[static_cast<size_t>(group)];
   }
