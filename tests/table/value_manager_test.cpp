@@ -180,11 +180,12 @@ TEST_F(ValueManagerTest, NumberByIdReadsAsNumberByTheValuesId) {
       EXPECT_EQ(std::memcmp(&number, &expected, sizeof number), 0) << value->Id;
     }
   double number = 0;
+  const uint32_t first = values.front()->Id;
   const uint32_t past = values.back()->Id + 1;
   EXPECT_FALSE(Manager->NumberById(past, number));
   EXPECT_FALSE(Manager->NumberById(0, number));
   Manager->Reset();
-  EXPECT_FALSE(Manager->NumberById(values.front()->Id, number));
+  EXPECT_FALSE(Manager->NumberById(first, number));
   TSearchObject* after = Of("7");
   ASSERT_TRUE(Manager->NumberById(after->Id, number));
   EXPECT_EQ(number, 7.0);
