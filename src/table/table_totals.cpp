@@ -12,11 +12,11 @@
 #include "platform/variant_value.h"
 #include "storage/base_list.h"
 #include "table/column.h"
-#include "table/exact_double_sums.h"
 #include "table/totals_groups.h"
 #include "table/value_conversions.h"
 #include "table/value_manager.h"
 #include "table/value_table.h"
+#include "table/watched_double_sums.h"
 
 namespace morvanix {
 
@@ -81,19 +81,16 @@ class TSummedLines {
     SumLines<T>(column, sums, add, 0, Count);
   }
 
-  // Sum of the number cells of column added in double precision, when that gives the bits of
-  // extended precision (TDoubleExactness), which it does several times faster; false, with sums
-  // partly added, as soon as a block of lines shows it would not.
+  // Sum of the number cells of column added in double precision, when no addition rounds: the
+  // sums then have the bits of extended precision's (TWatchedDoubleSums), at a fraction of its
+  // cost. False, with sums partly added, after the first block of lines in which one rounded.
   bool SumExactly(const TColumn& column, std::vector<double>& sums) const {
     constexpr int32_t kBlockLines = 4096;
-    TDoubleExactness exactness;
-    auto add = [&](double sum, double cell) {
-      exactness.See(cell);
-      return sum + cell;
-    };
+    TWatchedDoubleSums watched;
+    auto add = [&](double sum, double cell) { return watched.Add(sum, cell); };
     for (int32_t first = 0; first < Count; first += kBlockLines) {
       SumLines<double>(column, sums, add, first, std::min(Count, first + kBlockLines));
-      if (!exactness.Holds(static_cast<uint64_t>(Count))) return false;
+      if (watched.AnyRounded()) return false;
     }
     return true;
   }
@@ -103,14 +100,15 @@ class TSummedLines {
   template <class T, class TSum, class TAdd>
   void SumLines(const TColumn& column, std::vector<TSum>& sums, TAdd add, int32_t first,
                 int32_t end) const {
-    const uint8_t* cells = column.Data();
+    // The cells are read as what they are: a copy of their bytes into a double, in the 32-bit
+    // build, went through two integer registers and the stack, and stalled each line.
+    const T* cells = reinterpret_cast<const T*>(column.Data());
     const uint32_t cellCount = column.GetCount();
     for (int32_t line = first; line < end; ++line) {
       int32_t row;
       std::memcpy(&row, Rows + static_cast<size_t>(line) * sizeof row, sizeof row);
       if (static_cast<uint32_t>(row) >= cellCount) RaiseBadRow();
-      T cell;
-      std::memcpy(&cell, cells + static_cast<size_t>(row) * sizeof cell, sizeof cell);
+      const T cell = cells[row];
       TSum& sum = sums[GroupOfLine != nullptr ? static_cast<size_t>(GroupOfLine[line]) : 0];
       sum = add(sum, cell);
     }
