@@ -37,6 +37,8 @@ class THashSlots {
       return (entry & kTagMask) == tag && holds(entry & kValueMask);
     });
   }
+  // Asks the processor to fetch the first slot of hash's probe path, for a Find soon after.
+  void Prefetch(uint32_t hash) const { Table.Prefetch(hash); }
   bool IsEmpty(uint32_t slot) const { return Table.IsEmpty(slot); }
   uint32_t ValueAt(uint32_t slot) const { return Table.ValueAt(slot); }
   // Puts value of a key with this hash into the empty slot that Find answered (one Reserve made

@@ -1,6 +1,7 @@
 #include "table/table_totals.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -9,7 +10,6 @@
 #include "platform/error.h"
 #include "platform/number_text.h"
 #include "platform/text_1251.h"
-#include "platform/variant_value.h"
 #include "storage/base_list.h"
 #include "table/column.h"
 #include "table/totals_groups.h"
@@ -155,13 +155,19 @@ void SumColumn(const TColumn& source, TColumn& target, const std::vector<int32_t
       lines.Sum<uint32_t>(source, sums, [&](double sum, uint32_t cell) {
         return sum + ObjectCellNumber(values, cell);
       });
-      for (size_t g = 0; g < groups; ++g) {
+      // The sums' values, found or made in group order, up to a sum past the largest double,
+      // which is refused as a write of an infinity is.
+      const auto finite = static_cast<size_t>(
+          std::find_if(sums.begin(), sums.end(), [](double sum) { return !std::isfinite(sum); }) -
+          sums.begin());
+      std::vector<TSearchObject*> totalValues(finite);
+      values.FromNumbers(sums.data(), finite, totalValues.data());
+      for (size_t g = 0; g < finite; ++g) {
         const auto row = static_cast<uint32_t>(rows[g]);
-        TSearchObject* value =
-            ValueManager().FromVariant(platform::TVariant(CheckedNumber(sums[g])).Get());
         target.ReleaseCell(row);
-        target.SetInt(row, static_cast<int32_t>(ObjectCellOf(value)));
+        target.SetInt(row, static_cast<int32_t>(ObjectCellOf(totalValues[g])));
       }
+      if (finite < groups) CheckedNumber(sums[finite]);  // raises
       return;
     }
     default:

@@ -78,6 +78,12 @@ class TManagerVal {
   // or kind-4 value without its closing NUL.
   TSearchObject* Intern(const void* bytes, int32_t len);
 
+  // nodes[i] := FromVariant of the VT_R8 variant of numbers[i], for each i in order, with the
+  // same nodes made in the same order. While one number is found or made, the memory that the
+  // look-ups of the next few will read is fetched, so that their misses, several each in a large
+  // manager, overlap. Raises as FromVariant does, the nodes before the failing one made.
+  void FromNumbers(const double* numbers, size_t count, TSearchObject** nodes);
+
   // A kind-5 value gains or loses one reference; other values and null are left alone. The first
   // reference increments the host context's own count; giving back the last one releases the
   // value (DataLen 0, the node then reads as missing) and decrements the host context's count.
@@ -164,6 +170,8 @@ class TManagerVal {
 
  private:
   TSearchObject* FromNumber(double number);
+  // Intern of len value bytes whose HashBytes is hash.
+  TSearchObject* InternHashed(const uint8_t* data, int32_t len, uint32_t hash);
   TSearchObject* FromDayNumber(int32_t dayNumber);  // raises for a day out of range
   TSearchObject* FromText(uint8_t kind, std::string_view text);  // kinds 2 and 4
   TSearchObject* FromContext(CBLContext* context);  // a null context is the empty value

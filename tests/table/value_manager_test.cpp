@@ -191,6 +191,28 @@ TEST_F(ValueManagerTest, NumberByIdReadsAsNumberByTheValuesId) {
   EXPECT_EQ(number, 7.0);
 }
 
+// FromNumbers gives, and makes, the very nodes that FromVariant would, one number after another:
+// the same Ids in the same order, rounded alike, for numbers already kept and new ones, repeats
+// within the batch, and more numbers than are fetched ahead.
+TEST_F(ValueManagerTest, FromNumbersMakesTheNodesFromVariantWould) {
+  std::vector<double> numbers;
+  for (int32_t i = 0; i < 1000; ++i) numbers.push_back((i * 7919 % 300) * 0.1 + (i % 3 == 0));
+  numbers.insert(numbers.end(), {0.1 + 0.2, -0.0, 0.0, 1e300, 5e-324});
+  TManagerVal one;
+  for (int32_t i = 0; i < 100; ++i) {  // some of them kept before
+    Of(numbers[static_cast<size_t>(i) * 5]);
+    one.FromVariant(TVariant(numbers[static_cast<size_t>(i) * 5]).Get());
+  }
+  std::vector<TSearchObject*> batch(numbers.size());
+  Manager->FromNumbers(numbers.data(), numbers.size(), batch.data());
+  for (size_t i = 0; i < numbers.size(); ++i) {
+    TSearchObject* single = one.FromVariant(TVariant(numbers[i]).Get());
+    ASSERT_EQ(batch[i]->Id, single->Id) << i;
+    EXPECT_EQ(Manager->FormatForm(batch[i]), one.FormatForm(single)) << i;
+  }
+  EXPECT_EQ(Manager->NodeCount(), one.NodeCount());
+}
+
 TEST_F(ValueManagerTest, AnswersPresentationAndTypeOfPlainValuesWithoutTheHost) {
   EXPECT_EQ(Manager->Presentation(Of("Текст"_1251)), "Текст"_1251);
   EXPECT_EQ(Manager->Presentation(nullptr), "");
