@@ -72,7 +72,7 @@ class TSummedLines {
   TSummedLines(const TValueTable& source, const TLineGroups* groups)
       : Rows(source.Lines().Data()),
         Count(source.LineCount()),
-        GroupOfLine(groups != nullptr ? groups->GroupOfLine.data() : nullptr) {}
+        GroupOfLine(groups != nullptr ? groups->Ordinals() : nullptr) {}
 
   // sums[group] := add(sums[group], cell) for each line's cell of column, in line order; T is
   // the cell's type. A row outside column raises "Неправильный индекс списка".
@@ -210,8 +210,9 @@ void FillGroupRows(TValueTable& source, TValueTable& result, const std::vector<i
   for (size_t g = 0; g < rows.size(); ++g)
     next[g] = result.SetGroupRows(rows[g], nullptr, groups->LinesInGroup[g]);
   const uint8_t* sourceRows = source.Lines().Data();
+  const int32_t* ordinals = groups->Ordinals();
   for (int32_t line = 0; line < lines; ++line) {
-    uint8_t*& at = next[static_cast<size_t>(groups->GroupOfLine[static_cast<size_t>(line)])];
+    uint8_t*& at = next[static_cast<size_t>(ordinals[line])];
     std::memcpy(at, sourceRows + static_cast<size_t>(line) * sizeof(int32_t), sizeof(int32_t));
     at += sizeof(int32_t);
   }
@@ -244,7 +245,7 @@ TValueTable* Totals(TValueTable& source, const TBaseList& groups, const TBaseLis
     std::vector<TColumn*> fixedColumns;
     if (fixed != nullptr) fixedColumns = FixedGroupColumns(*fixed, groupColumns);
     TLineGroups lineGroups;
-    if (!groupColumns.empty()) lineGroups = GroupLines(source, groupColumns, fixed, fixedColumns);
+    if (!groupColumns.empty()) GroupLines(source, groupColumns, fixed, fixedColumns, lineGroups);
     const TLineGroups* grouped = groupColumns.empty() ? nullptr : &lineGroups;
     if (!GivesLines(source, groupColumns, fixed)) return result;
 

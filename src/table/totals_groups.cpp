@@ -196,8 +196,8 @@ void GroupWith(TKeys& keys, const TValueTable& source, const std::vector<TColumn
   const uint32_t storageRows = RowsOf(groupColumns);
   const int32_t lines = source.LineCount();
   const uint8_t* rows = source.Lines().Data();
-  groups.GroupOfLine.resize(static_cast<size_t>(lines));
-  int32_t* groupOfLine = groups.GroupOfLine.data();
+  groups.GroupOfLine.SetCount(lines);
+  auto* groupOfLine = reinterpret_cast<int32_t*>(groups.GroupOfLine.Data());
   // One loop for each case. With a fixed set the groups are all there: their counts stay put.
   if (fixed != nullptr) {
     uint32_t* linesInGroup = groups.LinesInGroup.data();
@@ -223,14 +223,14 @@ void GroupWith(TKeys& keys, const TValueTable& source, const std::vector<TColumn
 
 }  // namespace
 
-TLineGroups GroupLines(const TValueTable& source, const std::vector<TColumn*>& groupColumns,
-                       const TValueTable* fixed, const std::vector<TColumn*>& fixedColumns) {
-  TLineGroups groups;
+void GroupLines(const TValueTable& source, const std::vector<TColumn*>& groupColumns,
+                const TValueTable* fixed, const std::vector<TColumn*>& fixedColumns,
+                TLineGroups& groups) {
   if (groupColumns.size() == 1 && groupColumns.front()->GetElementSize() == 4) {
     TDenseKeys dense(*groupColumns.front(), fixed != nullptr ? fixedColumns.front() : nullptr);
     if (dense.Usable()) {
       GroupWith(dense, source, groupColumns, fixed, fixedColumns, groups);
-      return groups;
+      return;
     }
     TWordKeys keys;
     GroupWith(keys, source, groupColumns, fixed, fixedColumns, groups);
@@ -238,7 +238,6 @@ TLineGroups GroupLines(const TValueTable& source, const std::vector<TColumn*>& g
     TByteKeys keys(groupColumns);
     GroupWith(keys, source, groupColumns, fixed, fixedColumns, groups);
   }
-  return groups;
 }
 
 }  // namespace morvanix
