@@ -187,9 +187,11 @@ class TManagerVal {
   // Raises "Недостаточно памяти для списка", with nothing changed, when memory cannot be had.
   TSearchObject* AddNode(const uint8_t* data, int32_t len, uint32_t hash);
 
-  // NodeNumbers' mark of a node whose number is asked of the node: a NaN no arithmetic makes. A
-  // number value of these very bits is asked of its node too, which gives the same.
-  static constexpr uint64_t kAskMark = 0x7ff4a5c3e1d2b697;
+  // NodeNumbers' mark of a node whose number is asked of the node: a quiet NaN (so that a pass
+  // through the x87 registers, as a double returned in the 32-bit build goes, keeps its bits) of a
+  // payload no arithmetic makes. A number value of these very bits is asked of its node too,
+  // which gives the same.
+  static constexpr uint64_t kAskMark = 0x7ffda5c3e1d2b697;
   static bool IsAskMark(double number) {
     uint64_t bits;
     std::memcpy(&bits, &number, sizeof bits);

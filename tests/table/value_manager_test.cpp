@@ -171,7 +171,7 @@ TEST_F(ValueManagerTest, AsNumberPutsNumbersAndDatesOnOneScale) {
 TEST_F(ValueManagerTest, NumberByIdReadsAsNumberByTheValuesId) {
   std::vector<TSearchObject*> values = {Manager->EmptyValue(),  Of(-2.25),
                                         Of(DateVariant(36526.0)), Of(" 12.5abc"),
-                                        Of("abc"), Of(std::bit_cast<double>(0x7ff4a5c3e1d2b697))};
+                                        Of("abc"), Of(std::bit_cast<double>(0x7ffda5c3e1d2b697))};
   for (int ask = 0; ask < 2; ++ask)
     for (TSearchObject* value : values) {
       double number = 1;
