@@ -78,6 +78,25 @@ double Time(const std::function<bool()>& work) {
   return work() ? MillisecondsSince(start) : kNoTime;
 }
 
+// Short workloads (the totals) are timed on every contender alike: one untimed run first, so that
+// the data read and the memory the work takes are warm whatever ran before, then the median of
+// kWarmRuns timed runs; after(), untimed, follows each run (it frees what the run made).
+constexpr int kWarmRuns = 5;
+
+double TimeWarm(const std::function<bool()>& work, const std::function<void()>& after = [] {}) {
+  if (!work()) return kNoTime;
+  after();
+  std::vector<double> times;
+  for (int run = 0; run < kWarmRuns; ++run) {
+    const double ms = Time(work);
+    after();
+    if (ms == kNoTime) return kNoTime;
+    times.push_back(ms);
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
 // ---- The data: every input is made before the timing of the work that reads it. -----------
 
 struct TData {
@@ -363,37 +382,27 @@ void BenchEngine(const TData& data) {
         return true;
       });
 
-  TValueTable* totals = nullptr;
-  RowFor(kTotals).Engine = Time([&] {
-    TBaseList groups(4);
-    TBaseList summed(4);
-    const int32_t groupColumn = 0;
-    const int32_t summedColumn = 1;
-    groups.Add(&groupColumn);
-    summed.Add(&summedColumn);
-    totals = Totals(*table, groups, summed, nullptr);
-    return true;
-  });
-  totals->Destroy();
-  // The same groups listed by a fixed set, in another order; and the object column summed.
+  // The groups of the integer column, listed by a fixed set in another order, or found in the
+  // source; the number column summed, or the object column.
   TValueTable* fixedSet = TValueTable::Create();
   TColumn& fixedGroup = fixedSet->ColumnAt(fixedSet->AddColumn("Целое"_1251, 0));
   for (int32_t k = kGroups - 1; k >= 0; --k)
     SetVariant(*fixedSet, fixedSet->AddLine(), fixedGroup, IntegerVariant(k));
   auto timeTotals = [&](int32_t summedColumn, const TValueTable* fixed) {
     TValueTable* result = nullptr;
-    const double ms = Time([&] {
-      TBaseList groups(4);
-      TBaseList summed(4);
-      const int32_t groupColumn = 0;
-      groups.Add(&groupColumn);
-      summed.Add(&summedColumn);
-      result = Totals(*table, groups, summed, fixed);
-      return true;
-    });
-    result->Destroy();
-    return ms;
+    return TimeWarm(
+        [&] {
+          TBaseList groups(4);
+          TBaseList summed(4);
+          const int32_t groupColumn = 0;
+          groups.Add(&groupColumn);
+          summed.Add(&summedColumn);
+          result = Totals(*table, groups, summed, fixed);
+          return true;
+        },
+        [&] { result->Destroy(); });
   };
+  RowFor(kTotals).Engine = timeTotals(1, nullptr);
   RowFor(kTotalsFixed).Engine = timeTotals(1, fixedSet);
   RowFor(kTotalsObject).Engine = timeTotals(table->ColumnCount() - 1, nullptr);
   fixedSet->Destroy();
@@ -507,8 +516,10 @@ void BenchMembers(const TData& data) {
     return true;
   });
 
-  RowFor(kTotals).Members =
-      Time([&] { return table.Call(table.Method("ПолучитьИтоги"_1251), {"Целое"_1251, "Число"_1251}, result); });
+  const long getTotals = table.Method("ПолучитьИтоги"_1251);
+  RowFor(kTotals).Members = TimeWarm(
+      [&] { return table.Call(getTotals, {"Целое"_1251, "Число"_1251}, result); },
+      [&] { result.Out(); });
   RowFor(kSort).Members =
       Time([&] { return table.Run(table.Method("Сортировать"_1251), {"Строка1, Число-"_1251}); });
 
@@ -744,7 +755,7 @@ void BenchSqlite(const TData& data) {
   if (missed != 0) std::printf("SQLite: %d look-ups found nothing\n", missed);
 
   RowFor(kSort).Sqlite = Time([&] { return db.Walk("SELECT rowid FROM t ORDER BY s1, n DESC"); });
-  RowFor(kTotals).Sqlite = Time([&] { return db.Walk("SELECT i, SUM(n) FROM t GROUP BY i"); });
+  RowFor(kTotals).Sqlite = TimeWarm([&] { return db.Walk("SELECT i, SUM(n) FROM t GROUP BY i"); });
 
   const char* const file = "sqlite-bench.db";
   RowFor(kSaveLoad).Sqlite = Time([&] {
@@ -841,7 +852,7 @@ void BenchDuckDb(const TData& data, bool allThreads) {
   const double sort =
       Time([&] { return db.Walk("SELECT rowid FROM t ORDER BY s1, n DESC", kLines); });
   const double totals =
-      Time([&] { return db.Walk("SELECT i, SUM(n) FROM t GROUP BY i", kGroups); });
+      TimeWarm([&] { return db.Walk("SELECT i, SUM(n) FROM t GROUP BY i", kGroups); });
   (allThreads ? RowFor(kFill).DuckAll : RowFor(kFill).DuckOne) = fill;
   (allThreads ? RowFor(kSort).DuckAll : RowFor(kSort).DuckOne) = sort;
   (allThreads ? RowFor(kTotals).DuckAll : RowFor(kTotals).DuckOne) = totals;
@@ -970,7 +981,7 @@ void BenchPlain(const TData& data) {
     seen += rows.front();
     return true;
   });
-  RowFor(kTotals).Plain = Time([&] {
+  RowFor(kTotals).Plain = TimeWarm([&] {
     std::unordered_map<int32_t, long double> totals;
     for (uint32_t row = 0; row < kLines; ++row) totals[t.Integer[row]] += t.Number[row];
     seen += totals.size();

@@ -39,6 +39,8 @@ class THashSlots {
       return (entry & kTagMask) == tag && holds(entry & kValueMask);
     });
   }
+  // Asks the processor to fetch the first slot of hash's probe path, for a Find soon after.
+  void Prefetch(uint32_t hash) const { Table.Prefetch(hash); }
   bool IsEmpty(uint32_t slot) const { return Table.IsEmpty(slot); }
   uint32_t ValueAt(uint32_t slot) const { return Table.ValueAt(slot); }
   // Find's answer for a key that holds no value, without asking the owner.

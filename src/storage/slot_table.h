@@ -42,6 +42,11 @@ class TSlotTable {
   uint32_t SlotCount() const { return Capacity; }
   uint64_t MemoryBytes() const { return static_cast<uint64_t>(Capacity) * sizeof(TEntry); }
 
+  // Asks the processor to fetch the first slot of hash's probe path, for a Find soon after.
+  void Prefetch(uint32_t hash) const {
+    if (Capacity != 0) __builtin_prefetch(&Data[Home(hash)]);
+  }
+
   // The slot of the first entry on hash's probe path for which matches(entry) is true, or the
   // empty slot that ends the path. Only with slots (after a Reserve).
   template <class TMatches>

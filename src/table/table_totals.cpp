@@ -1,6 +1,7 @@
 #include "table/table_totals.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -9,13 +10,13 @@
 #include "platform/error.h"
 #include "platform/number_text.h"
 #include "platform/text_1251.h"
-#include "platform/variant_value.h"
 #include "storage/base_list.h"
 #include "table/column.h"
 #include "table/totals_groups.h"
 #include "table/value_conversions.h"
 #include "table/value_manager.h"
 #include "table/value_table.h"
+#include "table/watched_double_sums.h"
 
 namespace morvanix {
 
@@ -27,6 +28,13 @@ namespace {
 long double ObjectNumber(const TColumn& column, int32_t row) {
   return ValueManager().AsNumber(
       ObjectCellValue(static_cast<uint32_t>(column.GetInt(static_cast<uint32_t>(row)))));
+}
+
+// The number of an object cell's value as a double, read by the cell's Id.
+double ObjectCellNumber(TManagerVal& values, uint32_t cell) {
+  double number = 0;
+  if (!values.NumberById(cell, number)) ObjectCellValue(cell);  // raises for an unknown Id
+  return number;
 }
 
 [[noreturn]] void RaiseBadRow() { throw EError("Неправильный индекс списка"_1251); }
@@ -64,58 +72,51 @@ class TSummedLines {
   TSummedLines(const TValueTable& source, const TLineGroups* groups)
       : Rows(source.Lines().Data()),
         Count(source.LineCount()),
-        GroupOfLine(groups != nullptr ? groups->GroupOfLine.data() : nullptr) {}
+        GroupOfLine(groups != nullptr ? groups->Ordinals() : nullptr) {}
 
   // sums[group] := add(sums[group], cell) for each line's cell of column, in line order; T is
   // the cell's type. A row outside column raises "Неправильный индекс списка".
   template <class T, class TSum, class TAdd>
   void Sum(const TColumn& column, std::vector<TSum>& sums, TAdd add) const {
-    const uint8_t* cells = column.Data();
+    SumLines<T>(column, sums, add, 0, Count);
+  }
+
+  // Sum of the number cells of column added in double precision, when no addition rounds: the
+  // sums then have the bits of extended precision's (TWatchedDoubleSums), at a fraction of its
+  // cost. False, with sums partly added, after the first block of lines in which one rounded.
+  bool SumExactly(const TColumn& column, std::vector<double>& sums) const {
+    constexpr int32_t kBlockLines = 4096;
+    TWatchedDoubleSums watched;
+    auto add = [&](double sum, double cell) { return watched.Add(sum, cell); };
+    for (int32_t first = 0; first < Count; first += kBlockLines) {
+      SumLines<double>(column, sums, add, first, std::min(Count, first + kBlockLines));
+      if (watched.AnyRounded()) return false;
+    }
+    return true;
+  }
+
+ private:
+  // Sum over the lines first .. end - 1.
+  template <class T, class TSum, class TAdd>
+  void SumLines(const TColumn& column, std::vector<TSum>& sums, TAdd add, int32_t first,
+                int32_t end) const {
+    // The cells are read as what they are: a copy of their bytes into a double, in the 32-bit
+    // build, went through two integer registers and the stack, and stalled each line.
+    const T* cells = reinterpret_cast<const T*>(column.Data());
     const uint32_t cellCount = column.GetCount();
-    for (int32_t line = 0; line < Count; ++line) {
+    for (int32_t line = first; line < end; ++line) {
       int32_t row;
       std::memcpy(&row, Rows + static_cast<size_t>(line) * sizeof row, sizeof row);
       if (static_cast<uint32_t>(row) >= cellCount) RaiseBadRow();
-      T cell;
-      std::memcpy(&cell, cells + static_cast<size_t>(row) * sizeof cell, sizeof cell);
+      const T cell = cells[row];
       TSum& sum = sums[GroupOfLine != nullptr ? static_cast<size_t>(GroupOfLine[line]) : 0];
       sum = add(sum, cell);
     }
   }
 
- private:
   const uint8_t* Rows;
   int32_t Count;
   const int32_t* GroupOfLine;  // null: one group
-};
-
-// The number of each distinct object value, asked of the value manager once per value and kept
-// in flat arrays by the value's Id, so that a repeated value costs one read.
-class TObjectNumbers {
- public:
-  TObjectNumbers()
-      : FirstId(ValueManager().FirstNodeId()),
-        Numbers(static_cast<size_t>(ValueManager().NodeCount())),
-        Known(Numbers.size(), 0) {}
-
-  double Of(uint32_t cell) {
-    const size_t at = static_cast<size_t>(cell) - FirstId;
-    if (cell < FirstId || at >= Numbers.size()) return AsNumber(cell);  // raises as it should
-    if (Known[at] == 0) {
-      Numbers[at] = AsNumber(cell);
-      Known[at] = 1;
-    }
-    return Numbers[at];
-  }
-
- private:
-  static double AsNumber(uint32_t cell) {
-    return static_cast<double>(ValueManager().AsNumber(ObjectCellValue(cell)));
-  }
-
-  uint32_t FirstId;
-  std::vector<double> Numbers;  // by Id - FirstId, where Known
-  std::vector<uint8_t> Known;
 };
 
 // Total column source's sums into target's cells of rows (one per group, in group order).
@@ -134,26 +135,39 @@ void SumColumn(const TColumn& source, TColumn& target, const std::vector<int32_t
       return;
     }
     case COLUMN_NUMBER: {
+      // A sum past the largest double is refused as a write of an infinity is.
+      std::vector<double> exact(groups, 0.0);
+      if (lines.SumExactly(source, exact)) {
+        for (size_t g = 0; g < groups; ++g)
+          target.SetDouble(static_cast<uint32_t>(rows[g]), CheckedNumber(exact[g]));
+        return;
+      }
       std::vector<long double> sums(groups, 0.0L);
       lines.Sum<double>(source, sums, [](long double sum, double cell) { return sum + cell; });
       for (size_t g = 0; g < groups; ++g)
-        // A sum past the largest double is refused as a write of an infinity is.
         target.SetDouble(static_cast<uint32_t>(rows[g]),
                          CheckedNumber(static_cast<double>(sums[g])));
       return;
     }
     case COLUMN_OBJECT: {
       std::vector<double> sums(groups, 0.0);
-      TObjectNumbers numbers;
-      lines.Sum<uint32_t>(source, sums,
-                          [&](double sum, uint32_t cell) { return sum + numbers.Of(cell); });
-      for (size_t g = 0; g < groups; ++g) {
+      TManagerVal& values = ValueManager();
+      lines.Sum<uint32_t>(source, sums, [&](double sum, uint32_t cell) {
+        return sum + ObjectCellNumber(values, cell);
+      });
+      // The sums' values, found or made in group order, up to a sum past the largest double,
+      // which is refused as a write of an infinity is.
+      const auto finite = static_cast<size_t>(
+          std::find_if(sums.begin(), sums.end(), [](double sum) { return !std::isfinite(sum); }) -
+          sums.begin());
+      std::vector<TSearchObject*> totalValues(finite);
+      values.FromNumbers(sums.data(), finite, totalValues.data());
+      for (size_t g = 0; g < finite; ++g) {
         const auto row = static_cast<uint32_t>(rows[g]);
-        TSearchObject* value =
-            ValueManager().FromVariant(platform::TVariant(CheckedNumber(sums[g])).Get());
         target.ReleaseCell(row);
-        target.SetInt(row, static_cast<int32_t>(ObjectCellOf(value)));
+        target.SetInt(row, static_cast<int32_t>(ObjectCellOf(totalValues[g])));
       }
+      if (finite < groups) CheckedNumber(sums[finite]);  // raises
       return;
     }
     default:
@@ -196,8 +210,9 @@ void FillGroupRows(TValueTable& source, TValueTable& result, const std::vector<i
   for (size_t g = 0; g < rows.size(); ++g)
     next[g] = result.SetGroupRows(rows[g], nullptr, groups->LinesInGroup[g]);
   const uint8_t* sourceRows = source.Lines().Data();
+  const int32_t* ordinals = groups->Ordinals();
   for (int32_t line = 0; line < lines; ++line) {
-    uint8_t*& at = next[static_cast<size_t>(groups->GroupOfLine[static_cast<size_t>(line)])];
+    uint8_t*& at = next[static_cast<size_t>(ordinals[line])];
     std::memcpy(at, sourceRows + static_cast<size_t>(line) * sizeof(int32_t), sizeof(int32_t));
     at += sizeof(int32_t);
   }
@@ -230,7 +245,7 @@ TValueTable* Totals(TValueTable& source, const TBaseList& groups, const TBaseLis
     std::vector<TColumn*> fixedColumns;
     if (fixed != nullptr) fixedColumns = FixedGroupColumns(*fixed, groupColumns);
     TLineGroups lineGroups;
-    if (!groupColumns.empty()) lineGroups = GroupLines(source, groupColumns, fixed, fixedColumns);
+    if (!groupColumns.empty()) GroupLines(source, groupColumns, fixed, fixedColumns, lineGroups);
     const TLineGroups* grouped = groupColumns.empty() ? nullptr : &lineGroups;
     if (!GivesLines(source, groupColumns, fixed)) return result;
 
@@ -273,8 +288,10 @@ double ColumnTotal(const TValueTable& table, const TColumn& column, const TBaseL
       return static_cast<double>(TBaseList::SumDoubles(column, &rows));
     case COLUMN_OBJECT: {
       double sum = 0;
+      TManagerVal& values = ValueManager();
       for (uint32_t k = 0; k < rows.GetCount(); ++k)
-        sum += static_cast<double>(ObjectNumber(column, rows.GetInt(k)));
+        sum += ObjectCellNumber(values, static_cast<uint32_t>(column.GetInt(
+                                            static_cast<uint32_t>(rows.GetInt(k)))));
       return sum;
     }
     default:

@@ -196,19 +196,26 @@ void GroupWith(TKeys& keys, const TValueTable& source, const std::vector<TColumn
   const uint32_t storageRows = RowsOf(groupColumns);
   const int32_t lines = source.LineCount();
   const uint8_t* rows = source.Lines().Data();
-  groups.GroupOfLine.resize(static_cast<size_t>(lines));
-  int32_t* groupOfLine = groups.GroupOfLine.data();
+  groups.GroupOfLine.SetCount(lines);
+  auto* groupOfLine = reinterpret_cast<int32_t*>(groups.GroupOfLine.Data());
+  // One loop for each case. With a fixed set the groups are all there: their counts stay put.
+  if (fixed != nullptr) {
+    uint32_t* linesInGroup = groups.LinesInGroup.data();
+    for (int32_t line = 0; line < lines; ++line) {
+      const int32_t row = RowAt(rows, line);
+      if (static_cast<uint32_t>(row) >= storageRows) RaiseBadRow();
+      const int32_t group = keys.Find(keyOf(row));
+      if (group < 0) throw EError("Неверные группы итогов"_1251);
+      groupOfLine[line] = group;
+      ++linesInGroup[group];
+    }
+    return;
+  }
   for (int32_t line = 0; line < lines; ++line) {
     const int32_t row = RowAt(rows, line);
     if (static_cast<uint32_t>(row) >= storageRows) RaiseBadRow();
-    int32_t group;
-    if (fixed != nullptr) {
-      group = keys.Find(keyOf(row));
-      if (group < 0) throw EError("Неверные группы итогов"_1251);
-    } else {
-      group = keys.FindOrAdd(keyOf(row), added);
-      if (added) newGroup(row);
-    }
+    const int32_t group = keys.FindOrAdd(keyOf(row), added);
+    if (added) [[unlikely]] newGroup(row);
     groupOfLine[line] = group;
     ++groups.LinesInGroup[static_cast<size_t>(group)];
   }
@@ -216,14 +223,14 @@ void GroupWith(TKeys& keys, const TValueTable& source, const std::vector<TColumn
 
 }  // namespace
 
-TLineGroups GroupLines(const TValueTable& source, const std::vector<TColumn*>& groupColumns,
-                       const TValueTable* fixed, const std::vector<TColumn*>& fixedColumns) {
-  TLineGroups groups;
+void GroupLines(const TValueTable& source, const std::vector<TColumn*>& groupColumns,
+                const TValueTable* fixed, const std::vector<TColumn*>& fixedColumns,
+                TLineGroups& groups) {
   if (groupColumns.size() == 1 && groupColumns.front()->GetElementSize() == 4) {
     TDenseKeys dense(*groupColumns.front(), fixed != nullptr ? fixedColumns.front() : nullptr);
     if (dense.Usable()) {
       GroupWith(dense, source, groupColumns, fixed, fixedColumns, groups);
-      return groups;
+      return;
     }
     TWordKeys keys;
     GroupWith(keys, source, groupColumns, fixed, fixedColumns, groups);
@@ -231,7 +238,6 @@ TLineGroups GroupLines(const TValueTable& source, const std::vector<TColumn*>& g
     TByteKeys keys(groupColumns);
     GroupWith(keys, source, groupColumns, fixed, fixedColumns, groups);
   }
-  return groups;
 }
 
 }  // namespace morvanix

@@ -107,7 +107,10 @@ TSearchObject* TManagerVal::Intern(const void* bytes, int32_t len) {
       ((kind == kValueString || kind == kValueHost) && data[len - 1] != 0))
     throw EError("Неверная длина значения"_1251);
 
-  const uint32_t hash = platform::HashBytes(data, static_cast<size_t>(len));
+  return InternHashed(data, len, platform::HashBytes(data, static_cast<size_t>(len)));
+}
+
+TSearchObject* TManagerVal::InternHashed(const uint8_t* data, int32_t len, uint32_t hash) {
   const uint32_t slot = Slots.Count() != 0 ? FindSlot(data, len, hash) : 0;
   TSearchObject* node = Slots.Count() != 0 && !Slots.IsEmpty(slot)
                             ? Nodes[Slots.ValueAt(slot)].get()
@@ -162,9 +165,10 @@ TSearchObject* TManagerVal::AddNode(const uint8_t* data, int32_t len, uint32_t h
   std::unique_ptr<TSearchObject> node(new (std::nothrow) TSearchObject);
   std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[static_cast<size_t>(len)]);
   if (!node || !bytes) RaiseListOutOfMemory();
-  if (Nodes.size() == Nodes.capacity()) {
+  if (Nodes.size() == Nodes.capacity() || NodeNumbers.size() == NodeNumbers.capacity()) {
     try {
       Nodes.reserve(Nodes.size() + Nodes.size() / 2 + 16);
+      NodeNumbers.reserve(Nodes.capacity());
     } catch (const std::bad_alloc&) {
       RaiseListOutOfMemory();
     }
@@ -178,7 +182,24 @@ TSearchObject* TManagerVal::AddNode(const uint8_t* data, int32_t len, uint32_t h
   node->Id = FirstId + static_cast<uint32_t>(Nodes.size());
   Slots.Fill(FindSlot(data, len, hash), hash, static_cast<uint32_t>(Nodes.size()));
   Nodes.push_back(std::move(node));
+  NodeNumbers.push_back(NumberOfNewNode(data));
   return Nodes.back().get();
+}
+
+double TManagerVal::NumberOfNewNode(const uint8_t* data) {
+  switch (data[0]) {
+    case kValueEmpty: return 0.0;
+    case kValueNumber: return platform::LoadDoubleLE(data + 1);
+    case kValueDate: return platform::LoadInt32LE(data + 1);
+    default: return AskMark();  // read from the node when asked
+  }
+}
+
+double TManagerVal::AskNumber(uint32_t at) {
+  TSearchObject* node = Nodes[at].get();
+  const auto number = static_cast<double>(AsNumber(node));
+  if (node->Kind() == kValueString) NodeNumbers[at] = number;
+  return number;
 }
 
 TSearchObject* TManagerVal::EmptyValue() {
@@ -193,6 +214,46 @@ TSearchObject* TManagerVal::FromNumber(double number) {
   TValueBytes bytes(kValueNumber, sizeof number);
   platform::StoreDoubleLE(bytes.Payload(), number);
   return Intern(bytes.Get(), bytes.Size());
+}
+
+void TManagerVal::FromNumbers(const double* numbers, size_t count, TSearchObject** nodes) {
+  // Each number's look-up reads a slot, the node's place in Nodes, the node, and its bytes, each
+  // found through the one before. So, this many numbers ahead of the one interned, each of them
+  // is fetched in turn, by which time the one before has come.
+  constexpr size_t kSlotAhead = 16, kPlaceAhead = 12, kNodeAhead = 8, kBytesAhead = 4;
+  constexpr size_t kRing = 32;  // the value bytes and hashes of the numbers under way
+  struct TKey {
+    uint8_t Bytes[kNumberValueSize];
+    uint32_t Hash;
+  };
+  TKey keys[kRing];
+  auto prepare = [&](size_t i) {
+    TKey& key = keys[i % kRing];
+    key.Bytes[0] = kValueNumber;
+    platform::StoreDoubleLE(key.Bytes + 1, RoundNumber(numbers[i]));
+    key.Hash = platform::HashBytes(key.Bytes, sizeof key.Bytes);
+    Slots.Prefetch(key.Hash);
+  };
+  // Follows the first node on i's probe path whose tag matches (most likely its own) as far as
+  // step: 0 its place in Nodes, 1 the node, 2 its bytes.
+  auto fetch = [&](size_t i, int step) {
+    if (i >= count || Slots.Count() == 0) return;
+    Slots.Find(keys[i % kRing].Hash, [&](uint32_t at) {
+      if (step == 0) __builtin_prefetch(&Nodes[at]);
+      if (step == 1) __builtin_prefetch(Nodes[at].get());
+      if (step == 2) __builtin_prefetch(Nodes[at]->Data.get());
+      return true;
+    });
+  };
+  for (size_t i = 0; i < std::min(count, kSlotAhead); ++i) prepare(i);
+  for (size_t i = 0; i < count; ++i) {
+    if (i + kSlotAhead < count) prepare(i + kSlotAhead);
+    fetch(i + kPlaceAhead, 0);
+    fetch(i + kNodeAhead, 1);
+    fetch(i + kBytesAhead, 2);
+    const TKey& key = keys[i % kRing];
+    nodes[i] = InternHashed(key.Bytes, sizeof key.Bytes, key.Hash);
+  }
 }
 
 TSearchObject* TManagerVal::FromDayNumber(int32_t dayNumber) {
@@ -461,6 +522,7 @@ void TManagerVal::Reset() {
   Slots.Clear();
   FirstId += static_cast<uint32_t>(Nodes.size());
   Nodes.clear();
+  NodeNumbers.clear();
   Empty = nullptr;
   if (held) WarnOfHeldReferences();
 }

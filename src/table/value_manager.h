@@ -16,7 +16,9 @@
 //
 // Kinds 4 and 5 and VT_DISPATCH go through the host value bridge (bridge/host_value_bridge.h).
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -76,6 +78,12 @@ class TManagerVal {
   // or kind-4 value without its closing NUL.
   TSearchObject* Intern(const void* bytes, int32_t len);
 
+  // nodes[i] := FromVariant of the VT_R8 variant of numbers[i], for each i in order, with the
+  // same nodes made in the same order. While one number is found or made, the memory that the
+  // look-ups of the next few will read is fetched, so that their misses, several each in a large
+  // manager, overlap. Raises as FromVariant does, the nodes before the failing one made.
+  void FromNumbers(const double* numbers, size_t count, TSearchObject** nodes);
+
   // A kind-5 value gains or loses one reference; other values and null are left alone. The first
   // reference increments the host context's own count; giving back the last one releases the
   // value (DataLen 0, the node then reads as missing) and decrements the host context's count.
@@ -104,6 +112,17 @@ class TManagerVal {
   // 0 for missing and kind 0; the number; a string read leniently; the day number of a date; the
   // presentation of kinds 4 and 5 read leniently.
   long double AsNumber(TSearchObject* handle);
+  // The double of AsNumber for the node of Id id (a cell of an object column), read for empty
+  // values, numbers, dates and strings from a flat array by Id without touching the node (a
+  // string's number is read from the node on the first ask and kept); false for an Id that names
+  // no node, as NodeById gives null for.
+  bool NumberById(uint32_t id, double& number) {
+    const uint32_t at = id - FirstId;
+    if (id < FirstId || at >= NodeNumbers.size()) return false;
+    number = NodeNumbers[at];
+    if (IsAskMark(number)) number = AskNumber(at);
+    return true;
+  }
   // The characters of a string; the host's formatted text of a kind-4 value; "Context" for kind 5
   // (both cached); empty for missing and other kinds. Valid until the node is released or reset.
   std::string_view Presentation(TSearchObject* handle);
@@ -151,6 +170,8 @@ class TManagerVal {
 
  private:
   TSearchObject* FromNumber(double number);
+  // Intern of len value bytes whose HashBytes is hash.
+  TSearchObject* InternHashed(const uint8_t* data, int32_t len, uint32_t hash);
   TSearchObject* FromDayNumber(int32_t dayNumber);  // raises for a day out of range
   TSearchObject* FromText(uint8_t kind, std::string_view text);  // kinds 2 and 4
   TSearchObject* FromContext(CBLContext* context);  // a null context is the empty value
@@ -166,10 +187,30 @@ class TManagerVal {
   // Raises "Недостаточно памяти для списка", with nothing changed, when memory cannot be had.
   TSearchObject* AddNode(const uint8_t* data, int32_t len, uint32_t hash);
 
+  // NodeNumbers' mark of a node whose number is asked of the node: a quiet NaN (so that a pass
+  // through the x87 registers, as a double returned in the 32-bit build goes, keeps its bits) of a
+  // payload no arithmetic makes. A number value of these very bits is asked of its node too,
+  // which gives the same.
+  static constexpr uint64_t kAskMark = 0x7ffda5c3e1d2b697;
+  static bool IsAskMark(double number) {
+    uint64_t bits;
+    std::memcpy(&bits, &number, sizeof bits);
+    return bits == kAskMark;
+  }
+  static double AskMark() { return std::bit_cast<double>(kAskMark); }
+  // The number of a node made with the value bytes at data, for NodeNumbers.
+  static double NumberOfNewNode(const uint8_t* data);
+  // The number of the node at position at, asked of it; kept for a string, whose number its
+  // bytes fix, so that the next ask reads the array alone.
+  double AskNumber(uint32_t at);
+
   THashSlots Slots;                     // node positions in Nodes by the hash of their keys
   TSearchObject* Empty = nullptr;       // the cached kind-0 node, or none
   std::vector<std::unique_ptr<TSearchObject>> Nodes;  // node of Id FirstId + i, every node
   uint32_t FirstId = 1;                 // Id of Nodes[0]; Ids start at 1 and are never reused
+  // The double of each node's AsNumber, by position in Nodes, or the ask mark: hosts' values and
+  // contexts (whose numbers come from their presentations) and strings not asked yet.
+  std::vector<double> NodeNumbers;
 };
 
 // The process-wide value manager, made on first use and kept for the whole process (never

@@ -170,6 +170,42 @@ TEST_F(TableTotalsTest, ASumThatOverflowsIsRefused) {
             T("Неверное число: -INF"_1251));
 }
 
+// Number totals come out as extended precision gives them, whether the cells are such that adding
+// them in double gives the same bits (whole numbers, quarters) or not: partial sums past 2^53
+// units, decimal fractions, partial sums past the largest double, and a fraction that comes only
+// after thousands of whole numbers.
+TEST_F(TableTotalsTest, NumberSumsAreThoseOfExtendedPrecision) {
+  const double beyond53 = 9007199254740991.0;  // 2^53 - 1
+  std::vector<double> late(5000, 1.0);
+  late.insert(late.end(), {0.1, 0.2, 0.3});
+  const std::vector<std::vector<double>> cases = {
+      {0.25, 0.5, -0.0, 3.0, -1.75},
+      {beyond53, 2.0, -1.0},
+      {0.1, 0.2, 0.3},
+      {1e308, 1e308, -1e308},
+      {-0.0, -0.0},
+      late,
+  };
+  for (const std::vector<double>& numbers : cases) {
+    SCOPED_TRACE(numbers.size() > 1 ? numbers[1] : 0);
+    std::vector<std::tuple<std::string, int32_t, double>> lines;
+    long double expected = 0;
+    for (double number : numbers) {
+      lines.emplace_back("a", 1, number);
+      expected += number;
+    }
+    TValueTable* source = Sales(lines);
+    for (const std::vector<int32_t>& groups : {std::vector<int32_t>{}, std::vector<int32_t>{0}}) {
+      const double sum = Read(*Totals(*source, Positions(groups), Positions({2}), nullptr),
+                              0, static_cast<int32_t>(groups.size()))
+                             .Get()
+                             .dblVal;
+      const auto wanted = static_cast<double>(expected);
+      EXPECT_EQ(std::memcmp(&sum, &wanted, sizeof sum), 0) << sum << " " << wanted;
+    }
+  }
+}
+
 TEST_F(TableTotalsTest, ColumnTotalAndExtremes) {
   TValueTable* source = Sales({{"a", 3, 1.5}, {"b", -2, 0.25}, {"c", 7, -4}});
   Put(*source, 0, 4, DateVariant(36526.0));  // 01.01.2000, day 2451545

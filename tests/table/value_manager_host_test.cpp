@@ -266,6 +266,21 @@ TEST_F(ValueManagerHost, HostValuesReadAsNumbersThroughTheirPresentation) {
   Manager().Release(context);
 }
 
+TEST_F(ValueManagerHost, NumberByIdAsksHostValuesAndReleasedContextsOfTheirNodes) {
+  THeldObject catalog(testhost::MakeCatalogItem("Товары"_1251, "42 шт"_1251));
+  THeldObject list(testhost::MakeValueList());
+  TSearchObject* host = Manager().FromVariant(catalog.Variant().Get());
+  TSearchObject* context = Manager().FromVariant(list.Variant().Get());
+  double number = 0;
+  ASSERT_TRUE(Manager().NumberById(host->Id, number));
+  EXPECT_EQ(number, 42.0);
+  ASSERT_TRUE(Manager().NumberById(context->Id, number));
+  EXPECT_EQ(number, 0.0);  // "Context"
+  Manager().Release(context);
+  ASSERT_TRUE(Manager().NumberById(context->Id, number));  // released: reads as empty
+  EXPECT_EQ(number, 0.0);
+}
+
 TEST_F(ValueManagerHost, CompareOrdersDocumentsByPositionThenContextsLast) {
   // Presentations order these documents the other way round.
   THeldObject earlier(testhost::MakeDocument("Счет"_1251, "20240101"));

@@ -165,6 +165,54 @@ TEST_F(ValueManagerTest, AsNumberPutsNumbersAndDatesOnOneScale) {
   EXPECT_EQ(Manager->AsNumber(Of("abc")), 0.0L);
 }
 
+// NumberById reads what AsNumber gives, by Id alone: before and after a string's first ask, for a
+// number whose bits are those the flat array marks a node to ask with, and after a Reset, whose
+// Ids name nothing of before.
+TEST_F(ValueManagerTest, NumberByIdReadsAsNumberByTheValuesId) {
+  std::vector<TSearchObject*> values = {Manager->EmptyValue(),  Of(-2.25),
+                                        Of(DateVariant(36526.0)), Of(" 12.5abc"),
+                                        Of("abc"), Of(std::bit_cast<double>(0x7ffda5c3e1d2b697))};
+  for (int ask = 0; ask < 2; ++ask)
+    for (TSearchObject* value : values) {
+      double number = 1;
+      ASSERT_TRUE(Manager->NumberById(value->Id, number));
+      const auto expected = static_cast<double>(Manager->AsNumber(value));
+      EXPECT_EQ(std::memcmp(&number, &expected, sizeof number), 0) << value->Id;
+    }
+  double number = 0;
+  const uint32_t first = values.front()->Id;
+  const uint32_t past = values.back()->Id + 1;
+  EXPECT_FALSE(Manager->NumberById(past, number));
+  EXPECT_FALSE(Manager->NumberById(0, number));
+  Manager->Reset();
+  EXPECT_FALSE(Manager->NumberById(first, number));
+  TSearchObject* after = Of("7");
+  ASSERT_TRUE(Manager->NumberById(after->Id, number));
+  EXPECT_EQ(number, 7.0);
+}
+
+// FromNumbers gives, and makes, the very nodes that FromVariant would, one number after another:
+// the same Ids in the same order, rounded alike, for numbers already kept and new ones, repeats
+// within the batch, and more numbers than are fetched ahead.
+TEST_F(ValueManagerTest, FromNumbersMakesTheNodesFromVariantWould) {
+  std::vector<double> numbers;
+  for (int32_t i = 0; i < 1000; ++i) numbers.push_back((i * 7919 % 300) * 0.1 + (i % 3 == 0));
+  numbers.insert(numbers.end(), {0.1 + 0.2, -0.0, 0.0, 1e300, 5e-324});
+  TManagerVal one;
+  for (int32_t i = 0; i < 100; ++i) {  // some of them kept before
+    Of(numbers[static_cast<size_t>(i) * 5]);
+    one.FromVariant(TVariant(numbers[static_cast<size_t>(i) * 5]).Get());
+  }
+  std::vector<TSearchObject*> batch(numbers.size());
+  Manager->FromNumbers(numbers.data(), numbers.size(), batch.data());
+  for (size_t i = 0; i < numbers.size(); ++i) {
+    TSearchObject* single = one.FromVariant(TVariant(numbers[i]).Get());
+    ASSERT_EQ(batch[i]->Id, single->Id) << i;
+    EXPECT_EQ(Manager->FormatForm(batch[i]), one.FormatForm(single)) << i;
+  }
+  EXPECT_EQ(Manager->NodeCount(), one.NodeCount());
+}
+
 TEST_F(ValueManagerTest, AnswersPresentationAndTypeOfPlainValuesWithoutTheHost) {
   EXPECT_EQ(Manager->Presentation(Of("Текст"_1251)), "Текст"_1251);
   EXPECT_EQ(Manager->Presentation(nullptr), "");
