@@ -199,16 +199,25 @@ struct TFillTable {
   }
 };
 
-// The strings of lines first .. first + count - 1 as BSTR variants, made fresh before a batch as
-// the host makes the value it passes just before the call.
-struct TFreshStrings {
+// The values of lines first .. first + count - 1 (total: the lines of the whole fill), made fresh
+// before a batch is timed, as the host makes the value it passes just before the call (in the
+// 32-bit build the 64-bit modulo that makes a number is a library call, no work of the component).
+struct TFreshLines {
   std::vector<TVariant> Strings1, Strings2;
-  void Make(int32_t first, int32_t count) {
+  std::vector<int32_t> Integers, Days;
+  std::vector<double> Numbers;
+  void Make(int32_t first, int32_t count, int32_t total) {
     Strings1.clear();
     Strings2.clear();
+    Integers.clear();
+    Days.clear();
+    Numbers.clear();
     for (int32_t i = first; i < first + count; ++i) {
       Strings1.emplace_back(std::string_view(Text1(String1Of(i))));
       Strings2.emplace_back(std::string_view(Text2(String2Of(i))));
+      Integers.push_back(IntegerOf(i));
+      Numbers.push_back(NumberOf(i, total));
+      Days.push_back(DayOf(i));
     }
   }
 };
@@ -217,7 +226,7 @@ struct TFreshStrings {
 double TimeFill(TFillTable& fill, int32_t lines) {
   platform::TSafeArray noArguments(1);
   noArguments.Put(0, TVariant().Get());
-  TFreshStrings fresh;
+  TFreshLines fresh;
   TVariant result;
   const TObject& table = fill.Table;
   const int32_t total = fill.Lines + lines;
@@ -226,23 +235,22 @@ double TimeFill(TFillTable& fill, int32_t lines) {
       lines,
       [&](int32_t batchFirst, int32_t count) {
         first = fill.Lines + batchFirst;
-        fresh.Make(first, count);
+        fresh.Make(first, count, total);
       },
       [&](size_t count) {
         return TimedCalls(count, [&](size_t k) {
-          const int32_t i = first + static_cast<int32_t>(k);
           VARIANT value;
           if (table->CallFunction(fill.NewLine, result.Out(), noArguments.Ptr()) != S_OK)
             return false;
-          value = IntegerVariant(IntegerOf(i));
+          value = IntegerVariant(fresh.Integers[k]);
           if (table->WriteProperty(fill.Integer, &value) != S_OK) return false;
-          value = NumberVariant(NumberOf(i, total));
+          value = NumberVariant(fresh.Numbers[k]);
           if (table->WriteProperty(fill.Number, &value) != S_OK) return false;
           value = fresh.Strings1[k].Get();
           if (table->WriteProperty(fill.String1, &value) != S_OK) return false;
           value = fresh.Strings2[k].Get();
           if (table->WriteProperty(fill.String2, &value) != S_OK) return false;
-          value = DateVariant(DayOf(i));
+          value = DateVariant(fresh.Days[k]);
           return table->WriteProperty(fill.Date, &value) == S_OK;
         });
       });
@@ -266,22 +274,16 @@ double TimeNewLine(TFillTable& fill, int32_t calls) {
   return ns;
 }
 
-// Nanoseconds per write of property at the current line, calls of them: of the strings of fresh
-// when given, else of the values value(i) for i = 0 .. calls - 1.
-template <typename TValue>
-double TimeWrite(TFillTable& fill, long property, int32_t calls, TFreshStrings* fresh,
-                 TValue value) {
-  int32_t first = 0;
+// Nanoseconds per write of property at the current line, calls of them, of the values
+// pick(fresh, k) gives from each batch's fresh lines.
+template <typename TPick>
+double TimeWrite(TFillTable& fill, long property, int32_t calls, TPick pick) {
+  TFreshLines fresh;
   return TimeBatches(
-      calls,
-      [&](int32_t batchFirst, int32_t count) {
-        first = batchFirst;
-        if (fresh != nullptr) fresh->Make(first, count);
-      },
+      calls, [&](int32_t first, int32_t count) { fresh.Make(first, count, calls); },
       [&](size_t count) {
         return TimedCalls(count, [&](size_t k) {
-          VARIANT written = fresh != nullptr ? fresh->Strings1[k].Get()
-                                             : value(first + static_cast<int32_t>(k));
+          VARIANT written = pick(fresh, k);
           return fill.Table->WriteProperty(property, &written) == S_OK;
         });
       });
@@ -355,7 +357,6 @@ int main(int argc, char** argv) {
                           column = TVariant("Строка"_1251);
                         });
   };
-  TFreshStrings writtenStrings;
   struct TWorkload {
     const char* Name;   // as the command line names it
     const char* Title;  // as the figures show it
@@ -382,20 +383,24 @@ int main(int argc, char** argv) {
       {"newline", "NewLine",
        onFill(false, [calls](TFillTable& fill) { return TimeNewLine(fill, calls); })},
       {"write-integer", "write, integer", onFill(true, [calls](TFillTable& fill) {
-         return TimeWrite(fill, fill.Integer, calls, nullptr,
-                          [](int32_t i) { return IntegerVariant(IntegerOf(i)); });
+         return TimeWrite(fill, fill.Integer, calls, [](const TFreshLines& fresh, size_t k) {
+           return IntegerVariant(fresh.Integers[k]);
+         });
        })},
-      {"write-number", "write, number", onFill(true, [calls, lines](TFillTable& fill) {
-         return TimeWrite(fill, fill.Number, calls, nullptr,
-                          [lines](int32_t i) { return NumberVariant(NumberOf(i, lines)); });
+      {"write-number", "write, number", onFill(true, [calls](TFillTable& fill) {
+         return TimeWrite(fill, fill.Number, calls, [](const TFreshLines& fresh, size_t k) {
+           return NumberVariant(fresh.Numbers[k]);
+         });
        })},
-      {"write-string", "write, string", onFill(true, [calls, &writtenStrings](TFillTable& fill) {
-         return TimeWrite(fill, fill.String1, calls, &writtenStrings,
-                          [](int32_t) { return VARIANT(); });
+      {"write-string", "write, string", onFill(true, [calls](TFillTable& fill) {
+         return TimeWrite(fill, fill.String1, calls, [](const TFreshLines& fresh, size_t k) {
+           return fresh.Strings1[k].Get();
+         });
        })},
       {"write-date", "write, date", onFill(true, [calls](TFillTable& fill) {
-         return TimeWrite(fill, fill.Date, calls, nullptr,
-                          [](int32_t i) { return DateVariant(DayOf(i)); });
+         return TimeWrite(fill, fill.Date, calls, [](const TFreshLines& fresh, size_t k) {
+           return DateVariant(fresh.Days[k]);
+         });
        })},
       {"read-number", "read, number",
        onFill(true, [calls](TFillTable& fill) { return TimeRead(fill, fill.Number, calls); })},

@@ -55,8 +55,10 @@ bool SameFolded(std::string_view a, std::string_view b) {
   return true;
 }
 
-// A record: identity, length, then the characters and a NUL, or a pointer to them for a long text.
-constexpr size_t kRecordHead = 2 * sizeof(uint32_t);
+// A record: identity, length, the hash of the folded text, then the characters and a NUL, or a
+// pointer to them for a long text.
+constexpr size_t kRecordHead = 3 * sizeof(uint32_t);
+constexpr size_t kRecordHash = 2 * sizeof(uint32_t);
 
 uint32_t LoadWord(const char* at) {
   return platform::LoadUInt32LE(reinterpret_cast<const uint8_t*>(at));
@@ -82,7 +84,7 @@ std::string_view TStringPool::RecordText(const char* record) {
 }
 
 uint32_t TStringPool::PlaceHash(uint32_t place) const {
-  return platform::HashFoldedText(RecordText(Record(place)));
+  return LoadWord(Record(place) + kRecordHash);
 }
 
 uint32_t TStringPool::FindSlot(std::string_view text, uint32_t hash) const {
@@ -116,7 +118,7 @@ uint32_t TStringPool::Intern(std::string_view text, uint32_t hash) {
   const uint32_t id = Places.GetCount();
   if (id > THashSlots::kMaxSlotValue || text.size() > INT32_MAX) RaiseListOutOfMemory();
   const uint32_t slotsBefore = Slots.SlotCount();
-  const uint32_t place = AddRecord(text, id);
+  const uint32_t place = AddRecord(text, id, hash);
   // The empty slot that ended the probe is the new entry's unless the slots grew meanwhile; the
   // text is not in the pool, so its place on new slots is the end of its path.
   if (!probed || Slots.SlotCount() != slotsBefore) slot = Slots.EmptySlotOnPath(hash);
@@ -124,7 +126,7 @@ uint32_t TStringPool::Intern(std::string_view text, uint32_t hash) {
   return id;
 }
 
-uint32_t TStringPool::AddRecord(std::string_view text, uint32_t id) {
+uint32_t TStringPool::AddRecord(std::string_view text, uint32_t id, uint32_t hash) {
   // Everything that can fail comes before the record is written and leaves no entry behind (at
   // most an empty new block).
   const bool isLong = text.size() > kLongText;
@@ -160,6 +162,7 @@ uint32_t TStringPool::AddRecord(std::string_view text, uint32_t id) {
   const auto size = static_cast<uint32_t>(text.size());
   StoreWord(record, id);
   StoreWord(record + sizeof id, size);
+  StoreWord(record + kRecordHash, hash);
   char* chars = record + kRecordHead;
   if (isLong) {
     chars = longText.get();

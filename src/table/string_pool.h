@@ -17,10 +17,11 @@ namespace morvanix {
 //
 // The entries are a hash table over the case-folded text; a hit is confirmed by comparing the
 // texts themselves, so two different strings never share an entry. Each entry is a record in a
-// large block: its identity, its length, its characters and a NUL (a text too long to share a
-// block has its own allocation, which the record points to). The hash slots locate the records
-// themselves, so that a look-up reads the slot and the record and nothing between. When memory for
-// a new entry cannot be had, "Недостаточно памяти для списка" is raised and the pool is as it was.
+// large block: its identity, its length, the hash of its folded text (so that growing the slots
+// reads no text), its characters and a NUL (a text too long to share a block has its own
+// allocation, which the record points to). The hash slots locate the records themselves, so that
+// a look-up reads the slot and the record and nothing between. When memory for a new entry cannot
+// be had, "Недостаточно памяти для списка" is raised and the pool is as it was.
 class TStringPool {
  public:
   TStringPool();
@@ -67,8 +68,9 @@ class TStringPool {
   // The hash of the folded text of the record at place.
   uint32_t PlaceHash(uint32_t place) const;
   uint32_t FindSlot(std::string_view text, uint32_t hash) const;
-  // A record for text with identity id, written in the last block (or a new one), and its place.
-  uint32_t AddRecord(std::string_view text, uint32_t id);
+  // A record for text with identity id and folded hash, written in the last block (or a new one),
+  // and its place.
+  uint32_t AddRecord(std::string_view text, uint32_t id, uint32_t hash);
 
   TBaseList Places{4};  // identity -> the place of its record
   THashSlots Slots;     // record places by the hash of their folded text
