@@ -17,13 +17,56 @@ namespace morvanix {
 //
 // Growth goes through a new typed array: when it cannot be had, "Недостаточно памяти для списка"
 // is raised and the table is as it was.
-class THashSlots {
+//
+// TWordHashSlots is the same with one more 32-bit word in every slot, given with its value (8
+// bytes a slot, 10.7 to 16 per value): a look-up shows the word of each candidate before the owner
+// confirms its key, so that the owner may start fetching what the word leads to meanwhile.
+namespace hash_slots {
+
+inline constexpr uint32_t kValueMask = (1u << 29) - 1;
+inline constexpr uint32_t kTagMask = ~kValueMask;
+
+// A slot: the value in the low 29 bits, three bits of its key's hash above; every bit set when
+// empty (kMaxSlotValue + 1 with every tag bit).
+struct TPlainLayout {
+  static constexpr bool kHasWord = false;
+  using TEntry = uint32_t;
+  static constexpr TEntry kEmpty = 0xFFFFFFFFu;
+  static bool IsEmpty(TEntry entry) { return entry == kEmpty; }
+  static uint32_t Tagged(TEntry entry) { return entry; }
+  static uint32_t Value(TEntry entry) { return entry & kValueMask; }
+  static void SetValue(TEntry& entry, uint32_t value) { entry = (entry & kTagMask) | value; }
+  static TEntry Make(uint32_t tagged, uint32_t /*word*/) { return tagged; }
+};
+
+// The same beside the owner's word.
+struct TWordLayout {
+  static constexpr bool kHasWord = true;
+  struct TEntry {
+    uint32_t Tagged;
+    uint32_t Word;
+  };
+  static constexpr TEntry kEmpty{0xFFFFFFFFu, 0};
+  static bool IsEmpty(const TEntry& entry) { return entry.Tagged == kEmpty.Tagged; }
+  static uint32_t Tagged(const TEntry& entry) { return entry.Tagged; }
+  static uint32_t Value(const TEntry& entry) { return entry.Tagged & kValueMask; }
+  static void SetValue(TEntry& entry, uint32_t value) {
+    entry.Tagged = (entry.Tagged & kTagMask) | value;
+  }
+  static TEntry Make(uint32_t tagged, uint32_t word) { return TEntry{tagged, word}; }
+};
+
+}  // namespace hash_slots
+
+// THashSlots and TWordHashSlots, by the layout of their slots.
+template <class TLayout>
+class TBasicHashSlots {
  public:
   static constexpr uint32_t kMaxSlotValue = (1u << 29) - 2;
 
-  THashSlots() = default;
-  THashSlots(const THashSlots&) = delete;
-  THashSlots& operator=(const THashSlots&) = delete;
+  TBasicHashSlots() = default;
+  TBasicHashSlots(const TBasicHashSlots&) = delete;
+  TBasicHashSlots& operator=(const TBasicHashSlots&) = delete;
 
   uint32_t Count() const { return Table.Count(); }
   // The slots, filled or not: a change tells that the values moved.
@@ -31,23 +74,43 @@ class THashSlots {
   uint64_t MemoryBytes() const { return Table.MemoryBytes(); }
 
   // The slot of the first value on hash's probe path for which holds(value) is true, or the
-  // empty slot that ends the path (where a value of this key belongs). Only after Reserve.
+  // empty slot that ends the path (where a value of this key belongs); with words,
+  // holds(value, word). Only after Reserve.
   template <class THolds>
   uint32_t Find(uint32_t hash, THolds holds) const {
     const uint32_t tag = Tag(hash);
-    return Table.Find(hash, [tag, &holds](uint32_t entry) {
-      return (entry & kTagMask) == tag && holds(entry & kValueMask);
+    return Table.Find(hash, [tag, &holds](const TEntry& entry) {
+      if ((TLayout::Tagged(entry) & kTagMask) != tag) return false;
+      if constexpr (TLayout::kHasWord) {
+        return holds(TLayout::Value(entry), entry.Word);
+      } else {
+        return holds(TLayout::Value(entry));
+      }
     });
   }
   // Asks the processor to fetch the first slot of hash's probe path, for a Find soon after.
   void Prefetch(uint32_t hash) const { Table.Prefetch(hash); }
   bool IsEmpty(uint32_t slot) const { return Table.IsEmpty(slot); }
   uint32_t ValueAt(uint32_t slot) const { return Table.ValueAt(slot); }
+  uint32_t WordAt(uint32_t slot) const
+    requires TLayout::kHasWord
+  {
+    return Table.EntryAt(slot).Word;
+  }
   // Find's answer for a key that holds no value, without asking the owner.
   uint32_t EmptySlotOnPath(uint32_t hash) const { return Table.EmptySlotOnPath(hash); }
   // Puts value of a key with this hash into the empty slot that Find answered (one Reserve made
   // room for it).
-  void Fill(uint32_t slot, uint32_t hash, uint32_t value) { Table.Fill(slot, Tag(hash) | value); }
+  void Fill(uint32_t slot, uint32_t hash, uint32_t value)
+    requires(!TLayout::kHasWord)
+  {
+    Table.Fill(slot, Tag(hash) | value);
+  }
+  void Fill(uint32_t slot, uint32_t hash, uint32_t value, uint32_t word)
+    requires TLayout::kHasWord
+  {
+    Table.Fill(slot, TLayout::Make(Tag(hash) | value, word));
+  }
   // Replaces the value of a filled slot by another of the same key.
   void Replace(uint32_t slot, uint32_t value) { Table.Replace(slot, value); }
 
@@ -64,16 +127,25 @@ class THashSlots {
   // they came: growth inserts them in that order, so that hashOf reads the owner's keys front to
   // back instead of in slot order, which for keys spread over megabytes is a memory miss per value.
   template <class TValueOf, class THashOf>
-  void ReserveInOrder(TValueOf valueOf, THashOf hashOf) {
+  void ReserveInOrder(TValueOf valueOf, THashOf hashOf)
+    requires(!TLayout::kHasWord)
+  {
+    ReserveInOrder(valueOf, hashOf, [](uint32_t) { return 0u; });
+  }
+  // The same with words: wordOf(k) is the word of the k-th value.
+  template <class TValueOf, class THashOf, class TWordOf>
+  void ReserveInOrder(TValueOf valueOf, THashOf hashOf, TWordOf wordOf) {
     Table.ReserveInOrder([&](uint32_t k) {
       const uint32_t value = valueOf(k);
       const uint32_t hash = hashOf(value);
-      return TTable::TPlacement{hash, Tag(hash) | value};
+      return typename TTable::TPlacement{hash, TLayout::Make(Tag(hash) | value, wordOf(k))};
     });
   }
   // The same for values that are exactly 0 .. Count() - 1.
   template <class THashOf>
-  void ReserveDense(THashOf hashOf) {
+  void ReserveDense(THashOf hashOf)
+    requires(!TLayout::kHasWord)
+  {
     ReserveInOrder([](uint32_t k) { return k; }, hashOf);
   }
 
@@ -111,28 +183,21 @@ class THashSlots {
   void Clear() { Table.Clear(); }
 
  private:
-  static constexpr uint32_t kValueMask = (1u << 29) - 1;
-  static constexpr uint32_t kTagMask = ~kValueMask;
-
-  // A slot: the value in the low 29 bits, three bits of its key's hash above; every bit set when
-  // empty (kMaxSlotValue + 1 with every tag bit).
-  struct TLayout {
-    using TEntry = uint32_t;
-    static constexpr TEntry kEmpty = 0xFFFFFFFFu;
-    static bool IsEmpty(TEntry entry) { return entry == kEmpty; }
-    static uint32_t Value(TEntry entry) { return entry & kValueMask; }
-    static void SetValue(TEntry& entry, uint32_t value) { entry = (entry & kTagMask) | value; }
-  };
+  static constexpr uint32_t kTagMask = hash_slots::kTagMask;
   using TTable = TSlotTable<TLayout>;
+  using TEntry = typename TLayout::TEntry;
 
   static uint32_t Tag(uint32_t hash) { return hash << 29; }
   // The owner's hash of a value, as the table asks it of a slot.
   template <class THashOf>
   static auto EntryHash(THashOf& hashOf) {
-    return [&hashOf](uint32_t entry) { return hashOf(entry & kValueMask); };
+    return [&hashOf](const TEntry& entry) { return hashOf(TLayout::Value(entry)); };
   }
 
   TTable Table;
 };
+
+using THashSlots = TBasicHashSlots<hash_slots::TPlainLayout>;
+using TWordHashSlots = TBasicHashSlots<hash_slots::TWordLayout>;
 
 }  // namespace morvanix
