@@ -18,9 +18,10 @@ namespace morvanix {
 // Growth goes through a new typed array: when it cannot be had, "Недостаточно памяти для списка"
 // is raised and the table is as it was.
 //
-// TWordHashSlots is the same with one more 32-bit word in every slot, given with its value (8
-// bytes a slot, 10.7 to 16 per value): a look-up shows the word of each candidate before the owner
-// confirms its key, so that the owner may start fetching what the word leads to meanwhile.
+// TWordHashSlots is the same with one more word in every slot, given with its value (8 bytes a
+// slot, 10.7 to 16 per value), of 29 bits too (0 to kMaxSlotValue + 1): a look-up shows the word
+// of each candidate before the owner confirms its key, so that the owner may start fetching what
+// the word leads to meanwhile.
 namespace hash_slots {
 
 inline constexpr uint32_t kValueMask = (1u << 29) - 1;
@@ -33,13 +34,19 @@ struct TPlainLayout {
   using TEntry = uint32_t;
   static constexpr TEntry kEmpty = 0xFFFFFFFFu;
   static bool IsEmpty(TEntry entry) { return entry == kEmpty; }
-  static uint32_t Tagged(TEntry entry) { return entry; }
   static uint32_t Value(TEntry entry) { return entry & kValueMask; }
   static void SetValue(TEntry& entry, uint32_t value) { entry = (entry & kTagMask) | value; }
-  static TEntry Make(uint32_t tagged, uint32_t /*word*/) { return tagged; }
+  // The bits of hash a slot keeps, and whether a filled slot's are those.
+  using TTag = uint32_t;
+  static TTag TagOf(uint32_t hash) { return hash << 29; }
+  static bool HasTag(TEntry entry, TTag tag) { return (entry & kTagMask) == tag; }
+  static TEntry Make(uint32_t hash, uint32_t value, uint32_t /*word*/) {
+    return TagOf(hash) | value;
+  }
 };
 
-// The same beside the owner's word.
+// The same beside the owner's word, a 29-bit one, above which three more bits of the hash: six in
+// all, so that a slot of another key is taken for a candidate once in 64 instead of 8.
 struct TWordLayout {
   static constexpr bool kHasWord = true;
   struct TEntry {
@@ -48,12 +55,22 @@ struct TWordLayout {
   };
   static constexpr TEntry kEmpty{0xFFFFFFFFu, 0};
   static bool IsEmpty(const TEntry& entry) { return entry.Tagged == kEmpty.Tagged; }
-  static uint32_t Tagged(const TEntry& entry) { return entry.Tagged; }
   static uint32_t Value(const TEntry& entry) { return entry.Tagged & kValueMask; }
+  static uint32_t Word(const TEntry& entry) { return entry.Word & kValueMask; }
   static void SetValue(TEntry& entry, uint32_t value) {
     entry.Tagged = (entry.Tagged & kTagMask) | value;
   }
-  static TEntry Make(uint32_t tagged, uint32_t word) { return TEntry{tagged, word}; }
+  // Six bits of hash, at the top; the slot keeps the first three above its value and the others
+  // above its word.
+  using TTag = uint32_t;
+  static TTag TagOf(uint32_t hash) { return hash << 26; }
+  static bool HasTag(const TEntry& entry, TTag tag) {
+    return ((entry.Tagged & kTagMask) | (entry.Word & kTagMask) >> 3) == tag;
+  }
+  static TEntry Make(uint32_t hash, uint32_t value, uint32_t word) {
+    const TTag tag = TagOf(hash);
+    return TEntry{(tag & kTagMask) | value, tag << 3 | word};
+  }
 };
 
 }  // namespace hash_slots
@@ -78,11 +95,11 @@ class TBasicHashSlots {
   // holds(value, word). Only after Reserve.
   template <class THolds>
   uint32_t Find(uint32_t hash, THolds holds) const {
-    const uint32_t tag = Tag(hash);
+    const typename TLayout::TTag tag = TLayout::TagOf(hash);
     return Table.Find(hash, [tag, &holds](const TEntry& entry) {
-      if ((TLayout::Tagged(entry) & kTagMask) != tag) return false;
+      if (!TLayout::HasTag(entry, tag)) return false;
       if constexpr (TLayout::kHasWord) {
-        return holds(TLayout::Value(entry), entry.Word);
+        return holds(TLayout::Value(entry), TLayout::Word(entry));
       } else {
         return holds(TLayout::Value(entry));
       }
@@ -95,7 +112,7 @@ class TBasicHashSlots {
   uint32_t WordAt(uint32_t slot) const
     requires TLayout::kHasWord
   {
-    return Table.EntryAt(slot).Word;
+    return TLayout::Word(Table.EntryAt(slot));
   }
   // Find's answer for a key that holds no value, without asking the owner.
   uint32_t EmptySlotOnPath(uint32_t hash) const { return Table.EmptySlotOnPath(hash); }
@@ -104,12 +121,12 @@ class TBasicHashSlots {
   void Fill(uint32_t slot, uint32_t hash, uint32_t value)
     requires(!TLayout::kHasWord)
   {
-    Table.Fill(slot, Tag(hash) | value);
+    Table.Fill(slot, TLayout::Make(hash, value, 0));
   }
   void Fill(uint32_t slot, uint32_t hash, uint32_t value, uint32_t word)
     requires TLayout::kHasWord
   {
-    Table.Fill(slot, TLayout::Make(Tag(hash) | value, word));
+    Table.Fill(slot, TLayout::Make(hash, value, word));
   }
   // Replaces the value of a filled slot by another of the same key.
   void Replace(uint32_t slot, uint32_t value) { Table.Replace(slot, value); }
@@ -138,7 +155,7 @@ class TBasicHashSlots {
     Table.ReserveInOrder([&](uint32_t k) {
       const uint32_t value = valueOf(k);
       const uint32_t hash = hashOf(value);
-      return typename TTable::TPlacement{hash, TLayout::Make(Tag(hash) | value, wordOf(k))};
+      return typename TTable::TPlacement{hash, TLayout::Make(hash, value, wordOf(k))};
     });
   }
   // The same for values that are exactly 0 .. Count() - 1.
@@ -183,11 +200,9 @@ class TBasicHashSlots {
   void Clear() { Table.Clear(); }
 
  private:
-  static constexpr uint32_t kTagMask = hash_slots::kTagMask;
   using TTable = TSlotTable<TLayout>;
   using TEntry = typename TLayout::TEntry;
 
-  static uint32_t Tag(uint32_t hash) { return hash << 29; }
   // The owner's hash of a value, as the table asks it of a slot.
   template <class THashOf>
   static auto EntryHash(THashOf& hashOf) {

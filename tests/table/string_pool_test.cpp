@@ -116,12 +116,16 @@ TEST(StringPool, TextsOfSymbolsSpreadOverTheSlotsAsLettersDo) {
 }
 
 // A look-up tells each candidate's identity before it compares the texts, the answer's last; the
-// identities stay right through the growths of many entries.
+// identities stay right through the growths of many entries. The slots' hash bits pass over
+// almost every other entry: work counted, a few texts compared in a hundred look-ups besides the
+// answers.
 TEST(StringPool, LookUpTellsTheIdentityOfEachCandidateBeforeItsAnswer) {
   TStringPool pool;
   std::vector<uint32_t> ids;
-  for (int k = 0; k < 20000; ++k) ids.push_back(pool.Intern("text " + std::to_string(k)));
-  for (int k = 0; k < 20000; ++k) {
+  constexpr int kTexts = 20000;
+  for (int k = 0; k < kTexts; ++k) ids.push_back(pool.Intern("text " + std::to_string(k)));
+  uint64_t candidates = 0;
+  for (int k = 0; k < kTexts; ++k) {
     const std::string text = "TEXT " + std::to_string(k);
     std::vector<uint32_t> seen;
     uint32_t found = 0;
@@ -130,7 +134,9 @@ TEST(StringPool, LookUpTellsTheIdentityOfEachCandidateBeforeItsAnswer) {
     ASSERT_EQ(found, ids[static_cast<size_t>(k)]);
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen.back(), found);
+    candidates += seen.size();
   }
+  EXPECT_LE(candidates, kTexts + kTexts / 25);
   uint32_t found = 0;
   EXPECT_FALSE(pool.Find("text 20000", found));
 }
