@@ -32,6 +32,8 @@ class TKeyedSlots {
   uint32_t Find(uint32_t key) const {
     return Table.Find(Hash(key), [key](const TEntry& entry) { return entry.Key == key; });
   }
+  // Asks the processor to fetch the first slot of key's probe path, for a Find soon after.
+  void Prefetch(uint32_t key) const { Table.Prefetch(Hash(key)); }
   bool IsEmpty(uint32_t slot) const { return Table.IsEmpty(slot); }
   uint32_t ValueAt(uint32_t slot) const { return Table.ValueAt(slot); }
   // Puts key and its value into the empty slot that Find(key) answered (one Reserve made room).

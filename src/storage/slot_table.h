@@ -61,6 +61,7 @@ class TSlotTable {
   }
   bool IsEmpty(uint32_t slot) const { return IsEmptyEntry(Data[slot]); }
   uint32_t ValueAt(uint32_t slot) const { return TLayout::Value(Data[slot]); }
+  const TEntry& EntryAt(uint32_t slot) const { return Data[slot]; }
   // The empty slot that ends hash's probe path: Find's answer for a key the table lacks.
   uint32_t EmptySlotOnPath(uint32_t hash) const {
     uint32_t slot = Home(hash);

@@ -44,21 +44,10 @@ void CopyBytes(char* to, const char* from, size_t size) {
   platform::StoreUInt64LE(y + size - 8, platform::LoadUInt64LE(x + size - 8));
 }
 
-// Equal after case folding; the bytes are compared first, since a text usually comes back in the
-// spelling it was stored with.
-bool SameFolded(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  if (SameBytes(a.data(), b.data(), a.size())) return true;
-  const uint8_t* lower = platform::LowerTable();
-  for (size_t i = 0; i < a.size(); ++i)
-    if (lower[static_cast<uint8_t>(a[i])] != lower[static_cast<uint8_t>(b[i])]) return false;
-  return true;
-}
-
-// A record: identity, length, the hash of the folded text, then the characters and a NUL, or a
-// pointer to them for a long text.
-constexpr size_t kRecordHead = 3 * sizeof(uint32_t);
-constexpr size_t kRecordHash = 2 * sizeof(uint32_t);
+// A record: length, the hash of the folded text, then the characters and a NUL, or a pointer to
+// them for a long text. The identity is in the record's hash slot.
+constexpr size_t kRecordHead = 2 * sizeof(uint32_t);
+constexpr size_t kRecordHash = sizeof(uint32_t);
 
 uint32_t LoadWord(const char* at) {
   return platform::LoadUInt32LE(reinterpret_cast<const uint8_t*>(at));
@@ -71,12 +60,21 @@ void StoreWord(char* at, uint32_t word) {
 
 TStringPool::TStringPool() { EmptyId = Intern({}); }
 
+// The bytes are compared first, since a text usually comes back in the spelling it was stored
+// with.
+bool TStringPool::SameFolded(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  if (SameBytes(a.data(), b.data(), a.size())) return true;
+  const uint8_t* lower = platform::LowerTable();
+  for (size_t i = 0; i < a.size(); ++i)
+    if (lower[static_cast<uint8_t>(a[i])] != lower[static_cast<uint8_t>(b[i])]) return false;
+  return true;
+}
+
 TStringPool::~TStringPool() = default;
 
-uint32_t TStringPool::RecordId(const char* record) { return LoadWord(record); }
-
 std::string_view TStringPool::RecordText(const char* record) {
-  const uint32_t size = LoadWord(record + sizeof(uint32_t));
+  const uint32_t size = LoadWord(record);
   if (size <= kLongText) return std::string_view(record + kRecordHead, size);
   const char* text;
   std::memcpy(&text, record + kRecordHead, sizeof text);
@@ -87,21 +85,8 @@ uint32_t TStringPool::PlaceHash(uint32_t place) const {
   return LoadWord(Record(place) + kRecordHash);
 }
 
-uint32_t TStringPool::FindSlot(std::string_view text, uint32_t hash) const {
-  return Slots.Find(hash,
-                    [&](uint32_t place) { return SameFolded(RecordText(Record(place)), text); });
-}
-
 bool TStringPool::Find(std::string_view text, uint32_t& id) const {
   return Find(text, platform::HashFoldedText(text), id);
-}
-
-bool TStringPool::Find(std::string_view text, uint32_t foldedHash, uint32_t& id) const {
-  if (Slots.Count() == 0) return false;
-  const uint32_t slot = FindSlot(text, foldedHash);
-  if (Slots.IsEmpty(slot)) return false;
-  id = RecordId(Record(Slots.ValueAt(slot)));
-  return true;
 }
 
 uint32_t TStringPool::Intern(std::string_view text) {
@@ -112,21 +97,21 @@ uint32_t TStringPool::Intern(std::string_view text, uint32_t hash) {
   const bool probed = Slots.Count() != 0;
   uint32_t slot = 0;
   if (probed) {
-    slot = FindSlot(text, hash);
-    if (!Slots.IsEmpty(slot)) return RecordId(Record(Slots.ValueAt(slot)));
+    slot = FindSlot(text, hash, [](uint32_t) {});
+    if (!Slots.IsEmpty(slot)) return Slots.WordAt(slot);
   }
   const uint32_t id = Places.GetCount();
   if (id > THashSlots::kMaxSlotValue || text.size() > INT32_MAX) RaiseListOutOfMemory();
   const uint32_t slotsBefore = Slots.SlotCount();
-  const uint32_t place = AddRecord(text, id, hash);
+  const uint32_t place = AddRecord(text, hash);
   // The empty slot that ended the probe is the new entry's unless the slots grew meanwhile; the
   // text is not in the pool, so its place on new slots is the end of its path.
   if (!probed || Slots.SlotCount() != slotsBefore) slot = Slots.EmptySlotOnPath(hash);
-  Slots.Fill(slot, hash, place);
+  Slots.Fill(slot, hash, place, id);
   return id;
 }
 
-uint32_t TStringPool::AddRecord(std::string_view text, uint32_t id, uint32_t hash) {
+uint32_t TStringPool::AddRecord(std::string_view text, uint32_t hash) {
   // Everything that can fail comes before the record is written and leaves no entry behind (at
   // most an empty new block).
   const bool isLong = text.size() > kLongText;
@@ -154,14 +139,14 @@ uint32_t TStringPool::AddRecord(std::string_view text, uint32_t id, uint32_t has
   Places.Reserve(1);
   const auto* places = reinterpret_cast<const uint32_t*>(Places.Data());
   Slots.ReserveInOrder([places](uint32_t k) { return places[k]; },
-                       [this](uint32_t place) { return PlaceHash(place); });
+                       [this](uint32_t place) { return PlaceHash(place); },
+                       [](uint32_t k) { return k; });
 
   // Nothing below can fail.
   const auto place = static_cast<uint32_t>(((Blocks.size() - 1) << kPlaceBits) | (Used >> kUnitShift));
   char* record = Blocks.back().get() + Used;
   const auto size = static_cast<uint32_t>(text.size());
-  StoreWord(record, id);
-  StoreWord(record + sizeof id, size);
+  StoreWord(record, size);
   StoreWord(record + kRecordHash, hash);
   char* chars = record + kRecordHead;
   if (isLong) {

@@ -17,11 +17,12 @@ namespace morvanix {
 //
 // The entries are a hash table over the case-folded text; a hit is confirmed by comparing the
 // texts themselves, so two different strings never share an entry. Each entry is a record in a
-// large block: its identity, its length, the hash of its folded text (so that growing the slots
-// reads no text), its characters and a NUL (a text too long to share a block has its own
-// allocation, which the record points to). The hash slots locate the records themselves, so that
-// a look-up reads the slot and the record and nothing between. When memory for a new entry cannot
-// be had, "Недостаточно памяти для списка" is raised and the pool is as it was.
+// large block: its length, the hash of its folded text (so that growing the slots reads no text),
+// its characters and a NUL (a text too long to share a block has its own allocation, which the
+// record points to). The hash slots hold each record's place beside the entry's identity, so that
+// a look-up reads the slot and the record and nothing between, and knows the identity before the
+// record arrives. When memory for a new entry cannot be had, "Недостаточно памяти для списка" is
+// raised and the pool is as it was.
 class TStringPool {
  public:
   TStringPool();
@@ -35,7 +36,20 @@ class TStringPool {
   uint32_t Intern(std::string_view text, uint32_t foldedHash);
   // True with the identity of text's entry; false, adding nothing, when there is none.
   bool Find(std::string_view text, uint32_t& id) const;
-  bool Find(std::string_view text, uint32_t foldedHash, uint32_t& id) const;
+  bool Find(std::string_view text, uint32_t foldedHash, uint32_t& id) const {
+    return Find(text, foldedHash, id, [](uint32_t) {});
+  }
+  // The same, telling seen(id) the identity of each entry whose text is about to be compared with
+  // text (the answer, when there is one, is the last told): the caller may start fetching what
+  // the identity leads to while the record is read.
+  template <class TSeen>
+  bool Find(std::string_view text, uint32_t foldedHash, uint32_t& id, TSeen seen) const {
+    if (Slots.Count() == 0) return false;
+    const uint32_t slot = FindSlot(text, foldedHash, seen);
+    if (Slots.IsEmpty(slot)) return false;
+    id = Slots.WordAt(slot);
+    return true;
+  }
   // The text of an entry, followed by a NUL in memory (so .data() is a C string), valid until the
   // pool is emptied. Raises "Неправильный индекс списка" for an identity the pool has not handed
   // out since it was last emptied.
@@ -63,17 +77,24 @@ class TStringPool {
   const char* Record(uint32_t place) const {
     return Blocks[place >> kPlaceBits].get() + ((place & ((1u << kPlaceBits) - 1)) << kUnitShift);
   }
-  static uint32_t RecordId(const char* record);
   static std::string_view RecordText(const char* record);
   // The hash of the folded text of the record at place.
   uint32_t PlaceHash(uint32_t place) const;
-  uint32_t FindSlot(std::string_view text, uint32_t hash) const;
-  // A record for text with identity id and folded hash, written in the last block (or a new one),
-  // and its place.
-  uint32_t AddRecord(std::string_view text, uint32_t id, uint32_t hash);
+  // Equal after case folding.
+  static bool SameFolded(std::string_view a, std::string_view b);
+  template <class TSeen>
+  uint32_t FindSlot(std::string_view text, uint32_t hash, TSeen seen) const {
+    return Slots.Find(hash, [&](uint32_t place, uint32_t id) {
+      seen(id);
+      return SameFolded(RecordText(Record(place)), text);
+    });
+  }
+  // A record for text with its folded hash, written in the last block (or a new one), and its
+  // place; the next identity's.
+  uint32_t AddRecord(std::string_view text, uint32_t hash);
 
-  TBaseList Places{4};  // identity -> the place of its record
-  THashSlots Slots;     // record places by the hash of their folded text
+  TBaseList Places{4};   // identity -> the place of its record
+  TWordHashSlots Slots;  // record places and identities by the hash of their folded text
   std::vector<std::unique_ptr<char[]>> Blocks;           // each kBlockSize bytes
   std::vector<std::unique_ptr<char[]>> LongTexts;        // texts above kLongText, with a NUL
   uint32_t Used = kBlockSize;  // bytes used in the last block (none yet: full)

@@ -45,6 +45,8 @@ class TValueIndex {
 
   // The newest row whose cell has the bytes of probe (the column's element size), or kNoRow.
   int32_t Newest(const TBaseList& column, const void* probe) const;
+  // Asks the processor to fetch where Newest(column, &cell) looks first, for a 4-byte cell.
+  void PrefetchNewest(uint32_t cell) const { KeyedValues.Prefetch(cell); }
   // The row linked before row with the same value, or kNoRow.
   int32_t OlderRow(uint32_t row) const { return RowsOlder()[row]; }
 

@@ -113,9 +113,15 @@ template <typename Value>
 int32_t FindByValue(const TValueTable& table, const TColumn& column, const Value& value,
                     TBaseList* results, const TBaseList* candidates) {
   if (column.ColumnType == COLUMN_STRING) {
+    // The index's slot of each candidate entry is fetched while the pool confirms its text, so
+    // that the two memory reads overlap.
+    const TValueIndex* index =
+        candidates == nullptr && table.IsOwner() && HasIndex(column) ? column.Index.get() : nullptr;
     uint32_t probe;
     if (!WithStringCellText(value, [&](std::string_view text, uint32_t hash) {
-          return StringPool().Find(text, hash, probe);
+          return StringPool().Find(text, hash, probe, [index](uint32_t id) {
+            if (index != nullptr) index->PrefetchNewest(id);
+          });
         }))
       return -1;
     return FindCell(table, column, &probe, results, candidates);

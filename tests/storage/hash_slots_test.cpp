@@ -125,6 +125,39 @@ TEST(HashSlots, DenseValuesKeepTheirKeysThroughGrowth) {
   }
 }
 
+// Slots with words: each value's word comes back beside it, is shown to holds with it, and stays
+// with it through the growths of an in-order table on any probe path.
+TEST(HashSlots, WordsStayBesideTheirValuesThroughGrowth) {
+  for (uint32_t (*hash)(uint32_t) : {Spread, LastSlot, TwoHomes}) {
+    std::vector<uint32_t> values;  // k -> its value; its key is k, its word k * 11
+    auto keyOf = [&](uint32_t value) { return (value - 1) / 3; };
+    auto find = [&](const TWordHashSlots& slots, uint32_t key) {
+      return slots.Find(hash(key), [&](uint32_t value, uint32_t word) {
+        EXPECT_EQ(word, keyOf(value) * 11);
+        return keyOf(value) == key;
+      });
+    };
+    TWordHashSlots slots;
+    const uint32_t count = hash == Spread ? 5000 : 200;
+    for (uint32_t k = 0; k < count; ++k) {
+      slots.ReserveInOrder([&](uint32_t at) { return values[at]; },
+                           [&](uint32_t value) { return hash(keyOf(value)); },
+                           [](uint32_t at) { return at * 11; });
+      values.push_back(k * 3 + 1);
+      const uint32_t slot = find(slots, k);
+      ASSERT_TRUE(slots.IsEmpty(slot));
+      slots.Fill(slot, hash(k), values[k], k * 11);
+    }
+    for (uint32_t k = 0; k < count; ++k) {
+      const uint32_t slot = find(slots, k);
+      ASSERT_FALSE(slots.IsEmpty(slot)) << k;
+      ASSERT_EQ(slots.ValueAt(slot), values[k]);
+      ASSERT_EQ(slots.WordAt(slot), k * 11);
+    }
+    EXPECT_TRUE(slots.IsEmpty(find(slots, count)));
+  }
+}
+
 // A bulk insertion: room for many values at once, then the values, then the slots trimmed to what
 // came. No value moves while they are added, and afterwards each is where its owner was told.
 TEST(HashSlots, RoomForManyValuesAtOnceThenTrimmedToThoseThatCame) {

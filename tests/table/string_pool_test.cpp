@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/case_1251.h"
+#include "platform/key_hash.h"
 #include "platform/text_1251.h"
 #include "support/error_message.h"
 
@@ -111,6 +113,32 @@ TEST(StringPool, TextsOfSymbolsSpreadOverTheSlotsAsLettersDo) {
     EXPECT_LE(pool.LookUpProbes(), 4u * static_cast<uint64_t>(pool.Count()))
         << static_cast<double>(pool.LookUpProbes()) / pool.Count() << " on average";
   }
+}
+
+// A look-up tells each candidate's identity before it compares the texts, the answer's last; the
+// identities stay right through the growths of many entries. The slots' hash bits pass over
+// almost every other entry: work counted, a few texts compared in a hundred look-ups besides the
+// answers.
+TEST(StringPool, LookUpTellsTheIdentityOfEachCandidateBeforeItsAnswer) {
+  TStringPool pool;
+  std::vector<uint32_t> ids;
+  constexpr int kTexts = 20000;
+  for (int k = 0; k < kTexts; ++k) ids.push_back(pool.Intern("text " + std::to_string(k)));
+  uint64_t candidates = 0;
+  for (int k = 0; k < kTexts; ++k) {
+    const std::string text = "TEXT " + std::to_string(k);
+    std::vector<uint32_t> seen;
+    uint32_t found = 0;
+    ASSERT_TRUE(pool.Find(text, platform::HashFoldedText(text), found,
+                          [&](uint32_t id) { seen.push_back(id); }));
+    ASSERT_EQ(found, ids[static_cast<size_t>(k)]);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), found);
+    candidates += seen.size();
+  }
+  EXPECT_LE(candidates, kTexts + kTexts / 25);
+  uint32_t found = 0;
+  EXPECT_FALSE(pool.Find("text 20000", found));
 }
 
 TEST(StringPool, ClearingKeepsOnlyTheEmptyString) {
