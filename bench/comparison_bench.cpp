@@ -31,6 +31,7 @@
 
 #include "application_context.h"
 #include "bench_table_object.h"
+#include "bench_variants.h"
 #include "component_object.h"
 #include "exchange/table_object_class.h"
 #include "host/com_server.h"
@@ -55,6 +56,9 @@
 
 using namespace morvanix;
 using namespace morvanix::literals;
+using morvanix::bench::DateVariant;
+using morvanix::bench::IntegerVariant;
+using morvanix::bench::NumberVariant;
 using morvanix::bench::TMemberTable;
 using platform::TVariant;
 
@@ -202,26 +206,6 @@ class TFreshStrings {
   int32_t First = 0;
   std::vector<T> Strings1, Strings2;
 };
-
-// A variant that refers to a value owned elsewhere (never cleared).
-VARIANT NumberVariant(double number) {
-  VARIANT v;
-  v.vt = VT_R8;
-  v.dblVal = number;
-  return v;
-}
-VARIANT IntegerVariant(int32_t number) {
-  VARIANT v;
-  v.vt = VT_I4;
-  v.lVal = number;
-  return v;
-}
-VARIANT DateVariant(int32_t dayNumber) {
-  VARIANT v;
-  v.vt = VT_DATE;
-  v.date = static_cast<double>(dayNumber - 2415019);
-  return v;
-}
 
 // ---- One row of the printed table. ---------------------------------------------------------
 

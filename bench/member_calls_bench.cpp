@@ -32,6 +32,7 @@
 
 #include "application_context.h"
 #include "bench_table_object.h"
+#include "bench_variants.h"
 #include "component_object.h"
 #include "exchange/table_object_class.h"
 #include "host/com_server.h"
@@ -74,26 +75,9 @@ double NumberOf(int64_t line, int32_t lines) {
 }
 int32_t DayOf(int64_t line) { return kFirstDay + static_cast<int32_t>(line % 3650); }
 
-// Variants that own nothing, as the host passes them.
-VARIANT IntegerVariant(int32_t number) {
-  VARIANT v;
-  v.vt = VT_I4;
-  v.lVal = number;
-  return v;
-}
-VARIANT NumberVariant(double number) {
-  VARIANT v;
-  v.vt = VT_R8;
-  v.dblVal = number;
-  return v;
-}
-VARIANT DateVariant(int32_t dayNumber) {
-  VARIANT v;
-  v.vt = VT_DATE;
-  v.date = static_cast<double>(dayNumber - 2415019);
-  return v;
-}
-
+using bench::DateVariant;
+using bench::IntegerVariant;
+using bench::NumberVariant;
 using TObject = bench::TMemberTable;
 
 // The function name of table called with args; false when it failed.
