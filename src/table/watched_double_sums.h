@@ -6,6 +6,11 @@
 // numbers, halves and quarters far below 2^53 add so; decimal fractions such as 0.1 mostly do not,
 // nor do sums that overflow, infinities or NaNs.
 
+#include <cfloat>
+
+// The error of an addition is found exactly only when each operation rounds to double.
+static_assert(FLT_EVAL_METHOD == 0, "the watched sums need double arithmetic done in double");
+
 namespace morvanix {
 
 class TWatchedDoubleSums {
