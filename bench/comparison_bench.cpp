@@ -30,6 +30,7 @@
 #endif
 
 #include "application_context.h"
+#include "bench_data.h"
 #include "bench_table_object.h"
 #include "bench_variants.h"
 #include "component_object.h"
@@ -59,16 +60,15 @@ using namespace morvanix::literals;
 using morvanix::bench::DateVariant;
 using morvanix::bench::IntegerVariant;
 using morvanix::bench::NumberVariant;
+using morvanix::bench::kDistinctStrings;
+using morvanix::bench::kGroups;
 using morvanix::bench::TMemberTable;
 using platform::TVariant;
 
 namespace {
 
 constexpr int32_t kLines = 1000000;
-constexpr int32_t kDistinctStrings = 100000;
-constexpr int32_t kGroups = 10000;
 constexpr int32_t kLookups = 100000;
-constexpr int32_t kFirstDay = 2451545;  // 01.01.2000 as a day number
 constexpr double kNoTime = -1.0;        // a workload that could not run
 
 using Clock = std::chrono::steady_clock;
@@ -119,18 +119,17 @@ struct TData {
 
   TData() {
     for (int32_t k = 0; k < kDistinctStrings; ++k) {
-      Texts1.push_back(std::string("Покупатель номер "_1251) + std::to_string(k));
-      Texts2.push_back(std::string("Товар "_1251) + std::to_string(k) + std::string(" склад"_1251));
+      Texts1.push_back(bench::Text1(k));
+      Texts2.push_back(bench::Text2(k));
       Utf8Texts1.push_back(platform::TextToUtf8(Texts1.back()));
       Utf8Texts2.push_back(platform::TextToUtf8(Texts2.back()));
     }
     for (int64_t i = 0; i < kLines; ++i) {
-      Integers.push_back(static_cast<int32_t>(i * 13 % kGroups));
-      // A distinct number per line, in no order (7919 is prime to the line count).
-      Numbers.push_back(static_cast<double>(i * 7919 % kLines) * 0.25 + 0.125);
-      Strings1.push_back(static_cast<int32_t>((i * 7919 + 3) % kDistinctStrings));
-      Strings2.push_back(static_cast<int32_t>((i * 31 + 11) % kDistinctStrings));
-      Days.push_back(kFirstDay + static_cast<int32_t>(i % 3650));
+      Integers.push_back(bench::IntegerOf(i));
+      Numbers.push_back(bench::NumberOf(i, kLines));
+      Strings1.push_back(bench::String1Of(i));
+      Strings2.push_back(bench::String2Of(i));
+      Days.push_back(bench::DayOf(i));
     }
     // The lines look-ups ask for: spread over the whole table.
     for (int64_t k = 0; k < kLookups; ++k)

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "application_context.h"
+#include "bench_data.h"
 #include "bench_table_object.h"
 #include "bench_variants.h"
 #include "component_object.h"
@@ -53,32 +54,10 @@ namespace {
 
 constexpr int32_t kDefaultLines = 1000000;
 constexpr int32_t kDefaultCalls = 100000;
-constexpr int32_t kDistinctStrings = 100000;
-constexpr int32_t kGroups = 10000;
-constexpr int32_t kFirstDay = 2451545;  // 01.01.2000 as a day number
 constexpr int32_t kBatch = 1000;  // calls whose arguments are made, untimed, before they run
 
-// The values of line i, as in comparison_bench (lines: the table's line count).
-std::string Text1(int32_t k) { return std::string("Покупатель номер "_1251) + std::to_string(k); }
-std::string Text2(int32_t k) {
-  return std::string("Товар "_1251) + std::to_string(k) + std::string(" склад"_1251);
-}
-int32_t IntegerOf(int64_t line) { return static_cast<int32_t>((line * 13) % kGroups); }
-int32_t String1Of(int64_t line) {
-  return static_cast<int32_t>((line * 7919 + 3) % kDistinctStrings);
-}
-int32_t String2Of(int64_t line) {
-  return static_cast<int32_t>((line * 31 + 11) % kDistinctStrings);
-}
-double NumberOf(int64_t line, int32_t lines) {
-  return static_cast<double>((line * 7919) % lines) * 0.25 + 0.125;
-}
-int32_t DayOf(int64_t line) { return kFirstDay + static_cast<int32_t>(line % 3650); }
-
-using bench::DateVariant;
-using bench::IntegerVariant;
-using bench::NumberVariant;
-using TObject = bench::TMemberTable;
+using namespace morvanix::bench;
+using TObject = TMemberTable;
 
 // The function name of table called with args; false when it failed.
 bool CallByName(const TObject& table, std::string_view name, std::initializer_list<TVariant> args) {
